@@ -9,6 +9,8 @@
 #include "gui_window.h"
 
 namespace corvinst_test {
+
+using namespace guitest;
 namespace {
 
 // Every control of the dialog, in template order, with its place in dialog

@@ -1,5 +1,5 @@
 // Drives corvinst.exe through its windows and checks the services it leaves
-// in the Service Control Manager. Run under Wine by gui_test.sh; prints one
+// in the Service Control Manager. Run under Wine by run_gui_test.sh; prints one
 // line per check and exits with the number of failed checks.
 //
 // Usage: corvinst_gui_driver [INSTALLER [SCREENSHOT_FOLDER]]
@@ -25,6 +25,7 @@
 namespace {
 
 using namespace corvinst_test;
+using namespace guitest;
 
 constexpr DWORD kWaitMs = 20000;
 const std::string kDialogTitle = "Corvane/32 Service Installer";

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace corvinst_test {
+namespace guitest {
 namespace {
 
 int failures = 0;
@@ -21,4 +21,4 @@ void CheckText(const std::string& actual, const std::string& expected, const std
 
 int FailedChecks() { return failures; }
 
-}  // namespace corvinst_test
+}  // namespace guitest

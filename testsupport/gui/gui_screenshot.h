@@ -5,10 +5,10 @@
 
 #include <string>
 
-namespace corvinst_test {
+namespace guitest {
 
 // Copies the screen area under `window` (frame included) into `path`.
 // False when the area is empty or the file cannot be written.
 bool SaveWindowImage(HWND window, const std::string& path);
 
-}  // namespace corvinst_test
+}  // namespace guitest

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace corvinst_test {
+namespace guitest {
 namespace {
 
 struct Search {
@@ -96,4 +96,4 @@ void Click(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
 
 bool IsChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-}  // namespace corvinst_test
+}  // namespace guitest

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace corvinst_test {
+namespace guitest {
 
 // A started program; the handles are closed (and a still running program
 // is terminated) when it goes out of scope.
@@ -42,4 +42,4 @@ void SetText(HWND window, const std::string& text);
 void Click(HWND button);
 bool IsChecked(HWND button);
 
-}  // namespace corvinst_test
+}  // namespace guitest

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace corvinst_test {
+namespace guitest {
 
 void Check(bool ok, const std::string& what);
 
@@ -18,4 +18,4 @@ void CheckText(const std::string& actual, const std::string& expected, const std
 
 int FailedChecks();
 
-}  // namespace corvinst_test
+}  // namespace guitest

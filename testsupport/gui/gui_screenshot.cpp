@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace corvinst_test {
+namespace guitest {
 
 bool SaveWindowImage(HWND window, const std::string& path) {
   RECT r{};
@@ -49,4 +49,4 @@ bool SaveWindowImage(HWND window, const std::string& path) {
   return ok;
 }
 
-}  // namespace corvinst_test
+}  // namespace guitest
