@@ -39,6 +39,14 @@
 // TfLogOptions:
 //   LogFontOf(cfg), LogFontTexts(font)  the font and its two edit texts.
 //   SaveLogFont(font, cfg, store)  LogSettings.Font/FontSize := font, save.
+//   LogFontDialog                the dialog's state: Show(cfg) sets the
+//                                chooser's font from the settings; the font
+//                                chooser's Apply and its OK set it, its Cancel
+//                                keeps it (with what was applied); the two
+//                                edits always show it (Texts()). Save() stores
+//                                it; the window first hands ChooserFont() to
+//                                the main window's AdjustLogFont. "取消" of the
+//                                dialog changes nothing.
 #pragma once
 
 #include <string>
@@ -151,5 +159,21 @@ struct LogFontTextPair {
 LogFont LogFontOf(const tConfig& cfg);
 LogFontTextPair LogFontTexts(const LogFont& font);
 [[nodiscard]] bool SaveLogFont(const LogFont& font, tConfig& cfg, ISettingsStore& store);
+
+class LogFontDialog {
+ public:
+  void Show(const tConfig& cfg) { chooser_ = LogFontOf(cfg); }
+  void ChooserApplied(const LogFont& font) { chooser_ = font; }
+  // accepted: the font chosen with OK; nullptr when the chooser was cancelled.
+  void ChooserClosed(const LogFont* accepted) {
+    if (accepted) chooser_ = *accepted;
+  }
+  const LogFont& ChooserFont() const { return chooser_; }
+  LogFontTextPair Texts() const { return LogFontTexts(chooser_); }
+  [[nodiscard]] bool Save(tConfig& cfg, ISettingsStore& store) const { return SaveLogFont(chooser_, cfg, store); }
+
+ private:
+  LogFont chooser_;
+};
 
 }  // namespace control

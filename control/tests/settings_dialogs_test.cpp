@@ -243,4 +243,34 @@ TEST_F(SettingsDialogs, LogFontTextsAndSave) {
   EXPECT_EQ(store.saved.size(), 1u);
 }
 
+TEST_F(SettingsDialogs, LogFontDialogFollowsTheChooserAndSavesOnlyOnSave) {
+  using control::LogFont;
+  using control::LogFontTextPair;
+  control::LogFontDialog dialog;
+  dialog.Show(cfg);
+  EXPECT_EQ(dialog.Texts(), (LogFontTextPair{"Arial", "10"}));
+
+  dialog.ChooserClosed(nullptr);  // cancelled without applying
+  EXPECT_EQ(dialog.Texts(), (LogFontTextPair{"Arial", "10"}));
+
+  dialog.ChooserApplied({"Tahoma", 9});  // Apply, then Cancel: the applied font stays
+  EXPECT_EQ(dialog.Texts(), (LogFontTextPair{"Tahoma", "9"}));
+  dialog.ChooserClosed(nullptr);
+  EXPECT_EQ(dialog.Texts(), (LogFontTextPair{"Tahoma", "9"}));
+
+  const LogFont courier{"Courier New", 12};
+  dialog.ChooserClosed(&courier);
+  EXPECT_EQ(dialog.Texts(), (LogFontTextPair{"Courier New", "12"}));
+  EXPECT_EQ(cfg.LogSettings.Font, "Arial") << "nothing is stored before Save";
+  EXPECT_TRUE(store.saved.empty());
+
+  ASSERT_TRUE(dialog.Save(cfg, store));
+  EXPECT_EQ(control::LogFontOf(cfg), courier);
+  ASSERT_EQ(store.saved.size(), 1u);
+  EXPECT_EQ(control::LogFontOf(store.saved[0]), courier);
+
+  dialog.Show(cfg);  // shown again: starts from the settings
+  EXPECT_EQ(dialog.ChooserFont(), courier);
+}
+
 }  // namespace
