@@ -46,19 +46,35 @@ bool SettingsFileStore::Save(const tConfig& cfg) {
 
 // --- TfConfig ---------------------------------------------------------------
 
+namespace {
+
+// The check boxes of the dialog and the fields they edit.
+struct BoxBinding {
+  bool ConfigDialogFields::*box;
+  bool* (*field)(tConfig&);
+};
+#define BOX(control, expr) {&ConfigDialogFields::control, [](tConfig& c) -> bool* { return &c.expr; }}
+const BoxBinding kBoxes[] = {
+    BOX(ASApache, ASApache),
+    BOX(ASMySQL, ASMySQL),
+    BOX(ASFileZilla, ASFileZilla),
+    BOX(ASCorvane, ASCorvane),
+    BOX(ASTomcat, ASTomcat),
+    BOX(Minimized, Minimized),
+    BOX(TomcatVisible, TomcatVisible),
+    BOX(CheckDefaultPorts, EnableChecks.CheckDefaultPorts),
+    BOX(Debug, ShowDebug),
+};
+#undef BOX
+
+}  // namespace
+
 ConfigDialogFields FillConfigDialog(const tConfig& cfg) {
+  tConfig& c = const_cast<tConfig&>(cfg);  // the accessors only read here
   ConfigDialogFields f;
   f.Editor = cfg.EditorApp;
   f.Browser = cfg.BrowserApp;
-  f.ASApache = cfg.ASApache;
-  f.ASMySQL = cfg.ASMySQL;
-  f.ASFileZilla = cfg.ASFileZilla;
-  f.ASCorvane = cfg.ASCorvane;
-  f.ASTomcat = cfg.ASTomcat;
-  f.Minimized = cfg.Minimized;
-  f.TomcatVisible = cfg.TomcatVisible;
-  f.CheckDefaultPorts = cfg.EnableChecks.CheckDefaultPorts;
-  f.Debug = cfg.ShowDebug;
+  for (const BoxBinding& b : kBoxes) f.*b.box = *b.field(c);
   const int items = static_cast<int>(std::size(kDebugDetailsItems));
   f.DebugDetails = (cfg.DebugLevel >= 0 && cfg.DebugLevel < items) ? cfg.DebugLevel : -1;
   return f;
@@ -67,16 +83,8 @@ ConfigDialogFields FillConfigDialog(const tConfig& cfg) {
 void ApplyConfigDialog(const ConfigDialogFields& f, tConfig& cfg) {
   cfg.EditorApp = TrimBlanks(f.Editor);
   cfg.BrowserApp = TrimBlanks(f.Browser);
-  cfg.ShowDebug = f.Debug;
+  for (const BoxBinding& b : kBoxes) *b.field(cfg) = f.*b.box;
   cfg.DebugLevel = f.DebugDetails;
-  cfg.EnableChecks.CheckDefaultPorts = f.CheckDefaultPorts;
-  cfg.TomcatVisible = f.TomcatVisible;
-  cfg.Minimized = f.Minimized;
-  cfg.ASApache = f.ASApache;
-  cfg.ASMySQL = f.ASMySQL;
-  cfg.ASFileZilla = f.ASFileZilla;
-  cfg.ASCorvane = f.ASCorvane;
-  cfg.ASTomcat = f.ASTomcat;
 }
 
 bool SaveConfigDialog(const ConfigDialogFields& f, tConfig& cfg, ISettingsStore& store) {
