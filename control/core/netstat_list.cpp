@@ -148,6 +148,7 @@ void NetstatListModel::Sort() {
 }
 
 std::string NetstatListModel::ItemText(std::size_t i, int column) const {
+  if (i >= Count()) return "";
   const tNetEntry& e = Entry(i);
   switch (column) {
     case ncAddress: return e.AddrStr;

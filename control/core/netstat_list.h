@@ -23,6 +23,9 @@
 //   Count(), Entry(i)       the lines in display order.
 //   ItemText(i, column)     "Address", "Port", "PID", "Name" texts of line i.
 //   RowColours(i)           text and background colour of line i.
+//                           Both answer "" and the nsActive colours for a
+//                           line or column that does not exist (a list view
+//                           asking with a stale item count).
 //   CompareEntries(a, b, c) the sign of the spec'd weighted comparison:
 //       column 0 address, port, PID; 1 port, address, PID; 2 PID, address,
 //       port; 3 name (ASCII letters folded), address, port, PID; any other
@@ -61,9 +64,17 @@ struct tNetEntry {
   tNetState State = nsNew;
 };
 
-// The columns of the list view, in order.
+// The columns of the list view, in order, with their headings and widths.
 enum NetColumn : int { ncAddress = 0, ncPort = 1, ncPID = 2, ncName = 3 };
 inline constexpr int kNetColumnCount = 4;
+struct NetColumnLayout {
+  const char* heading;
+  int width;
+  bool right_aligned;
+};
+inline constexpr NetColumnLayout kNetColumns[kNetColumnCount] = {
+    {"Address", 115, false}, {"Port", 57, true}, {"PID", 57, true}, {"Name", 175, false}};
+inline constexpr unsigned kNetRefreshMs = 500;  // TimerUpdate's period
 
 // A colour of a line: one of the system's colours, or a fixed one.
 struct NetColour {
@@ -95,7 +106,7 @@ class NetstatListModel {
   std::size_t Count() const { return order_.size(); }
   const tNetEntry& Entry(std::size_t i) const { return entries_[order_[i]]; }
   std::string ItemText(std::size_t i, int column) const;
-  NetRowColours RowColours(std::size_t i) const { return ColoursOf(Entry(i).State); }
+  NetRowColours RowColours(std::size_t i) const { return ColoursOf(i < Count() ? Entry(i).State : nsActive); }
 
  private:
   struct Key {

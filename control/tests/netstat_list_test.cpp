@@ -200,6 +200,7 @@ TEST_F(NetstatList, ItemTextsAndColoursOfTheVirtualList) {
   EXPECT_EQ(model.ItemText(0, control::ncPID), "2000");
   EXPECT_EQ(model.ItemText(0, control::ncName), "mysqld.exe");
   EXPECT_EQ(model.ItemText(0, 4), "");
+  EXPECT_EQ(model.ItemText(2, control::ncAddress), "") << "a line past the end";
   const NetRowColours maroon{{NetColour::kRgb, {255, 255, 255}}, {NetColour::kRgb, {128, 0, 0}}};
   const NetRowColours lime{{NetColour::kWindowText}, {NetColour::kRgb, {0, 255, 0}}};
   const NetRowColours white{{NetColour::kWindowText}, {NetColour::kWindow}};
@@ -207,6 +208,7 @@ TEST_F(NetstatList, ItemTextsAndColoursOfTheVirtualList) {
   EXPECT_EQ(model.RowColours(0), maroon);
   EXPECT_EQ(model.RowColours(1), lime);
   EXPECT_EQ(control::ColoursOf(control::nsActive), white);
+  EXPECT_EQ(model.RowColours(2), white);
   EXPECT_EQ(control::ColoursOf(control::nsUpdatingActive), blue);
   EXPECT_EQ(control::ColoursOf(control::nsUpdatingNew), blue);
   model.ClearEntries();
