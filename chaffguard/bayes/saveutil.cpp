@@ -1,19 +1,12 @@
 #include "saveutil.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <thread>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "cgtext.h"
+#include "wholefile.h"
 
 namespace chaffguard {
 
@@ -22,37 +15,6 @@ constexpr char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 constexpr int kAttempts = 10;
 // The name changes every 4 ms; this bounds the wait for a free one.
 constexpr int kMaxNameTries = 2000;
-
-int OpenExclusive(const std::string& path) {
-#ifdef _WIN32
-  return _open(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-  return open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
-#endif
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    size_t chunk = std::min<size_t>(data.size() - done, 1 << 20);
-#ifdef _WIN32
-    int n = _write(fd, data.data() + done, static_cast<unsigned>(chunk));
-#else
-    ssize_t n = write(fd, data.data() + done, chunk);
-#endif
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-int CloseFd(int fd) {
-#ifdef _WIN32
-  return _close(fd);
-#else
-  return close(fd);
-#endif
-}
 }  // namespace
 
 std::string UniqueName(const LocalDateTime& t) {
@@ -83,12 +45,9 @@ std::string StoreCorrectionRequest(const std::string& dir, const std::vector<std
       path = JoinPath(dir, UniqueName(Now()) + ".CNM");
       if (!std::filesystem::exists(path, ec)) break;
     }
-    int fd = OpenExclusive(path);
-    if (fd < 0) continue;
-    bool ok = WriteAll(fd, data);
-    ok = CloseFd(fd) == 0 && ok;
-    if (ok) return path;
-    std::filesystem::remove(path, ec);  // no partial request stays behind
+    const NewFile written = WriteNewFile(path, data);
+    if (written == NewFile::kWritten) return path;
+    if (written == NewFile::kFailed) std::filesystem::remove(path, ec);  // no partial request stays behind
   }
   return std::string();
 }
