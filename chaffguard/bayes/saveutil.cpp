@@ -1,9 +1,7 @@
 #include "saveutil.h"
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <thread>
 
 #include "cgtext.h"
 #include "wholefile.h"
@@ -12,23 +10,31 @@ namespace chaffguard {
 
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr int kNameChars = 8;
+constexpr int kBitsPerChar = 5;
+constexpr uint64_t kNameSpace = uint64_t{1} << (kNameChars * kBitsPerChar);
 constexpr int kAttempts = 10;
-// The name changes every 4 ms; this bounds the wait for a free one.
-constexpr int kMaxNameTries = 2000;
+// Names found taken before the store gives up: far more than a mailbox holds.
+constexpr uint64_t kMaxTakenNames = uint64_t{1} << 20;
 }  // namespace
 
-std::string UniqueName(const LocalDateTime& t) {
-  uint64_t product = static_cast<uint64_t>(t.year % 100) * static_cast<uint64_t>(t.month) *
-                     static_cast<uint64_t>(t.day) * static_cast<uint64_t>(t.hour) *
-                     static_cast<uint64_t>(t.minute) * static_cast<uint64_t>(t.second);
-  uint64_t bits = ((product & 0xFFFFFFFFu) << 8) | static_cast<uint64_t>((t.ms / 4) & 0xFF);
-  std::string name(8, ' ');
-  for (int i = 7; i >= 0; --i) {
-    name[static_cast<size_t>(i)] = kAlphabet[bits & 31];
-    bits >>= 5;
+uint64_t UniqueNameValue(const LocalDateTime& t) {
+  const uint64_t product = static_cast<uint64_t>(t.year % 100) * static_cast<uint64_t>(t.month) *
+                           static_cast<uint64_t>(t.day) * static_cast<uint64_t>(t.hour) *
+                           static_cast<uint64_t>(t.minute) * static_cast<uint64_t>(t.second);
+  return ((product & 0xFFFFFFFFu) << 8) | static_cast<uint64_t>((t.ms / 4) & 0xFF);
+}
+
+std::string EncodeUniqueName(uint64_t value) {
+  std::string name(kNameChars, ' ');
+  for (int i = kNameChars - 1; i >= 0; --i) {
+    name[static_cast<size_t>(i)] = kAlphabet[value & 31];
+    value >>= kBitsPerChar;
   }
   return name;
 }
+
+std::string UniqueName(const LocalDateTime& t) { return EncodeUniqueName(UniqueNameValue(t)); }
 
 std::string StoreCorrectionRequest(const std::string& dir, const std::vector<std::string>& lines) {
   std::error_code ec;
@@ -38,16 +44,19 @@ std::string StoreCorrectionRequest(const std::string& dir, const std::vector<std
     data += l;
     data += "\r\n";
   }
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string path;
-    for (int tries = 0; tries < kMaxNameTries; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      path = JoinPath(dir, UniqueName(Now()) + ".CNM");
-      if (!std::filesystem::exists(path, ec)) break;
-    }
+  uint64_t value = UniqueNameValue(Now());
+  uint64_t taken = 0;
+  for (int attempt = 0; attempt < kAttempts && taken < kMaxTakenNames;) {
+    const std::string path = JoinPath(dir, EncodeUniqueName(value) + ".CNM");
     const NewFile written = WriteNewFile(path, data);
     if (written == NewFile::kWritten) return path;
-    if (written == NewFile::kFailed) std::filesystem::remove(path, ec);  // no partial request stays behind
+    if (written == NewFile::kFailed) {
+      std::filesystem::remove(path, ec);  // no partial request stays behind
+      ++attempt;
+    } else {
+      ++taken;
+    }
+    value = (value + 1) % kNameSpace;  // the next name of the same space
   }
   return std::string();
 }
