@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host_codes.h"
+
 namespace cg_host {
 
 namespace {
@@ -37,9 +39,9 @@ bool SafeUser(const std::string& user) {
 const char* CG_CDECL QueryHostValue(int index) {
   const HostSettings& h = HostConfig();
   switch (index) {
-    case 1: g_value = h.queue; break;
-    case 3: g_value = h.hostname; break;
-    case 8: g_value = h.base; break;
+    case chaffguard::hostif::kValueQueueDir: g_value = h.queue; break;
+    case chaffguard::hostif::kValueHostName: g_value = h.hostname; break;
+    case chaffguard::hostif::kValueBaseDir: g_value = h.base; break;
     default: g_value.clear(); break;
   }
   return g_value.c_str();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <set>
 
+#include "cgtext.h"
 #include "saveutil.h"
 #include "testutil.h"
 
@@ -34,6 +37,47 @@ TEST(CorrectionRequest, IsWrittenAsNewCnmFilesInACreatedDirectory) {
   }
   ASSERT_EQ(paths.size(), 3u);
   EXPECT_EQ(cg_test::ReadFile(*paths.begin()).substr(0, 14), "Subject: x\r\n\r\n");
+}
+
+TEST(UniqueName, EncodesFortyBitValuesFromTheTop) {
+  EXPECT_EQ(EncodeUniqueName(0), "AAAAAAAA");
+  EXPECT_EQ(EncodeUniqueName(1), "AAAAAAAB");
+  EXPECT_EQ(EncodeUniqueName(32), "AAAAAABA");
+  EXPECT_EQ(EncodeUniqueName((uint64_t{1} << 40) - 1), "99999999");
+  EXPECT_EQ(UniqueNameValue(At(2009, 3, 5, 10, 20, 30, 400)), (uint64_t{810000} << 8) | 100);
+}
+
+// In a second whose time product is 0 only the 250 millisecond steps tell
+// names apart; with the clock standing still there is one. Every request is
+// still stored, in the following names of the 40-bit space, at once.
+TEST(CorrectionRequest, KeepsEveryRequestWhileTheClockGivesOneName) {
+  struct Instant {
+    LocalDateTime t;
+    const char* first;
+  };
+  const Instant instants[] = {
+      {At(2026, 12, 12, 10, 0, 30, 0), "AAAAAAAA"},    // minute 0
+      {At(2026, 12, 12, 0, 15, 30, 996), "AAAAAAH3"},  // hour 0, the last 4 ms step
+      {At(2009, 3, 5, 10, 20, 30, 400), "AAGF2EDE"},   // a non-zero product
+  };
+  constexpr int kRequests = 300;  // more than the 250 names of such a second
+  for (const auto& instant : instants) {
+    SCOPED_TRACE(instant.first);
+    cg_test::ScratchDir dir;
+    SetNowForTesting(&instant.t);
+    std::vector<std::string> paths;
+    for (int i = 0; i < kRequests; ++i)
+      paths.push_back(StoreCorrectionRequest(dir.Str(), {"Subject: " + std::to_string(i)}));
+    SetNowForTesting(nullptr);
+    const uint64_t start = UniqueNameValue(instant.t);
+    for (int i = 0; i < kRequests; ++i) {
+      ASSERT_EQ(paths[static_cast<size_t>(i)],
+                JoinPath(dir.Str(), EncodeUniqueName(start + static_cast<uint64_t>(i)) + ".CNM"));
+      ASSERT_EQ(cg_test::ReadFile(paths[static_cast<size_t>(i)]), "Subject: " + std::to_string(i) + "\r\n");
+    }
+    EXPECT_EQ(paths.front().substr(paths.front().size() - 12, 8), instant.first);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), kRequests);
+  }
 }
 
 TEST(CorrectionRequest, GivesAnEmptyPathWhenNoFileCanBeCreated) {

@@ -129,7 +129,7 @@ short Process(DaemonContext& ctx, uint64_t start) {
     } else {
       const std::string msg = "Correction from non-local sender!";
       ctx.Log('E', msg);
-      host.HostLog(20, g_version + " - " + msg + " " + ctx.sender);
+      host.HostLog(hostif::kLogForeignCorrection, g_version + " - " + msg + " " + ctx.sender);
     }
     return 1;
   }
@@ -155,7 +155,7 @@ short Process(DaemonContext& ctx, uint64_t start) {
     RunCorrectionBatches(ctx);
   } catch (const std::exception& e) {
     ctx.Log('!', std::string("Correction: ") + e.what());
-    host.HostLog(5, g_version + " - Correction CRASH: " + e.what());
+    host.HostLog(hostif::kLogNotice, g_version + " - Correction CRASH: " + e.what());
   }
   CleanDatabasesIfDue(s, *ctx.words_db, *ctx.list_db,
                       [&](char t, const std::string& m) { ctx.Log(t, m); });
@@ -166,7 +166,7 @@ short Process(DaemonContext& ctx, uint64_t start) {
 void ReportError(const DaemonContext& ctx, const std::string& message) {
   try {
     ctx.Log('!', message);
-    ctx.host->HostLog(5, g_version + " - ERROR: " + message);
+    ctx.host->HostLog(hostif::kLogNotice, g_version + " - ERROR: " + message);
   } catch (...) {
   }
 }
@@ -176,8 +176,9 @@ short Daemon(void* job, const void* block, const char* param) {
   if (!host.Copy(block) || !host.InterfaceOk()) return 0;
   const uint64_t start = TickMs();
   const std::string instance = InstanceName(param);
-  const std::string base = host.QueryHostValue(8);
-  LoadSettings(g_settings, base, instance, host.QueryHostValue(1), !host.JobFileInterface());
+  const std::string base = host.QueryHostValue(hostif::kValueBaseDir);
+  LoadSettings(g_settings, base, instance, host.QueryHostValue(hostif::kValueQueueDir),
+               !host.JobFileInterface());
   if (g_settings.Queue.empty()) g_settings.Queue = g_settings.DefaultQueue;
   if (!g_settings.Enabled) return 0;
 
@@ -186,7 +187,7 @@ short Daemon(void* job, const void* block, const char* param) {
   ctx.settings = &g_settings;
   ctx.job = job;
   ctx.start_ms = start;
-  ctx.host_name = host.QueryHostValue(3);
+  ctx.host_name = host.QueryHostValue(hostif::kValueHostName);
   if (ctx.host_name.empty()) ctx.host_name = "-unknown-";
   const JobInfo info = host.ReadJobInfo(job);
   ctx.flags = info.flags;
@@ -262,7 +263,7 @@ short RunStartup(const void* block) noexcept {
     if (block) {
       auto log = hostif::LoadFn<hostif::HostLogFn>(static_cast<const unsigned char*>(block),
                                                    hostif::kHostLog);
-      if (log) log(0, 5, (g_version + " started").c_str());
+      if (log) log(0, hostif::kLogNotice, (g_version + " started").c_str());
     }
   } catch (...) {
   }
@@ -274,8 +275,8 @@ short RunConfigure(const void* block, const char* param) noexcept {
     HostApi host;
     if (!host.Copy(block) || !host.InterfaceOk()) return 1;
     const std::string instance = InstanceName(param);
-    LoadSettings(g_settings, host.QueryHostValue(8), instance, host.QueryHostValue(1),
-                 !host.JobFileInterface());
+    LoadSettings(g_settings, host.QueryHostValue(hostif::kValueBaseDir), instance,
+                 host.QueryHostValue(hostif::kValueQueueDir), !host.JobFileInterface());
     // The configuration dialog is not part of this build yet: nothing is shown
     // and nothing is stored.
   } catch (...) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host_codes.h"
 #include "hostif.h"
 
 namespace chaffguard {

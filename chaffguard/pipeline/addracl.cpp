@@ -2,16 +2,6 @@
 
 #include "cgtext.h"
 
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#endif
-
 namespace chaffguard {
 
 bool ParseDottedQuad(const std::string& text, uint32_t* value) {
@@ -62,29 +52,10 @@ bool AclMatches(const std::string& address, const std::string& local_ip,
 }
 
 std::string ResolveIPv4(const std::string& host_name) {
-#ifdef _WIN32
-  static const bool started = [] {
-    WSADATA data;
-    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  }();
-  if (!started) return "0.0.0.0";
-#endif
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* res = nullptr;
-  if (getaddrinfo(host_name.c_str(), nullptr, &hints, &res) != 0 || !res) return "0.0.0.0";
-  std::string out = "0.0.0.0";
-  for (addrinfo* p = res; p; p = p->ai_next) {
-    if (p->ai_family != AF_INET || !p->ai_addr) continue;
-    const auto* sin = reinterpret_cast<const sockaddr_in*>(p->ai_addr);
-    const uint32_t v = ntohl(sin->sin_addr.s_addr);
-    out = std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 255) + "." +
-          std::to_string((v >> 8) & 255) + "." + std::to_string(v & 255);
-    break;
-  }
-  freeaddrinfo(res);
-  return out;
+  uint32_t v = 0;
+  if (!LookupIPv4(host_name, &v)) return "0.0.0.0";
+  return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 255) + "." +
+         std::to_string((v >> 8) & 255) + "." + std::to_string(v & 255);
 }
 
 }  // namespace chaffguard

@@ -134,7 +134,7 @@ void RunCorrectionBatches(DaemonContext& ctx) {
   for (const auto& b : batches) {
     if (b.dir.empty()) {
       ctx.Log('?', b.invalid);
-      ctx.host->HostLog(5, VersionText() + " - " + b.invalid);
+      ctx.host->HostLog(hostif::kLogNotice, VersionText() + " - " + b.invalid);
       continue;
     }
     TrainCorrectionRequests(ctx, b.dir, b.to_spam);

@@ -2,15 +2,9 @@
 
 #include <cstdio>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "cgtext.h"
 #include "inifile.h"
+#include "wholefile.h"
 
 namespace chaffguard {
 
@@ -63,23 +57,7 @@ void WriteLog(const std::string& log_file_pattern, char type, const std::string&
     const std::string name = LogFileName(log_file_pattern, t);
     if (name.empty()) return;
     const std::string line = LogLine(type, t, job_id, message);
-#ifdef _WIN32
-    // Append-only access makes each write land at the end of the file as a
-    // whole, also while another process appends to the same log; the C
-    // run-time's "a" mode seeks and then writes, and loses lines then.
-    HANDLE h = CreateFileA(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    DWORD put = 0;
-    WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &put, nullptr);
-    CloseHandle(h);
-#else
-    // O_APPEND: each write lands at the end as a whole.
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) return;
-    [[maybe_unused]] const ssize_t put = write(fd, line.data(), line.size());  // nowhere to report
-    close(fd);
-#endif
+    AppendToFile(name, line);  // a log line that cannot be written has nowhere to go
   } catch (...) {
   }
 }

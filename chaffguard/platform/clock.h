@@ -8,9 +8,12 @@
 //   FormatDateTime / ParseDateTime   "yyyy-mm-dd hh:nn:ss", the form the flags
 //                       and statistics files use; parsing rejects anything else
 //   TickMs              a monotonic millisecond counter
+//   ToLocalCalendar     the system's thread-safe local-time conversion
+//                       (clock_posix.cpp, clock_win32.cpp)
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -35,5 +38,7 @@ std::string FormatDateTime(const LocalDateTime& t);
 std::optional<LocalDateTime> ParseDateTime(const std::string& text);
 
 uint64_t TickMs();
+
+void ToLocalCalendar(std::time_t t, std::tm* out);
 
 }  // namespace chaffguard

@@ -35,11 +35,7 @@ LocalDateTime Now() {
   auto now = system_clock::now();
   std::time_t tt = system_clock::to_time_t(now);
   std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &tt);
-#else
-  localtime_r(&tt, &tm);
-#endif
+  ToLocalCalendar(tt, &tm);
   LocalDateTime t;
   t.year = tm.tm_year + 1900;
   t.month = tm.tm_mon + 1;

@@ -10,6 +10,14 @@
 //       nothing is freed and allocated again as with truncating first; a
 //       reader that is not locked out may see the new text followed by the old
 //       tail for a moment, never an empty file.
+//   AppendToFile(path, data)  creates the file when missing and appends `data`
+//       in one write at its end, also while another process appends to it;
+//       false on any failure
+//   WriteNewFile(path, data)  creates the file exclusively and writes `data`:
+//       kWritten, kExists (a file of that name exists; nothing was touched) or
+//       kFailed (a partly written file may be left behind)
+//   MoveFileReplacing(from, to)  renames `from` to `to` in one step, replacing
+//       an existing `to`; false on failure
 #pragma once
 
 #include <cstddef>
@@ -22,5 +30,11 @@ enum class FileRead { kOk, kCannotOpen, kFailed };
 
 FileRead ReadWholeFile(const std::string& path, std::string& out, size_t limit = static_cast<size_t>(-1));
 bool OverwriteFile(const std::string& path, std::string_view data);
+bool AppendToFile(const std::string& path, std::string_view data);
+
+enum class NewFile { kWritten, kExists, kFailed };
+NewFile WriteNewFile(const std::string& path, std::string_view data);
+
+bool MoveFileReplacing(const std::string& from, const std::string& to);
 
 }  // namespace chaffguard

@@ -1,19 +1,15 @@
-// The plug-in's own file version: read from its version resource on Windows,
-// the build's version elsewhere (the native build has no resources).
-#include "DAEMON.h"
-
-#ifdef _WIN32
+// The plug-in's own file version, read from its version resource; the
+// build's version when the resource cannot be read.
 #include <windows.h>
 
 #include <vector>
-#endif
 
+#include "DAEMON.h"
 #include "cgversion.h"
 
 namespace chaffguard {
 
 std::string PluginFileVersion() {
-#ifdef _WIN32
   HMODULE self = nullptr;
   if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -36,9 +32,6 @@ std::string PluginFileVersion() {
          std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
          std::to_string(HIWORD(info->dwFileVersionLS)) + "." +
          std::to_string(LOWORD(info->dwFileVersionLS));
-#else
-  return CHAFFGUARD_VERSION;
-#endif
 }
 
 }  // namespace chaffguard

@@ -4,23 +4,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "wholefile.h"
 
 namespace chaffguard {
-
-namespace {
-
-bool MoveOver(const std::string& from, const std::string& to) {
-#ifdef _WIN32
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-  return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-}  // namespace
 
 void ReplaceFileLines(const std::string& path, const std::vector<std::string>& lines) {
   const std::string temp = path + ".cgtmp";
@@ -35,7 +21,7 @@ void ReplaceFileLines(const std::string& path, const std::vector<std::string>& l
   }
   if (std::fflush(f) != 0) ok = false;
   if (std::fclose(f) != 0) ok = false;
-  if (!ok || !MoveOver(temp, path)) {
+  if (!ok || !MoveFileReplacing(temp, path)) {
     std::remove(temp.c_str());
     throw std::runtime_error("Cannot write " + path);
   }

@@ -1,0 +1,10 @@
+// The plug-in's own file version: the build's version (the native build has no
+// version resource).
+#include "DAEMON.h"
+#include "cgversion.h"
+
+namespace chaffguard {
+
+std::string PluginFileVersion() { return CHAFFGUARD_VERSION; }
+
+}  // namespace chaffguard

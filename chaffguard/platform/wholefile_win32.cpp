@@ -1,0 +1,81 @@
+// Whole-file reads and writes with Win32 calls: see wholefile.h.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "wholefile.h"
+
+namespace chaffguard {
+
+namespace {
+constexpr size_t kChunk = 16384;  // on the stack
+
+// Writes all of `data`; false on an error.
+bool WriteAll(HANDLE h, std::string_view data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    DWORD put = 0;
+    const DWORD want = static_cast<DWORD>(std::min(kChunk, data.size() - done));
+    if (!WriteFile(h, data.data() + done, want, &put, nullptr) || put == 0) return false;
+    done += put;
+  }
+  return true;
+}
+}  // namespace
+
+FileRead ReadWholeFile(const std::string& path, std::string& out, size_t limit) {
+  out.clear();
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return FileRead::kCannotOpen;
+  FileRead result = FileRead::kOk;
+  char buf[kChunk];
+  while (out.size() < limit) {
+    DWORD got = 0;
+    if (!ReadFile(h, buf, static_cast<DWORD>(std::min(kChunk, limit - out.size())), &got, nullptr)) {
+      result = FileRead::kFailed;
+      break;
+    }
+    if (got == 0) break;
+    out.append(buf, got);
+  }
+  CloseHandle(h);
+  return result;
+}
+
+bool OverwriteFile(const std::string& path, std::string_view data) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = WriteAll(h, data);
+  ok = ok && SetEndOfFile(h);
+  return CloseHandle(h) && ok;
+}
+
+bool AppendToFile(const std::string& path, std::string_view data) {
+  // Append-only access makes each write land at the end of the file as a
+  // whole, also while another process appends to the same file; the C
+  // run-time's "a" mode seeks and then writes, and loses lines then.
+  HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  bool ok = WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &put, nullptr) && put == data.size();
+  return CloseHandle(h) && ok;
+}
+
+NewFile WriteNewFile(const std::string& path, std::string_view data) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD err = GetLastError();
+    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? NewFile::kExists : NewFile::kFailed;
+  }
+  const bool ok = WriteAll(h, data);
+  return CloseHandle(h) && ok ? NewFile::kWritten : NewFile::kFailed;
+}
+
+bool MoveFileReplacing(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+}  // namespace chaffguard
