@@ -25,6 +25,7 @@ constexpr std::array<const char*, 12> kPageNames = {
     "Bayesian tokenizer",   "Exclude",           "Whitelist",         "Plugins"};
 constexpr int kFirstPage = IDD_PAGE_GENERAL;
 
+constexpr char kLocalIpHint[] = "Example: 127.0.0.1/32,192.168.1.0/24,10.0.0.0/8";
 constexpr char kWebPage[] = "https://www.chaffguard.example/";
 constexpr char kAbout[] =
     "Chaffguard sorts out unwanted mail with a Bayesian filter that learns from "
@@ -112,6 +113,21 @@ int SpinOf(const DialogState& st, int n, SpinRange r, int fallback) {
 }
 SpinRange OldDaysRange(const DialogState& st) {
   return swconfig::OldDaysRange(SpinOf(st, 4, swconfig::kAnyInteger, st.form->settings.bayExpire));
+}
+
+// Edit4's hint, shown when the mouse rests on it.
+void AddHint(HWND frame, HWND control, const char* text) {
+  HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, frame,
+                             nullptr, nullptr, nullptr);
+  if (!tip) return;
+  TTTOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = frame;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<char*>(text);
+  SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 // The about memo scrolls only when its text is taller than the memo.
@@ -295,6 +311,7 @@ INT_PTR CALLBACK FrameProc(HWND frame, UINT message, WPARAM wparam, LPARAM lpara
       DialogState& st = *reinterpret_cast<DialogState*>(lparam);
       CreatePages(frame, st);
       Fill(st);
+      AddHint(frame, Item(st, IDC_EDIT(4)), kLocalIpHint);
       ShowPage(st, 0);
       return TRUE;
     }
@@ -324,7 +341,7 @@ HWND OwnerWindow(const std::string& text) {
 }  // namespace
 
 bool ShowConfigDialog(const std::string& owner_window, ConfigForm& form) {
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   DialogState st;
   st.form = &form;

@@ -194,7 +194,7 @@ void BrowseAndCancel(HWND dialog, DWORD pid, const std::string& shots) {
   }
   Check(browser != nullptr, "Button2 opens the folder browser");
   if (!browser) return;
-  Sleep(kSettleMs * 2);
+  Sleep(kSettleMs * 5);
   Check(SaveWindowImage(browser, shots + "\\chaffguard-select-folder.bmp"),
         "screenshot of the folder browser");
   PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
@@ -245,6 +245,8 @@ int main(int argc, char** argv) {
       const LRESULT old_days = SendMessageA(Control(dialog, IDC_UPDOWN(3)), UDM_GETRANGE, 0, 0);
       CheckEq(static_cast<int>(LOWORD(old_days)), 20, "SpinEdit3 maximum follows SpinEdit4");
       SetText(Control(dialog, IDC_SPINEDIT(3)), "25");
+      SetText(Control(dialog, IDC_EDIT(6)), "other.log");
+      CheckText(ControlText(dialog, IDC_LABEL(7)), "other.log", "Edit6 renames Label7's file");
       BrowseAndCancel(dialog, host.id(), shots);
       SetText(Control(dialog, IDC_LABEL(1)), base.new_data);
       SetText(Control(dialog, IDC_MEMO(2)), "maiser*\r\npostmaster@*");
@@ -257,6 +259,7 @@ int main(int argc, char** argv) {
       CheckText(IniValue(ini, "baySpamProb"), "53", "baySpamProb stored back as 53");
       CheckText(IniValue(ini, "bayDataDir"), base.new_data, "bayDataDir the new folder");
       CheckText(IniValue(ini, "Enabled"), "1", "Enabled kept");
+      CheckText(IniValue(ini, "LogFile"), "other.log", "LogFile from Label7");
       CheckText(ReadAll(base.new_data + "cgexclde.txt"), "maiser*\r\npostmaster@*\r\n",
                 "cgexclde.txt in the new folder");
       CheckText(ReadAll(base.new_data + "cgwhite.txt"), base.white,
