@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui_check.h"
+#include "gui_files.h"
 #include "gui_screenshot.h"
 #include "gui_window.h"
 #include "swconfig_ids.h"
@@ -31,35 +32,6 @@ constexpr int kPages = 12;
 constexpr int kPageMarks[kPages] = {
     IDC_CHECKBOX(7), IDC_EDIT(4),  IDC_EDIT(6),     IDC_BUTTON(3), IDC_CHECKBOX(8), IDC_EDIT(11),
     IDC_SPINEDIT(3), IDC_TRAIN_ALWAYS, IDC_EDIT(19), IDC_MEMO(2),  IDC_MEMO(3),     IDC_MEMO(4)};
-
-std::string OwnFolder() {
-  char path[MAX_PATH * 4] = {};
-  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string s(path, n);
-  return s.substr(0, s.find_last_of('\\'));
-}
-
-std::string ReadAll(const std::string& path) {
-  std::string data;
-  HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  if (f == INVALID_HANDLE_VALUE) return "<missing>";
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(f, buf, sizeof buf, &got, nullptr) && got > 0) data.append(buf, got);
-  CloseHandle(f);
-  return data;
-}
-
-bool WriteAll(const std::string& path, const std::string& data) {
-  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD put = 0;
-  const bool ok = WriteFile(f, data.data(), static_cast<DWORD>(data.size()), &put, nullptr) &&
-                  put == data.size();
-  CloseHandle(f);
-  return ok;
-}
 
 // The value of `key` in an ini text, "<none>" when absent.
 std::string IniValue(const std::string& ini, const std::string& key) {
@@ -96,15 +68,15 @@ struct Base {
   std::string dir, data, new_data, ini_path;
   std::string ini, exclude = "maiser*\r\n", white = "*@example.com\r\n";
   bool Make() {
-    dir = OwnFolder() + "\\cg-gui-" + std::to_string(GetCurrentProcessId());
+    dir = ProgramFolder() + "\\cg-gui-" + std::to_string(GetCurrentProcessId());
     data = dir + "\\data\\";
     new_data = dir + "\\newdata\\";
     ini_path = dir + "\\chaffguard.ini";
     ini = "[chaffguard]\r\nEnabled=1\r\nbayDataDir=" + data +
           "\r\nLocalIP=127.0.0.1/8\r\n[bayDynamic]\r\nbaySpamProb=53\r\n";
     return CreateDirectoryA(dir.c_str(), nullptr) && CreateDirectoryA(data.c_str(), nullptr) &&
-           CreateDirectoryA(new_data.c_str(), nullptr) && WriteAll(ini_path, ini) &&
-           WriteAll(data + "cgexclde.txt", exclude) && WriteAll(data + "cgwhite.txt", white);
+           CreateDirectoryA(new_data.c_str(), nullptr) && WriteWholeFile(ini_path, ini) &&
+           WriteWholeFile(data + "cgexclde.txt", exclude) && WriteWholeFile(data + "cgwhite.txt", white);
   }
   void Remove() const {
     for (const std::string& f :
@@ -119,7 +91,7 @@ struct Base {
 };
 
 HWND OpenDialog(Program& host, const Base& base, const char* version) {
-  const std::string exe = OwnFolder() + "\\chaffguard-host.exe";
+  const std::string exe = ProgramFolder() + "\\chaffguard-host.exe";
   const std::string args =
       std::string("--configure --host-version ") + version + " --base \"" + base.dir + "\"";
   if (!host.Start(exe, args)) return nullptr;
@@ -159,6 +131,11 @@ void CheckOpening(HWND dialog, bool queue_enabled) {
   Check(IsDlgButtonChecked(GetParent(Control(dialog, IDC_CHECKBOX(7))), IDC_CHECKBOX(7)) ==
             BST_CHECKED,
         "Enabled=1 ticks CheckBox7");
+  const LONG_PTR about = GetWindowLongPtrA(Control(dialog, IDC_ABOUT), GWL_STYLE);
+  Check((about & WS_VSCROLL) == 0, "the about memo has no scroll bar while its text fits");
+  CheckText(ControlText(dialog, IDC_MEMO(4)), "", "Memo4 lists no plug-in (none loaded)");
+  Check((GetWindowLongPtrA(Control(dialog, IDC_MEMO(4)), GWL_STYLE) & ES_READONLY) != 0,
+        "Memo4 is read-only");
   const LRESULT clean = SendMessageA(Control(dialog, IDC_UPDOWN(2)), UDM_GETRANGE, 0, 0);
   CheckEq(static_cast<int>(HIWORD(clean)), 1, "SpinEdit2 minimum 1");
   CheckEq(static_cast<int>(LOWORD(clean)), 23, "SpinEdit2 maximum 23");
@@ -205,7 +182,7 @@ void BrowseAndCancel(HWND dialog, DWORD pid, const std::string& shots) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string shots = argc > 1 ? argv[1] : OwnFolder();
+  const std::string shots = argc > 1 ? argv[1] : ProgramFolder();
   Base base;
   if (!base.Make()) {
     std::printf("FAIL: cannot make the scratch folder %s\n", base.dir.c_str());
@@ -225,10 +202,10 @@ int main(int argc, char** argv) {
       SetText(Control(dialog, IDC_LABEL(1)), base.new_data);
       Press(dialog, IDCANCEL);
       CheckEq(host.WaitForExit(kWaitMs), 0L, "the host ends after Cancel");
-      CheckText(ReadAll(base.ini_path), base.ini, "Cancel leaves the settings file");
-      CheckText(ReadAll(base.data + "cgexclde.txt"), base.exclude, "Cancel leaves cgexclde.txt");
-      CheckText(ReadAll(base.data + "cgwhite.txt"), base.white, "Cancel leaves cgwhite.txt");
-      CheckText(ReadAll(base.new_data + "cgexclde.txt"), "<missing>",
+      CheckText(ReadWholeFile(base.ini_path), base.ini, "Cancel leaves the settings file");
+      CheckText(ReadWholeFile(base.data + "cgexclde.txt"), base.exclude, "Cancel leaves cgexclde.txt");
+      CheckText(ReadWholeFile(base.data + "cgwhite.txt"), base.white, "Cancel leaves cgwhite.txt");
+      CheckText(ReadWholeFile(base.new_data + "cgexclde.txt"), "<missing>",
                 "Cancel writes no pattern file");
     }
   }
@@ -252,7 +229,7 @@ int main(int argc, char** argv) {
       SetText(Control(dialog, IDC_MEMO(2)), "maiser*\r\npostmaster@*");
       Press(dialog, IDOK);
       CheckEq(host.WaitForExit(kWaitMs), 0L, "the host ends after OK");
-      const std::string ini = ReadAll(base.ini_path);
+      const std::string ini = ReadWholeFile(base.ini_path);
       CheckText(IniValue(ini, "LocalIP"), "127.0.0.1/32,192.168.1.0/24", "LocalIP without spaces");
       CheckText(IniValue(ini, "bayExpire"), "20", "bayExpire stored");
       CheckText(IniValue(ini, "bayOldDays"), "20", "bayOldDays capped at bayExpire");
@@ -260,12 +237,12 @@ int main(int argc, char** argv) {
       CheckText(IniValue(ini, "bayDataDir"), base.new_data, "bayDataDir the new folder");
       CheckText(IniValue(ini, "Enabled"), "1", "Enabled kept");
       CheckText(IniValue(ini, "LogFile"), "other.log", "LogFile from Label7");
-      CheckText(ReadAll(base.new_data + "cgexclde.txt"), "maiser*\r\npostmaster@*\r\n",
+      CheckText(ReadWholeFile(base.new_data + "cgexclde.txt"), "maiser*\r\npostmaster@*\r\n",
                 "cgexclde.txt in the new folder");
-      CheckText(ReadAll(base.new_data + "cgwhite.txt"), base.white,
+      CheckText(ReadWholeFile(base.new_data + "cgwhite.txt"), base.white,
                 "cgwhite.txt in the new folder");
-      CheckText(ReadAll(base.data + "cgexclde.txt"), base.exclude, "old cgexclde.txt stays");
-      CheckText(ReadAll(base.data + "cgwhite.txt"), base.white, "old cgwhite.txt stays");
+      CheckText(ReadWholeFile(base.data + "cgexclde.txt"), base.exclude, "old cgexclde.txt stays");
+      CheckText(ReadWholeFile(base.data + "cgwhite.txt"), base.white, "old cgwhite.txt stays");
     }
   }
   base.Remove();
