@@ -42,6 +42,7 @@ const char* CG_CDECL QueryHostValue(int index) {
     case chaffguard::hostif::kValueQueueDir: g_value = h.queue; break;
     case chaffguard::hostif::kValueHostName: g_value = h.hostname; break;
     case chaffguard::hostif::kValueBaseDir: g_value = h.base; break;
+    case chaffguard::hostif::kValueOwnerWindow: g_value = h.owner_window; break;
     default: g_value.clear(); break;
   }
   return g_value.c_str();

@@ -1,6 +1,7 @@
 // The eight host operations of the stand-in mail server, over a base folder:
 //
-//   DIR/QUEUE          queue (host value 1); DIR is host value 8
+//   DIR/QUEUE          queue (host value 1); DIR is host value 8; the
+//                      window owning the settings dialog is host value 6
 //   DIR/MAIL/<user>    local mailboxes; ClassifyAddress answers 1 for
 //                      <user>@<domain> (or a bare <user>) when that folder
 //                      exists, a "+suffix" of the user part ignored; 2 for the
@@ -25,6 +26,7 @@ struct HostSettings {
   std::string domain = "localhost";
   std::string hostname = "mail.example.com";
   std::string queue;
+  std::string owner_window;  // host value 6
 };
 
 struct Job {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host_ops.h"
+#include "owner_window.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -30,6 +31,7 @@ struct Options {
   std::string base, plugin, instance, domain = "localhost", hostname = "mail.example.com";
   int major = 4, minor = 1;
   uint32_t flags = 0;
+  bool configure = false;
   bool have_from = false;
   std::string from;
   std::vector<std::string> to, messages;
@@ -38,7 +40,9 @@ struct Options {
 const char kUsage[] =
     "usage: chaffguard-host --base DIR [--plugin PATH] [--instance NAME] [--host-version 4.1]\n"
     "       [--domain localhost] [--hostname NAME] [--flags N] --from ADDR --to ADDR\n"
-    "       [--to ADDR ...] MESSAGE_FILE...\n";
+    "       [--to ADDR ...] MESSAGE_FILE...\n"
+    "       chaffguard-host --configure --base DIR [--plugin PATH] [--instance NAME]\n"
+    "       [--host-version 4.1]\n";
 
 std::string SelfDir() {
 #ifdef _WIN32
@@ -86,6 +90,7 @@ std::string Parse(int argc, const char* const* argv, Options* o) {
     std::string v;
     if (a == "--base") { if (!value(&o->base)) return "--base needs a directory"; }
     else if (a == "--plugin") { if (!value(&o->plugin)) return "--plugin needs a path"; }
+    else if (a == "--configure") { o->configure = true; }
     else if (a == "--instance") { if (!value(&o->instance)) return "--instance needs a name"; }
     else if (a == "--domain") { if (!value(&o->domain)) return "--domain needs a name"; }
     else if (a == "--hostname") { if (!value(&o->hostname)) return "--hostname needs a name"; }
@@ -111,6 +116,11 @@ std::string Parse(int argc, const char* const* argv, Options* o) {
     }
   }
   if (o->base.empty()) return "--base is required";
+  if (o->configure) {
+    if (o->have_from || !o->to.empty() || !o->messages.empty())
+      return "--configure takes no addresses and no message files";
+    return std::string();
+  }
   if (!o->have_from) return "--from is required";
   if (o->to.empty()) return "at least one --to is required";
   if (o->messages.empty()) return "at least one message file is required";
@@ -195,6 +205,15 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
 
   std::vector<unsigned char> block(kHostBlockBytes, 0);
   FillBlock(block.data(), o.major, o.minor);
+  if (o.configure) {
+    OwnerWindow owner;
+    h.owner_window = owner.Handle();
+    const int16_t result = configure(block.data(), nullptr, o.instance.c_str());
+    h.owner_window.clear();
+    std::fprintf(out, "CONFIGURE\t%d\n", static_cast<int>(result));
+    std::fflush(out);
+    return 0;
+  }
   const bool job_file = o.major > 4 || (o.major == 4 && o.minor >= 1);
 
   startup(block.data());

@@ -8,6 +8,12 @@
 // Each message is copied into DIR/QUEUE as a new job (<job ID>.QDF before host
 // version 4.1, <job ID>.MSG handed out by JobFilePath from 4.1 on), and one
 // line "<message file>\t<DAEMON result>\t<job file>" is printed.
+//
+//   chaffguard-host --configure --base DIR [--plugin PATH] [--instance NAME]
+//       [--host-version 4.1]
+//
+// --configure shows a window of the host's own ("Chaffguard host"), calls
+// CONFIGURE with it as the owner (host value 6) and prints "CONFIGURE\t<result>".
 // Exit codes: 0 done, 2 wrong arguments, 3 plug-in not loadable or lacking an
 // export, 4 missing message file, 5 queue not writable.
 #pragma once

@@ -7,6 +7,7 @@
 #include "bayes4.h"
 #include "cgtext.h"
 #include "clock.h"
+#include "configure.h"
 #include "dbclean.h"
 #include "outbound.h"
 #include "patterns.h"
@@ -275,10 +276,11 @@ short RunConfigure(const void* block, const char* param) noexcept {
     HostApi host;
     if (!host.Copy(block) || !host.InterfaceOk()) return 1;
     const std::string instance = InstanceName(param);
-    LoadSettings(g_settings, host.QueryHostValue(hostif::kValueBaseDir), instance,
-                 host.QueryHostValue(hostif::kValueQueueDir), !host.JobFileInterface());
-    // The configuration dialog is not part of this build yet: nothing is shown
-    // and nothing is stored.
+    const std::string base = host.QueryHostValue(hostif::kValueBaseDir);
+    LoadSettings(g_settings, base, instance, host.QueryHostValue(hostif::kValueQueueDir),
+                 !host.JobFileInterface());
+    ConfigureSettings(g_settings, base, instance, PluginFileVersion(), host.JobFileInterface(),
+                      host.QueryHostValue(hostif::kValueOwnerWindow));
   } catch (...) {
   }
   return 1;

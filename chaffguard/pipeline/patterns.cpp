@@ -74,18 +74,23 @@ bool WildcardMatch(const std::string& text, const std::string& pattern, bool* va
   return p == pattern.size();
 }
 
-bool MatchesPatternFile(const std::string& address, const std::string& path) {
+bool MatchesPatternLines(const std::string& address, const std::vector<std::string>& lines) {
   if (address.empty()) return false;
-  TIniFile file;  // used as a bounded line reader
-  file.Load(path);
   const std::string a = Lower(address);
-  for (const auto& raw : file.Lines()) {
+  for (const auto& raw : lines) {
     const std::string line = Lower(raw);
     if (line.empty()) continue;
     bool valid = true;
     if (WildcardMatch(a, line, &valid) && valid) return true;
   }
   return false;
+}
+
+bool MatchesPatternFile(const std::string& address, const std::string& path) {
+  if (address.empty()) return false;
+  TIniFile file;  // used as a bounded line reader
+  file.Load(path);
+  return MatchesPatternLines(address, file.Lines());
 }
 
 }  // namespace chaffguard

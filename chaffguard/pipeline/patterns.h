@@ -7,9 +7,11 @@
 //   MatchesPatternFile(address, path)  true when a non-empty, valid line of the
 //       file matches the lower-cased address; a missing file or empty address
 //       matches nothing. At most TIniFile::kMaxFileBytes of the file are read.
+//   MatchesPatternLines(address, lines)  the same over lines already read
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace chaffguard {
 
@@ -18,5 +20,6 @@ inline constexpr char kWhiteFile[] = "cgwhite.txt";
 
 bool WildcardMatch(const std::string& text, const std::string& pattern, bool* valid);
 bool MatchesPatternFile(const std::string& address, const std::string& path);
+bool MatchesPatternLines(const std::string& address, const std::vector<std::string>& lines);
 
 }  // namespace chaffguard
