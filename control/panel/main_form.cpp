@@ -244,11 +244,19 @@ void TfMain::GeneralClick(const MenuEntry& entry) {
     const std::string& editor = Config().EditorApp;
     const std::string param = QuoteArgument(full);
     AddLog(Format(_("Executing %s %s"), {editor, param}), ltDebug);
-    env_.launch.ShellOpen(editor, param, "", kSwShow);
+    ReportOpenFailure(editor, env_.launch.ShellOpen(editor, param, "", kSwShow));
   } else {
-    env_.launch.ShellOpen(full, "", "", kSwShow);
+    const int result = env_.launch.ShellOpen(full, "", "", kSwShow);
     AddLog(Format(_("Executing \"%s\""), {full}), ltDefault);
+    ReportOpenFailure(full, result);
   }
+}
+
+void TfMain::ReportOpenFailure(const std::string& what, int shell_result) {
+  if (shell_result > kShellOpenFailureLimit) return;
+  AddLog(Format(_("无法启动 %s: %d - %s"), {what, static_cast<long long>(shell_result),
+                                          env_.launch.SystemErrorMessage(shell_result)}),
+         ltError);
 }
 
 void TfMain::LogException(const std::string& message, const std::vector<std::string>& frames) {

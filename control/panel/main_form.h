@@ -16,6 +16,8 @@
 //   QueryEndSession()   sets WindowsShutdownInProgress and quits.
 //   Row commands        ServiceClick, ActionClick, TrayControlClick,
 //                       AdminClick, ConfigClick, LogsClick, GeneralClick.
+// A file or folder the shell could not open (editor missing) is reported as
+// "无法启动 %s: %d - %s" (ltError) with the shell's answer and its text.
 //   LogException(message, frames)  module "EXCEPTION", ltError, one line
 //                       for the message and one per frame.
 // A row without a controller (module disabled or no controller bound in
@@ -57,6 +59,8 @@ struct PanelEnv {
 };
 
 inline constexpr char kBuildDate[] = "2013-06-22";
+// The shell's open answers a value above 32 on success.
+inline constexpr int kShellOpenFailureLimit = 32;
 
 class TfMain {
  public:
@@ -92,6 +96,7 @@ class TfMain {
   void AddLog(const std::string& text, tLogType type);
   void StartStop(ModuleId id, bool tray);
   void FreeModules();
+  void ReportOpenFailure(const std::string& what, int shell_result);
 
   PanelEnv env_;
   SystemFacts facts_;

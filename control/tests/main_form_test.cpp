@@ -428,4 +428,15 @@ TEST_F(RowCommands, MenuEntriesOpenTheEditorWithTheQuotedPathOrTheFolder) {
   EXPECT_EQ(launcher.calls.size(), 2u);
 }
 
+TEST_F(RowCommands, AnEditorOrFolderThatCannotBeOpenedIsReported) {
+  Config().EditorApp = "c:\\no\\such-editor.exe";
+  launcher.open_result = 2;
+  form->GeneralClick({"my.ini", "mysql\\bin\\my.ini", kOpenInEditor, {}});
+  EXPECT_EQ(log.lines, Lines{M("无法启动 c:\\no\\such-editor.exe: 2 - File not found.", ltError)});
+  log.lines.clear();
+  form->GeneralClick({"<Browse>", "mysql", kOpenFolder, {}});
+  EXPECT_EQ(log.lines, (Lines{M("Executing \"" + Process().Root + "mysql\""),
+                              M("无法启动 " + Process().Root + "mysql: 2 - File not found.", ltError)}));
+}
+
 }  // namespace
