@@ -4,6 +4,11 @@
 // with the number of failed checks.
 //
 // Usage: panel_gui_driver [SCREENSHOT_FOLDER]
+//        panel_gui_driver --demo ROOT SCREENSHOT_FOLDER
+// The demo mode runs the panel already laid out in ROOT (with its settings
+// file naming the service and port), installs and starts Apache from its
+// row, saves panel-demo-*.bmp screenshots, then stops and removes it again,
+// prints the panel's log and quits it.
 // The programs are taken from beside this driver (ostrel_test_httpd.exe,
 // ostrel_test_editor.exe) and from ..\ui (ostrel-control.exe and its
 // locale folder). Screenshots panel-*.bmp go to the folder given, else
@@ -616,9 +621,61 @@ void BadInputRun(const std::string& shots) {
   RemoveTree(d.root.substr(0, d.root.size() - 1));
 }
 
+void DemoRun(const std::string& root, const std::string& shots) {
+  Distribution d;
+  d.root = Wide(root.back() == '\\' ? root : root + "\\");
+  d.root_lower = Lower(Utf8(d.root));
+  const std::string ini = ReadBytes(d.Ini());
+  const std::string key = "[ServiceNames]\r\nApache=";
+  const std::size_t at = ini.find(key);
+  const std::size_t from = at + key.size();
+  const std::string service = at == std::string::npos ? "" : ini.substr(from, ini.find("\r\n", from) - from);
+  Panel p;
+  Check(p.Start(d), "panel started on " + root);
+  if (!p.window()) return;
+  Sleep(700);
+  SaveShot(p.window(), shots, "panel-demo-1-stopped");
+  ClickAsync(p.RowCtl(0, ui::kPartService));
+  AnswerConfirm(p.id(), "Install the Apache service?", IDYES);
+  Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs), "Apache installed as service " + service);
+  Sleep(700);
+  ClickAsync(p.RowCtl(0, ui::kPartAction));
+  Check(WaitUntil([&] { return PixelAtCentre(p.RowCtl(0, ui::kPartStatus), 0, 9) == kLightGreen; }, kWaitMs),
+        "Apache started from its row: status panel light green");
+  WaitUntil([&] { return IsEnabled(p.RowCtl(0, ui::kPartAction)); }, kWaitMs);
+  SaveShot(p.window(), shots, "panel-demo-2-running");
+  SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
+  if (HWND menu = WaitForPopupMenu(p.id(), kWaitMs)) {
+    SaveShot(GetDesktopWindow(), shots, "panel-demo-3-tray-menu");
+    CloseMenu(menu);
+    WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
+  }
+  ClickAsync(p.RowCtl(0, ui::kPartConfig));
+  if (HWND menu = WaitForPopupMenu(p.id(), kWaitMs)) {
+    SaveShot(GetDesktopWindow(), shots, "panel-demo-4-config-menu");
+    CloseMenu(menu);
+    WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
+  }
+  ClickAsync(p.RowCtl(0, ui::kPartAction));
+  Check(WaitUntil([&] { return TextOf(p.RowCtl(0, ui::kPartPIDs)).empty(); }, kWaitMs), "Apache stopped");
+  WaitUntil([&] { return IsEnabled(p.RowCtl(0, ui::kPartAction)); }, kWaitMs);
+  ClickAsync(p.RowCtl(0, ui::kPartService));
+  AnswerConfirm(p.id(), "Uninstall the Apache service?", IDYES);
+  Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "service removed");
+  std::printf("--- the panel's log:\n");
+  for (const auto& line : p.LogLines()) std::printf("    %s\n", line.c_str());
+  ClickAsync(p.Ctl(ui::kQuitButton));
+  Check(p.WaitForExit(kWaitMs) == 0, "Quit ended the panel");
+  ForceRemoveService(service);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--demo") {
+    DemoRun(argv[2], argv[3]);
+    return FailedChecks();
+  }
   const std::string shots = argc > 1 ? argv[1] : Utf8(OwnFolder());
   const ULONGLONG t0 = GetTickCount64();
   MainRun(shots);
