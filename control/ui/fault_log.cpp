@@ -80,8 +80,14 @@ void WalkFrames(const CONTEXT& fault, Frames& out) {
     RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, ctx.Rip, fn, &ctx, &handler_data, &frame, nullptr);
   }
 #else
+  // The faulting address, then the frames the system can walk from here
+  // (the handler runs on the same stack), those outside every module left out.
   out.address[out.count++] = reinterpret_cast<void*>(fault.Eip);
-  out.count += CaptureStackBackTrace(0, kMaxFrames - 1, out.address + 1, nullptr);
+  void* found[kMaxFrames];
+  const int n = CaptureStackBackTrace(0, kMaxFrames, found, nullptr);
+  for (int i = 0; i < n && out.count < kMaxFrames; ++i) {
+    if (InAModule(found[i])) out.address[out.count++] = found[i];
+  }
 #endif
 }
 

@@ -44,15 +44,21 @@ HICON IconFrom(HBITMAP colour, int size) {
   return icon;
 }
 
-void Disc(HDC dc, int size, COLORREF fill, COLORREF edge) {
+// Runs `shape` with a solid brush `fill` and a one-pixel pen `edge`.
+template <typename Shape>
+void Filled(HDC dc, COLORREF fill, COLORREF edge, Shape shape) {
   HBRUSH b = CreateSolidBrush(fill);
   HPEN p = CreatePen(PS_SOLID, 1, edge);
   HGDIOBJ ob = SelectObject(dc, b), op = SelectObject(dc, p);
-  Ellipse(dc, 2, 2, size - 2, size - 2);
+  shape();
   SelectObject(dc, ob);
   SelectObject(dc, op);
   DeleteObject(b);
   DeleteObject(p);
+}
+
+void Disc(HDC dc, int size, COLORREF fill, COLORREF edge) {
+  Filled(dc, fill, edge, [&] { Ellipse(dc, 2, 2, size - 2, size - 2); });
 }
 
 void Lines(HDC dc, COLORREF colour, int width, std::initializer_list<POINT> pts) {
@@ -69,14 +75,7 @@ void Lines(HDC dc, COLORREF colour, int width, std::initializer_list<POINT> pts)
 }
 
 void Box(HDC dc, int size, COLORREF fill, COLORREF edge) {
-  HBRUSH b = CreateSolidBrush(fill);
-  HPEN p = CreatePen(PS_SOLID, 1, edge);
-  HGDIOBJ ob = SelectObject(dc, b), op = SelectObject(dc, p);
-  Rectangle(dc, 2, 3, size - 2, size - 3);
-  SelectObject(dc, ob);
-  SelectObject(dc, op);
-  DeleteObject(b);
-  DeleteObject(p);
+  Filled(dc, fill, edge, [&] { Rectangle(dc, 2, 3, size - 2, size - 3); });
 }
 
 Painter PainterFor(int index) {

@@ -2,6 +2,7 @@
 
 #include "gui_controls.h"
 #include "gui_menu_probe.h"
+#include "gui_text.h"
 
 #include <psapi.h>
 
@@ -12,30 +13,6 @@ namespace guitest {
 
 namespace {
 
-struct Search {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK MatchMenu(HWND window, LPARAM lparam) {
-  auto* s = reinterpret_cast<Search*>(lparam);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  char cls[32] = {};
-  GetClassNameA(window, cls, sizeof cls);
-  if (pid != s->pid || !IsWindowVisible(window) || std::string(cls) != "#32768") return TRUE;
-  s->found = window;
-  return FALSE;
-}
-
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
-
 void Key(HWND window, WPARAM key) {
   PostMessageW(window, WM_KEYDOWN, key, 0);
   PostMessageW(window, WM_KEYUP, key, 0xC0000000);
@@ -43,18 +20,7 @@ void Key(HWND window, WPARAM key) {
 
 }  // namespace
 
-HWND WaitForPopupMenu(DWORD pid, DWORD ms) {
-  HWND found = nullptr;
-  WaitUntil(
-      [&] {
-        Search s{pid, nullptr};
-        EnumWindows(MatchMenu, reinterpret_cast<LPARAM>(&s));
-        found = s.found;
-        return found != nullptr;
-      },
-      ms);
-  return found;
-}
+HWND WaitForPopupMenu(DWORD pid, DWORD ms) { return WaitForWindow(pid, "#32768", "", ms); }
 
 HMENU MenuOf(HWND menu_window) {
   return reinterpret_cast<HMENU>(SendMessageW(menu_window, MN_GETHMENU, 0, 0));

@@ -2,6 +2,8 @@
 
 #include <richedit.h>
 
+#include "gui_text.h"
+
 namespace guitest {
 
 namespace {
@@ -53,14 +55,6 @@ std::wstring WideText(HWND edit) {
   std::wstring text(static_cast<std::size_t>(got > 0 ? got : 0), L'\0');
   if (!text.empty() && !block.Read(text.data(), text.size() * sizeof(wchar_t), sizeof gt)) return {};
   return text;
-}
-
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
 }
 
 }  // namespace

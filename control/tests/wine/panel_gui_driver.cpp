@@ -26,6 +26,7 @@
 #include "gui_menu.h"
 #include "gui_richedit.h"
 #include "gui_screenshot.h"
+#include "gui_text.h"
 #include "gui_window.h"
 
 namespace {
@@ -37,22 +38,6 @@ constexpr DWORD kWaitMs = 20000;
 constexpr COLORREF kLightGreen = RGB(200, 255, 200);
 const UINT kTrayCallback = WM_APP + ui::kTrayCallbackOffset;
 const UINT kFaultTest = WM_APP + ui::kFaultTestOffset;
-
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
-
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
 
 // The text in the system's ANSI code page, as the panel writes its log file.
 std::string Ansi(const std::string& utf8) {
@@ -613,8 +598,13 @@ void BadInputRun(const std::string& shots) {
   for (const auto& x : m) warnings += x == "main: WARNING: 你的安装目录中包含特殊字符。这可能会破坏程序或者脚本";
   Check(warnings == 2, "blank and special characters: the warning twice");
   SaveShot(p.window(), shots, "panel-bad-input");
-  ClickAsync(p.Ctl(ui::kQuitButton));
-  Check(p.WaitForExit(kWaitMs) == 0, "bad input: Quit ends the program");
+  // A log-off: the panel quits by itself (closing is allowed then).
+  PostMessageW(p.window(), WM_QUERYENDSESSION, 0, 0);
+  Check(p.WaitForExit(kWaitMs) == 0, "log-off ends the program");
+  const std::string log = ReadBytes(d.LogFile());
+  Check(log.find("[main] \tTranslation catalogue not found: ") != std::string::npos && log.size() > 4 &&
+            log.compare(log.size() - 4, 4, "\r\n\r\n") == 0,
+        "log-off: log file written, ending in an empty line");
   const std::string saved = ReadBytes(d.Ini());
   Check(saved.find("[WindowSettings]\r\nLeft=") != std::string::npos && saved.find("Language=en") != std::string::npos,
         "junk settings: file rewritten with its keys");
