@@ -115,17 +115,20 @@ TEST_F(MainForm, CreationLogsEveryStepInOrder) {
       M("ostrels 检查软件运行条件"),
       M("初始化模块:"),
   };
-  EXPECT_EQ(log.lines, expected);
+  EXPECT_EQ(Main(), expected);  // the controllers' own lines are theirs
   EXPECT_EQ(Process().Root.back(), '\\');
   EXPECT_EQ(Process().VersionText, "3.22 Basic");
   EXPECT_EQ(Calls("caption"), std::vector<std::string>{"caption Ostrels 中文控制面板"});
   EXPECT_EQ(Calls("header"), std::vector<std::string>{"header Ostrels 控制面板 v3.22 Basic"});
   EXPECT_EQ(Calls("font"), std::vector<std::string>{"font Arial 10"});
-  // Apache has its controller; the rows without one stay disabled.
-  ASSERT_NE(form->Module(ModuleId::kApache), nullptr);
-  EXPECT_EQ(form->Module(ModuleId::kMySQL), nullptr);
-  EXPECT_EQ(Calls("disable row"), (std::vector<std::string>{"disable row MySQL", "disable row FileZilla",
-                                                            "disable row Corvane", "disable row Tomcat"}));
+  // Every row with a bound controller has it; the others stay disabled.
+  ASSERT_NE(FindBinding(ModuleId::kApache), nullptr);
+  std::vector<std::string> disabled;
+  for (ModuleId id : kModuleIds) {
+    EXPECT_EQ(form->Module(id) != nullptr, FindBinding(id) != nullptr) << ModuleKey(id);
+    if (!FindBinding(id)) disabled.push_back(std::string("disable row ") + ModuleKey(id));
+  }
+  EXPECT_EQ(Calls("disable row"), disabled);
   EXPECT_TRUE(panel.status_timer);
   EXPECT_TRUE(panel.network_timer);
   EXPECT_EQ(panel.calls.back(), "network timer on");
@@ -388,11 +391,19 @@ TEST_F(RowCommands, StartStopDisablesTheButtonMeanwhile) {
   panel.calls.clear();
   form->TrayControlClick(ModuleId::kApache);
   EXPECT_EQ(panel.calls, (std::vector<std::string>{"disable tray Apache", "enable tray Apache"}));
+  // A disabled module's row has no controller: its commands do nothing.
+  Config().EnableModules.MySQL = false;
+  Process() = ProcessValues{};
+  ASSERT_TRUE(Create());
+  EXPECT_EQ(form->Module(ModuleId::kMySQL), nullptr);
   panel.calls.clear();
-  form->ActionClick(ModuleId::kMySQL);  // no controller: nothing
+  log.lines.clear();
+  form->ActionClick(ModuleId::kMySQL);
   form->ServiceClick(ModuleId::kMySQL);
   form->ConfigClick(ModuleId::kMySQL);
+  form->LogsClick(ModuleId::kMySQL);
   EXPECT_TRUE(panel.calls.empty());
+  EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(RowCommands, ConfigAndLogsPopUpTheirMenus) {
