@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "control_ids.h"
 #include "glyphs.h"
 #include "log_view.h"
 #include "main_form.h"
@@ -19,6 +20,9 @@
 #include "row_view.h"
 
 namespace control::ui {
+
+// The tray icon's callback message.
+inline constexpr UINT kTrayMessage = WM_APP + kTrayCallbackOffset;
 
 struct PanelServices {
   tProcesses& processes;

@@ -86,6 +86,10 @@ std::vector<ColourRun> RichRuns(HWND edit, int from, int to) {
     current += text[static_cast<std::size_t>(i)];
   }
   if (!current.empty()) runs.push_back({Utf8(current), colour});
+  // Back to the view the user had: the caret at the end, scrolled left.
+  SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+  SendMessageW(edit, WM_HSCROLL, SB_LEFT, 0);
+  SendMessageW(edit, EM_SCROLLCARET, 0, 0);
   return runs;
 }
 

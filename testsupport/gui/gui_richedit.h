@@ -19,7 +19,8 @@ struct ColourRun {
 std::string RichText(HWND edit);
 // The runs of equal colour of the characters from `from` up to `to`
 // (exclusive; -1: the end). Each character costs two messages to the other
-// process: read the range that matters.
+// process: read the range that matters. The selection is left at the end of
+// the text and the view scrolled to the left.
 std::vector<ColourRun> RichRuns(HWND edit, int from = 0, int to = -1);
 
 }  // namespace guitest
