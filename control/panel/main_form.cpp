@@ -179,7 +179,7 @@ void TfMain::ServiceClick(ModuleId id) {
   tBaseModule* m = Module(id);
   const ServiceTexts* texts = ServiceTextsFor(id);
   const ModuleBinding* binding = FindBinding(id);
-  if (!m || !texts || !binding) return;
+  if (!m || !texts || !binding || !binding->check_is_service) return;
   const bool was_service = m->isService;
   if (m->isRunning) {
     m->AddLog(_("服务无法卸载, 该服务正在运行中.."), ltError);

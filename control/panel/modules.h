@@ -39,12 +39,18 @@ struct ModuleBinding {
   void (*check_is_service)(tBaseModule& module);
 };
 
-// Makes the binding of controller class T (constructor T(const ModuleEnv&),
-// member void CheckIsService()).
+// Makes the binding of controller class T (constructor T(const ModuleEnv&);
+// its member void CheckIsService(), when it has one, refreshes the service
+// state after the row's service command; a row whose controller has none
+// offers no service command).
 template <typename T>
 constexpr ModuleBinding Bind(ModuleId id) {
+  void (*check)(tBaseModule&) = nullptr;
+  if constexpr (requires(T& t) { t.CheckIsService(); }) {
+    check = [](tBaseModule& m) { static_cast<T&>(m).CheckIsService(); };
+  }
   return {id, [](const ModuleEnv& env) -> std::unique_ptr<tBaseModule> { return std::make_unique<T>(env); },
-          [](tBaseModule& m) { static_cast<T&>(m).CheckIsService(); }};
+          check};
 }
 
 const ModuleBinding* FindBinding(ModuleId id);
