@@ -56,6 +56,7 @@ class FakeLauncher : public control::ILauncher {
   bool admin = true;
   std::uint32_t major = 6;
   int messages_processed = 0;
+  int open_result = 42;                   // ShellOpen's answer (<= 32: failed)
   std::function<void()> on_wait;  // runs inside each Wait (e.g. to set the quitting flag)
 
   std::vector<Call> calls;
@@ -72,7 +73,7 @@ class FakeLauncher : public control::ILauncher {
   int ShellOpen(const std::string& file, const std::string& params, const std::string& dir, int show) override {
     calls.push_back({"open", "open", file, params, dir, show});
     Throw();
-    return 42;
+    return open_result;
   }
   ShellResult ShellRun(const std::string& verb, const std::string& file, const std::string& params,
                            const std::string& dir, int show) override {

@@ -1,0 +1,676 @@
+// Drives ostrel-control.exe through its main window under Wine, on a
+// temporary distribution root whose Apache is the stand-in httpd.exe and
+// whose editor is the stand-in editor. Prints one line per check and exits
+// with the number of failed checks.
+//
+// Usage: panel_gui_driver [SCREENSHOT_FOLDER]
+//        panel_gui_driver --demo ROOT SCREENSHOT_FOLDER
+// The demo mode runs the panel already laid out in ROOT (with its settings
+// file naming the service and port), installs and starts Apache from its
+// row, saves panel-demo-*.bmp screenshots, then stops and removes it again,
+// prints the panel's log and quits it.
+// The programs are taken from beside this driver (ostrel_test_httpd.exe,
+// ostrel_test_editor.exe) and from ..\ui (ostrel-control.exe and its
+// locale folder). Screenshots panel-*.bmp go to the folder given, else
+// beside this driver. The service is named "ostrelgui<process id>" and
+// removed at the end whatever happened.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "control_ids.h"
+#include "gui_check.h"
+#include "gui_controls.h"
+#include "gui_menu.h"
+#include "gui_richedit.h"
+#include "gui_screenshot.h"
+#include "gui_text.h"
+#include "gui_window.h"
+
+namespace {
+
+using namespace guitest;
+namespace ui = control::ui;
+
+constexpr DWORD kWaitMs = 20000;
+constexpr COLORREF kLightGreen = RGB(200, 255, 200);
+const UINT kTrayCallback = WM_APP + ui::kTrayCallbackOffset;
+const UINT kFaultTest = WM_APP + ui::kFaultTestOffset;
+
+// The text in the system's ANSI code page, as the panel writes its log file.
+std::string Ansi(const std::string& utf8) {
+  const std::wstring w = Wide(utf8);
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::wstring OwnFolder() {
+  wchar_t path[MAX_PATH * 4] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  std::wstring s(path, n);
+  return s.substr(0, s.find_last_of(L'\\'));
+}
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+  return ok && written == bytes.size();
+}
+
+std::string ReadBytes(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string out;
+  char buf[65536];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+  CloseHandle(h);
+  return out;
+}
+
+void RemoveTree(const std::wstring& dir) {
+  WIN32_FIND_DATAW fd;
+  HANDLE f = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+  if (f != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = fd.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring p = dir + L"\\" + name;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(p);
+      else DeleteFileW(p.c_str());
+    } while (FindNextFileW(f, &fd));
+    FindClose(f);
+  }
+  RemoveDirectoryW(dir.c_str());
+}
+
+bool ServiceExists(const std::string& name) {
+  SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (!scm) return false;
+  SC_HANDLE svc = OpenServiceW(scm, Wide(name).c_str(), SERVICE_QUERY_STATUS);
+  if (svc) CloseServiceHandle(svc);
+  CloseServiceHandle(scm);
+  return svc != nullptr;
+}
+
+void ForceRemoveService(const std::string& name) {
+  SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (!scm) return;
+  if (SC_HANDLE svc = OpenServiceW(scm, Wide(name).c_str(), SERVICE_STOP | DELETE)) {
+    SERVICE_STATUS st;
+    ControlService(svc, SERVICE_CONTROL_STOP, &st);
+    DeleteService(svc);
+    CloseServiceHandle(svc);
+  }
+  CloseServiceHandle(scm);
+}
+
+// A distribution root with the panel, its catalogue, the stand-in Apache
+// and the stand-in editor.
+struct Distribution {
+  std::wstring root;       // ends in a backslash
+  std::string root_lower;  // as the panel derives it (UTF-8)
+
+  bool Make(const std::wstring& folder_name, bool with_catalogue) {
+    wchar_t tmp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, tmp);
+    root = std::wstring(tmp) + folder_name + L"\\";
+    RemoveTree(root.substr(0, root.size() - 1));
+    const std::wstring here = OwnFolder();
+    const std::wstring ui_dir = here.substr(0, here.find_last_of(L'\\')) + L"\\ui";
+    bool ok = true;
+    for (const wchar_t* d : {L"", L"apache", L"apache\\bin", L"apache\\conf", L"editor", L"locale", L"locale\\en",
+                             L"locale\\en\\LC_MESSAGES"}) {
+      if (!with_catalogue && std::wstring(d).rfind(L"locale", 0) == 0) continue;
+      ok = (CreateDirectoryW((root + d).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) && ok;
+    }
+    ok = CopyFileW((ui_dir + L"\\ostrel-control.exe").c_str(), (root + L"ostrel-control.exe").c_str(), FALSE) && ok;
+    ok = CopyFileW((here + L"\\ostrel_test_httpd.exe").c_str(), (root + L"apache\\bin\\httpd.exe").c_str(), FALSE) &&
+         ok;
+    ok = CopyFileW((here + L"\\ostrel_test_editor.exe").c_str(), (root + L"editor\\editor.exe").c_str(), FALSE) &&
+         ok;
+    if (with_catalogue) {
+      ok = CopyFileW((ui_dir + L"\\locale\\en\\LC_MESSAGES\\ostrel_control.mo").c_str(),
+                     (root + L"locale\\en\\LC_MESSAGES\\ostrel_control.mo").c_str(), FALSE) &&
+           ok;
+    }
+    root_lower = Lower(Utf8(root));
+    return ok;
+  }
+  std::wstring Exe() const { return root + L"ostrel-control.exe"; }
+  std::wstring Ini() const { return root + L"ostrel-control.ini"; }
+  std::wstring LogFile() const { return root + L"ostrel-control.log"; }
+  std::wstring EditorArgs() const { return root + L"editor\\editor-args.txt"; }
+  std::string EditorPath() const { return Utf8(root) + "editor\\editor.exe"; }
+};
+
+// The panel's process and window.
+class Panel {
+ public:
+  bool Start(const Distribution& d) {
+    if (!program_.Start(Utf8(d.Exe()), "")) return false;
+    window_ = WaitForWindow(program_.id(), "TfMain", "", kWaitMs);
+    if (!window_) return false;
+    log_ = ControlById(window_, ui::kLogView);
+    return WaitUntil([&] { return !LogLines().empty(); }, kWaitMs);
+  }
+  HWND window() const { return window_; }
+  DWORD id() const { return program_.id(); }
+  HWND Ctl(int id) const { return ControlById(window_, id); }
+  HWND RowCtl(int row, ui::RowPart part) const { return Ctl(ui::RowControlId(row, part)); }
+  long WaitForExit(DWORD ms) { return program_.WaitForExit(ms); }
+
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> lines;
+    const std::string text = RichText(log_);
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\r', start);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return lines;
+  }
+  // The message of each line (after "] " and the tab) with its tag.
+  std::vector<std::string> Messages(std::size_t from = 0) const {
+    std::vector<std::string> out;
+    const auto lines = LogLines();
+    for (std::size_t i = from; i < lines.size(); ++i) {
+      const std::size_t open = lines[i].find('[');
+      const std::size_t close = lines[i].find("] \t");
+      if (open == std::string::npos || close == std::string::npos) continue;
+      out.push_back(lines[i].substr(open + 1, close - open - 1) + ": " + lines[i].substr(close + 3));
+    }
+    return out;
+  }
+  bool WaitForMessage(const std::string& tagged, std::size_t from = 0, DWORD ms = kWaitMs) const {
+    return WaitUntil(
+        [&] {
+          for (const auto& m : Messages(from)) {
+            if (m == tagged) return true;
+          }
+          return false;
+        },
+        ms);
+  }
+  bool HasMessageStartingWith(const std::string& prefix, std::size_t from = 0) const {
+    for (const auto& m : Messages(from)) {
+      if (m.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+  }
+  HWND log() const { return log_; }
+
+ private:
+  Program program_;
+  HWND window_ = nullptr;
+  HWND log_ = nullptr;
+};
+
+std::string Ini(const std::string& extra) {
+  return "[Common]\r\nEdition=\r\nDebug=0\r\n" + extra;
+}
+
+void SaveShot(HWND window, const std::string& folder, const std::string& name) {
+  Check(SaveWindowImage(window, folder + "\\" + name + ".bmp"), "screenshot " + name);
+}
+
+bool SameRect(const RECT& r, int x, int y, int w, int h) {
+  return r.left == x && r.top == y && r.right - r.left == w && r.bottom - r.top == h;
+}
+
+// Every row's controls at their places with their texts, and what is
+// enabled for a row with a controller (Apache) and without (the others).
+void CheckLayout(const Panel& p) {
+  RECT client{};
+  GetClientRect(p.window(), &client);
+  Check(client.right == 725 && client.bottom == 486, "client area is 725 x 486");
+  const LONG style = GetWindowLongW(p.window(), GWL_STYLE);
+  Check((style & WS_SYSMENU) && !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)),
+        "fixed border, close button only");
+  const int rows_y[5] = {39, 70, 101, 131, 163};
+  const char* names[5] = {"Apache", "MySQL", "FileZilla", "Corvane", "Tomcat"};
+  for (int row = 0; row < 5; ++row) {
+    const std::string n = names[row];
+    const int y = 40 + rows_y[row];
+    const bool wide = row >= 3;
+    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartService)), 29, y, 24, 24), n + " service button place");
+    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartStatus)), 68, y, 75, 25), n + " status panel place");
+    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartPIDs)), 150, y + 1, 57, 26), n + " PIDs label place");
+    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartPorts)), wide ? 206 : 223, y + 1, wide ? 118 : 101, 26),
+          n + " ports label place");
+    const ui::RowPart parts[4] = {ui::kPartAction, ui::kPartAdmin, ui::kPartConfig, ui::kPartLogs};
+    const char* captions[4] = {"Start", "Admin", "Config", "Logs"};
+    const int xs[4] = {339, 410, 481, 551};
+    for (int i = 0; i < 4; ++i) {
+      HWND b = p.RowCtl(row, parts[i]);
+      Check(SameRect(ClientRectInParent(b), xs[i], y, 65, 25), n + " " + captions[i] + " button place");
+      CheckText(TextOf(b), captions[i], n + " " + captions[i] + " button text");
+      const bool enabled_expected = row == 0 && parts[i] != ui::kPartAdmin;
+      Check(IsEnabled(b) == enabled_expected, n + " " + captions[i] + (enabled_expected ? " enabled" : " disabled"));
+    }
+    CheckText(TextOf(p.RowCtl(row, ui::kPartStatus)), n, n + " status caption");
+    Check(IsEnabled(p.RowCtl(row, ui::kPartService)) == (row == 0), n + " service button enabled only with a controller");
+  }
+  const struct {
+    int id;
+    const char* text;
+  } texts[] = {{ui::kModulesGroup, "Modules"},   {ui::kHeadingServices, "Service"}, {ui::kHeadingModules, "Module"},
+               {ui::kHeadingPIDs, "PID(s)"},     {ui::kHeadingPorts, "Port(s)"},    {ui::kHeadingActions, "Actions"},
+               {ui::kConfigButton, "Config"},    {ui::kNetstatButton, "Netstat"},   {ui::kShellButton, "   Shell"},
+               {ui::kExplorerButton, "Explorer"}, {ui::kServicesButton, "Services"}, {ui::kHelpButton, "Help"},
+               {ui::kQuitButton, "Quit"}};
+  for (const auto& t : texts) CheckText(TextOf(p.Ctl(t.id)), t.text, std::string("text of ") + t.text);
+  int y = 9;
+  for (int id = ui::kConfigButton; id <= ui::kQuitButton; ++id, y += 32) {
+    Check(SameRect(ClientRectInParent(p.Ctl(id)), 631, y, 92, 28), "right-hand button " + TextOf(p.Ctl(id)) + " place");
+  }
+  Check(SameRect(ClientRectInParent(p.log()), 8, 240, 713, 217), "log view at (8, 240), 713 x 217");
+  Check(!IsEnabled(p.Ctl(ui::kStatusBar)), "status bar disabled");
+  Check(GetWindowLongPtrW(p.RowCtl(0, ui::kPartService), GWLP_USERDATA) == 10, "Apache service image 10");
+}
+
+// The coloured runs of log line `index` (0-based).
+std::vector<ColourRun> RunsOfLine(const Panel& p, std::size_t index) {
+  const auto lines = p.LogLines();
+  if (index >= lines.size()) return {};
+  int from = 0;
+  for (std::size_t i = 0; i < index; ++i) from += static_cast<int>(Wide(lines[i]).size()) + 1;
+  return RichRuns(p.log(), from, from + static_cast<int>(Wide(lines[index]).size()));
+}
+
+std::size_t LineIndexOf(const Panel& p, const std::string& text) {
+  const auto lines = p.LogLines();
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (lines[i].find(text) != std::string::npos) return i;
+  }
+  return lines.size();
+}
+
+// The start-up lines in order, and the colours of the first line's parts.
+void CheckStartLines(const Panel& p, const Distribution& d) {
+  const std::vector<std::string> m = p.Messages();
+  const std::vector<std::string> expected = {
+      "main: Ostrels Control Panel is starting!",
+      "",  // the Windows version, checked below
+      "main: Ostrels 版本号: 1.8.2",
+      "main: Ostrels 控制面板版本号: 3.22  [ 编译: 2013-06-22 ]",
+      "main: Running with administrator rights - good!",
+      "main: Ostrels installation directory: \"" + d.root_lower + "\"",
+      "main: WARNING: your installation directory contains special characters. This may break programs or scripts",
+      "main: Checking prerequisites",
+      "main: Initializing modules",
+  };
+  Check(m.size() >= expected.size(), "start-up lines present");
+  for (std::size_t i = 0; i < expected.size() && i < m.size(); ++i) {
+    if (i == 1) {
+      Check(m[i].rfind("main: Windows version: ", 0) == 0 && m[i].size() > 30 &&
+                m[i].compare(m[i].size() - 6, 6, "64-bit") == 0,
+            "start-up line 2 is the Windows version ending in 64-bit: " + m[i]);
+      continue;
+    }
+    CheckText(m[i], expected[i], "start-up line " + std::to_string(i + 1));
+  }
+  Check(m.size() == expected.size(), "no more start-up lines than these (" + std::to_string(m.size()) + ")");
+  const std::vector<ColourRun> runs = RunsOfLine(p, 0);
+  // Four runs: the black "] ", tab and text of a default line are one.
+  Check(runs.size() == 4, "first line has four coloured runs");
+  if (runs.size() == 4) {
+    Check(runs[0].colour == RGB(128, 128, 128) && runs[0].text.size() > 2 &&
+              runs[0].text.compare(runs[0].text.size() - 2, 2, "  ") == 0,
+          "time in grey followed by two blanks");
+    Check(runs[1].text == "[" && runs[1].colour == RGB(0, 0, 0), "\"[\" in black");
+    Check(runs[2].text == "main" && runs[2].colour == RGB(0, 0, 255), "tag \"main\" in blue");
+    Check(runs[3].text == "] \tOstrels Control Panel is starting!" && runs[3].colour == RGB(0, 0, 0),
+          "\"] \" and tab, then the default line's text, in black");
+  }
+  const std::vector<ColourRun> warning = RunsOfLine(p, 6);
+  const bool warning_blue = !warning.empty() && warning.back().text.rfind("WARNING: your installation", 0) == 0 &&
+                            warning.back().colour == RGB(0, 0, 255);
+  Check(warning_blue, "the special-character warning in blue");
+}
+
+void AnswerConfirm(DWORD pid, const std::string& question, int button) {
+  HWND box = WaitForDialog(pid, "Confirm", kWaitMs);
+  Check(box != nullptr, "confirmation box for: " + question);
+  if (!box) return;
+  const auto texts = StaticTexts(box);
+  bool found = false;
+  for (const auto& t : texts) found = found || t == question;
+  Check(found, "the box asks \"" + question + "\"");
+  Click(GetDlgItem(box, button));
+}
+
+std::vector<std::string> ExpectedApacheConfigMenu() {
+  return {"Apache (httpd.conf)",
+          "Apache (httpd-ssl.conf)",
+          "Apache (httpd-ostrel.conf)",
+          "PHP (php.ini)",
+          "phpMyAdmin (config.inc.php)",
+          "-",
+          "User defined",
+          "  apache\\conf\\extra\\mine.conf",
+          "  php\\more.ini",
+          "-",
+          "<Browse> [Apache]",
+          "<Browse> [PHP]",
+          "<Browse> [phpMyAdmin]"};
+}
+
+void Join(const std::vector<std::string>& lines, const std::string& what) {
+  std::string all;
+  for (const auto& l : lines) all += "    " + l + "\n";
+  std::printf("%s:\n%s", what.c_str(), all.c_str());
+}
+
+// The main run: layout, start-up lines, service, start/stop, tray, menus,
+// editor, close/show, quit and the log file.
+void MainRun(const std::string& shots) {
+  Distribution d;
+  const std::string service = "ostrelgui" + std::to_string(GetCurrentProcessId());
+  const int port = 21000 + static_cast<int>(GetCurrentProcessId() % 20000);
+  if (!d.Make(L"ostrel gui " + std::to_wstring(GetCurrentProcessId()), true)) {
+    Check(false, "distribution root made");
+    return;
+  }
+  WriteBytes(d.root + L"readme_en.txt", "Ostrel for Windows Version 1.8.2 (built 2013)\r\nmore\r\n");
+  const std::string ini = Ini("Editor=" + d.EditorPath() +
+                              "\r\n[ServiceNames]\r\nApache=" + service + "\r\n[ServicePorts]\r\nApache=" +
+                              std::to_string(port) + "\r\nApacheSSL=-1\r\n[UserConfigs]\r\nApache=" +
+                              "apache\\conf\\extra\\mine.conf|php\\more.ini\r\n");
+  WriteBytes(d.Ini(), ini);
+
+  Panel p;
+  Check(p.Start(d), "panel started and showed its window");
+  if (!p.window()) return;
+  Sleep(700);  // one status tick
+  CheckLayout(p);
+  CheckStartLines(p, d);
+  SaveShot(p.window(), shots, "panel-stopped");
+
+  // Service: No changes nothing, Yes installs.
+  std::size_t mark = p.LogLines().size();
+  ClickAsync(p.RowCtl(0, ui::kPartService));
+  AnswerConfirm(p.id(), "Install the " + std::string("Apache") + " service?", IDNO);
+  Sleep(800);
+  Check(p.LogLines().size() == mark, "No: nothing logged");
+  Check(!ServiceExists(service), "No: no service installed");
+  ClickAsync(p.RowCtl(0, ui::kPartService));
+  AnswerConfirm(p.id(), "Install the Apache service?", IDYES);
+  Check(p.WaitForMessage("Apache: Apache service installed or removed successfully!", mark),
+        "Yes: success line with the Apache tag");
+  Check(ServiceExists(service), "Yes: service installed");
+  Check(WaitUntil([&] { return UserData(p.RowCtl(0, ui::kPartService)) == 11; }, kWaitMs), "service image 11");
+  const auto success = RunsOfLine(p, LineIndexOf(p, "Apache service installed or removed successfully!"));
+  Check(success.size() == 5 && success[2].text == "Apache" && success[2].colour == RGB(0, 0, 255) &&
+            success[4].colour == RGB(0, 0, 255),
+        "success line in blue, tag Apache in blue");
+
+  // Start: light green, PIDs and port; the service button refuses.
+  ClickAsync(p.RowCtl(0, ui::kPartAction));
+  const bool green = WaitUntil([&] { return PixelAtCentre(p.RowCtl(0, ui::kPartStatus), 0, 9) == kLightGreen; }, kWaitMs);
+  Check(green, "Start: status panel light green (pixel)");
+  Check(WaitUntil([&] { return !TextOf(p.RowCtl(0, ui::kPartPIDs)).empty(); }, kWaitMs), "Start: PIDs shown");
+  // The ports label is not checked here: under Wine a listening socket's
+  // owner in the TCP table is process 0, never the server's process.
+  CheckText(TextOf(p.RowCtl(0, ui::kPartAction)), "Stop", "Start: action button says Stop");
+  Check(IsEnabled(p.RowCtl(0, ui::kPartAdmin)), "Start: admin enabled");
+  SaveShot(p.window(), shots, "panel-running");
+
+  mark = p.LogLines().size();
+  ClickAsync(p.RowCtl(0, ui::kPartService));
+  Check(p.WaitForMessage("Apache: The service cannot be installed or removed while the module is running.", mark),
+        "running: service button logs the refusal");
+  Check(WaitForDialog(p.id(), "Confirm", 800) == nullptr, "running: no question asked");
+
+  // The tray menu.
+  SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
+  HWND menu = WaitForPopupMenu(p.id(), kWaitMs);
+  Check(menu != nullptr, "tray menu opened");
+  if (menu) {
+    const auto lines = MenuLines(ReadMenu(menu));
+    const std::vector<std::string> expected = {"Show / Hide", "-",      "Apache",    "  Stop",   "MySQL",
+                                               "  Start",     "FileZilla", "  Start", "Corvane", "  Start",
+                                               "Tomcat",      "  Start", "-",         "Quit"};
+    Check(lines == expected, "tray menu entries");
+    if (lines != expected) Join(lines, "tray menu read");
+    SaveShot(GetDesktopWindow(), shots, "panel-tray-menu");
+    CloseMenu(menu);
+    WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
+  }
+
+  // Stop, then remove the service.
+  ClickAsync(p.RowCtl(0, ui::kPartAction));
+  Check(WaitUntil([&] { return TextOf(p.RowCtl(0, ui::kPartPIDs)).empty(); }, kWaitMs), "Stop: PIDs gone");
+  Check(WaitUntil([&] { return PixelAtCentre(p.RowCtl(0, ui::kPartStatus), 0, 9) == GetSysColor(COLOR_BTNFACE); },
+                  kWaitMs),
+        "Stop: status panel back to the button face (pixel)");
+  mark = p.LogLines().size();
+  ClickAsync(p.RowCtl(0, ui::kPartService));
+  AnswerConfirm(p.id(), "Uninstall the Apache service?", IDYES);
+  Check(p.WaitForMessage("Apache: Apache service installed or removed successfully!", mark), "service removed: line");
+  Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "service removed");
+
+  // The Config menu and the editor.
+  ClickAsync(p.RowCtl(0, ui::kPartConfig));
+  menu = WaitForPopupMenu(p.id(), kWaitMs);
+  Check(menu != nullptr, "Config menu opened");
+  if (menu) {
+    const auto lines = MenuLines(ReadMenu(menu));
+    Check(lines == ExpectedApacheConfigMenu(), "Apache Config menu entries in order");
+    if (lines != ExpectedApacheConfigMenu()) Join(lines, "Config menu read");
+    SaveShot(GetDesktopWindow(), shots, "panel-config-menu");
+    ChooseMenuItem(menu, 0);
+  }
+  Check(WaitUntil([&] { return ReadBytes(d.EditorArgs()).find("--") != std::string::npos; }, kWaitMs),
+        "editor started");
+  CheckText(ReadBytes(d.EditorArgs()), d.root_lower + "apache/conf/httpd.conf\n--\n",
+            "editor got the full path as one argument (root with a blank)");
+
+  // Close hides; the tray brings it back.
+  PostMessageW(p.window(), WM_CLOSE, 0, 0);
+  Check(WaitUntil([&] { return !IsWindowVisible(p.window()); }, kWaitMs), "close hides the window");
+  Check(p.WaitForExit(500) == -1, "close leaves the program running");
+  SendTrayCallback(p.window(), kTrayCallback, WM_LBUTTONDBLCLK);
+  Check(WaitUntil([&] { return IsWindowVisible(p.window()) != FALSE; }, kWaitMs), "tray double-click shows it");
+  SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
+  menu = WaitForPopupMenu(p.id(), kWaitMs);
+  if (menu) ChooseMenuItem(menu, 0);
+  Check(WaitUntil([&] { return !IsWindowVisible(p.window()); }, kWaitMs), "tray Show / Hide hides it");
+  SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
+  menu = WaitForPopupMenu(p.id(), kWaitMs);
+  if (menu) ChooseMenuItem(menu, 0);
+  Check(WaitUntil([&] { return IsWindowVisible(p.window()) != FALSE; }, kWaitMs), "tray Show / Hide shows it again");
+
+  // Quit: settings with the position, log file with every line.
+  SetWindowPos(p.window(), nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Sleep(300);
+  const auto before = p.LogLines();
+  const std::string old_log = "earlier run\r\n";
+  WriteBytes(d.LogFile(), old_log);
+  ClickAsync(p.Ctl(ui::kQuitButton));
+  Check(p.WaitForExit(kWaitMs) == 0, "Quit ends the program with exit code 0");
+  const std::string log = ReadBytes(d.LogFile());
+  Check(log.rfind(old_log, 0) == 0, "log file appended to");
+  std::string expected_lines;
+  for (const auto& l : before) expected_lines += Ansi(l) + "\r\n";
+  Check(log.find(expected_lines) == old_log.size(), "log file holds every line of the view");
+  const std::string tail = log.substr(old_log.size() + expected_lines.size());
+  Check(tail.find("Freeing the modules\r\n") != std::string::npos &&
+            tail.find("Saving the settings and the log\r\n\r\n") != std::string::npos &&
+            tail.size() > 4 && tail.compare(tail.size() - 4, 4, "\r\n\r\n") == 0,
+        "log file ends with the quit lines and one empty line");
+  const std::string saved = ReadBytes(d.Ini());
+  Check(saved.find("Left=50\r\n") != std::string::npos && saved.find("Top=60\r\n") != std::string::npos,
+        "WindowSettings hold the position");
+
+  // Second start: the position; a missing editor; exceptions.
+  std::string ini2 = saved;
+  const std::size_t at = ini2.find("Editor=");
+  ini2.replace(at, ini2.find("\r\n", at) - at, "Editor=" + Utf8(d.root) + "no-such-editor.exe");
+  WriteBytes(d.Ini(), ini2);
+  SetEnvironmentVariableW(L"OSTREL_CONTROL_FAULT_TEST", L"1");
+  Panel p2;
+  Check(p2.Start(d), "second start");
+  SetEnvironmentVariableW(L"OSTREL_CONTROL_FAULT_TEST", nullptr);
+  if (!p2.window()) return;
+  RECT r{};
+  GetWindowRect(p2.window(), &r);
+  Check(r.left == 50 && r.top == 60, "second start honours the stored position");
+
+  mark = p2.LogLines().size();
+  ClickAsync(p2.RowCtl(0, ui::kPartConfig));
+  menu = WaitForPopupMenu(p2.id(), kWaitMs);
+  if (menu) ChooseMenuItem(menu, 0);
+  const bool reported = WaitUntil(
+      [&] {
+        if (HWND box = WaitForWindow(p2.id(), "#32770", "", 0)) PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return p2.HasMessageStartingWith("main: Could not start " + Utf8(d.root) + "no-such-editor.exe: ", mark);
+      },
+      kWaitMs);
+  Check(reported, "missing editor: a clear log line");
+
+  mark = p2.LogLines().size();
+  PostMessageW(p2.window(), kFaultTest, 1, 0);
+  Check(p2.WaitForMessage("EXCEPTION: fault test: a C++ exception", mark), "C++ exception logged with EXCEPTION");
+  Check(p2.HasMessageStartingWith("EXCEPTION: [", mark), "C++ exception: stack frames logged");
+  bool frame_module = false;
+  for (const auto& m : p2.Messages(mark)) frame_module = frame_module || m.find("] ostrel-control.exe+0x") != std::string::npos;
+  Check(frame_module, "C++ exception: frames name their module");
+  mark = p2.LogLines().size();
+  PostMessageW(p2.window(), kFaultTest, 2, 0);
+  Check(WaitUntil([&] { return p2.HasMessageStartingWith("EXCEPTION: Access violation at address ", mark); }, kWaitMs),
+        "access violation logged with EXCEPTION");
+  Check(p2.HasMessageStartingWith("EXCEPTION: [", mark + 1), "access violation: stack frames logged");
+  Check(p2.WaitForExit(300) == -1, "the program carries on after the fault");
+  SendTrayCallback(p2.window(), kTrayCallback, WM_RBUTTONUP);
+  menu = WaitForPopupMenu(p2.id(), kWaitMs);
+  Check(menu != nullptr, "still answering after the fault");
+  if (menu) ChooseMenuItem(menu, 13);  // Quit
+  Check(p2.WaitForExit(kWaitMs) == 0, "tray Quit ends the program");
+  ForceRemoveService(service);
+  RemoveTree(d.root.substr(0, d.root.size() - 1));
+}
+
+// Bad input: a root with blanks and special characters, a settings file of
+// junk, a binary readme_en.txt, no catalogue.
+void BadInputRun(const std::string& shots) {
+  Distribution d;
+  if (!d.Make(L"ostrel bad (x86) " + std::to_wstring(GetCurrentProcessId()), false)) {
+    Check(false, "bad-input root made");
+    return;
+  }
+  std::string junk;
+  for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 131 + 7) % 256);
+  WriteBytes(d.Ini(), "[WindowSettings]\r\nLeft=abc\r\nWidth=99999999999\r\n" + junk);
+  WriteBytes(d.root + L"readme_en.txt", std::string("\x7f" "ELF\x02\x01version\x01\x02\x03 \xff", 16) + junk);
+  Panel p;
+  Check(p.Start(d), "bad input: panel started");
+  if (!p.window()) return;
+  const auto m = p.Messages();
+  auto has = [&](const std::string& s) {
+    for (const auto& x : m) {
+      if (x == s) return true;
+    }
+    return false;
+  };
+  Check(has("main: Ostrels 控制面板开始工作!"), "no catalogue: the ids are shown as they are");
+  Check(p.HasMessageStartingWith("main: Translation catalogue not found: "), "no catalogue: a clear line");
+  Check(has("main: Ostrels 版本号: 1.8.3"), "binary readme: version 1.8.3");
+  int warnings = 0;
+  for (const auto& x : m) warnings += x == "main: WARNING: 你的安装目录中包含特殊字符。这可能会破坏程序或者脚本";
+  Check(warnings == 2, "blank and special characters: the warning twice");
+  SaveShot(p.window(), shots, "panel-bad-input");
+  // A log-off: the panel quits by itself (closing is allowed then).
+  PostMessageW(p.window(), WM_QUERYENDSESSION, 0, 0);
+  Check(p.WaitForExit(kWaitMs) == 0, "log-off ends the program");
+  const std::string log = ReadBytes(d.LogFile());
+  Check(log.find("[main] \tTranslation catalogue not found: ") != std::string::npos && log.size() > 4 &&
+            log.compare(log.size() - 4, 4, "\r\n\r\n") == 0,
+        "log-off: log file written, ending in an empty line");
+  const std::string saved = ReadBytes(d.Ini());
+  Check(saved.find("[WindowSettings]\r\nLeft=") != std::string::npos && saved.find("Language=en") != std::string::npos,
+        "junk settings: file rewritten with its keys");
+  RemoveTree(d.root.substr(0, d.root.size() - 1));
+}
+
+void DemoRun(const std::string& root, const std::string& shots) {
+  Distribution d;
+  d.root = Wide(root.back() == '\\' ? root : root + "\\");
+  d.root_lower = Lower(Utf8(d.root));
+  const std::string ini = ReadBytes(d.Ini());
+  const std::string key = "[ServiceNames]\r\nApache=";
+  const std::size_t at = ini.find(key);
+  const std::size_t from = at + key.size();
+  const std::string service = at == std::string::npos ? "" : ini.substr(from, ini.find("\r\n", from) - from);
+  Panel p;
+  Check(p.Start(d), "panel started on " + root);
+  if (!p.window()) return;
+  Sleep(700);
+  SaveShot(p.window(), shots, "panel-demo-1-stopped");
+  ClickAsync(p.RowCtl(0, ui::kPartService));
+  AnswerConfirm(p.id(), "Install the Apache service?", IDYES);
+  Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs), "Apache installed as service " + service);
+  Sleep(700);
+  ClickAsync(p.RowCtl(0, ui::kPartAction));
+  Check(WaitUntil([&] { return PixelAtCentre(p.RowCtl(0, ui::kPartStatus), 0, 9) == kLightGreen; }, kWaitMs),
+        "Apache started from its row: status panel light green");
+  WaitUntil([&] { return IsEnabled(p.RowCtl(0, ui::kPartAction)); }, kWaitMs);
+  SaveShot(p.window(), shots, "panel-demo-2-running");
+  SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
+  if (HWND menu = WaitForPopupMenu(p.id(), kWaitMs)) {
+    SaveShot(GetDesktopWindow(), shots, "panel-demo-3-tray-menu");
+    CloseMenu(menu);
+    WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
+  }
+  ClickAsync(p.RowCtl(0, ui::kPartConfig));
+  if (HWND menu = WaitForPopupMenu(p.id(), kWaitMs)) {
+    SaveShot(GetDesktopWindow(), shots, "panel-demo-4-config-menu");
+    CloseMenu(menu);
+    WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
+  }
+  ClickAsync(p.RowCtl(0, ui::kPartAction));
+  Check(WaitUntil([&] { return TextOf(p.RowCtl(0, ui::kPartPIDs)).empty(); }, kWaitMs), "Apache stopped");
+  WaitUntil([&] { return IsEnabled(p.RowCtl(0, ui::kPartAction)); }, kWaitMs);
+  ClickAsync(p.RowCtl(0, ui::kPartService));
+  AnswerConfirm(p.id(), "Uninstall the Apache service?", IDYES);
+  Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "service removed");
+  std::printf("--- the panel's log:\n");
+  for (const auto& line : p.LogLines()) std::printf("    %s\n", line.c_str());
+  ClickAsync(p.Ctl(ui::kQuitButton));
+  Check(p.WaitForExit(kWaitMs) == 0, "Quit ended the panel");
+  ForceRemoveService(service);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--demo") {
+    DemoRun(argv[2], argv[3]);
+    return FailedChecks();
+  }
+  const std::string shots = argc > 1 ? argv[1] : Utf8(OwnFolder());
+  const ULONGLONG t0 = GetTickCount64();
+  MainRun(shots);
+  BadInputRun(shots);
+  std::printf("panel window test took %.1f s\n", static_cast<double>(GetTickCount64() - t0) / 1000.0);
+  std::printf("%d failed\n", FailedChecks());
+  return FailedChecks();
+}

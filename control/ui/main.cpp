@@ -1,0 +1,74 @@
+// ostrel-control: the control panel. Start-up as the settings store has it
+// (settings beside the program, language "en", catalogue below
+// <program folder>\locale), then the main window and its message loop.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "config.h"
+#include "fault_log.h"
+#include "fileio.h"
+#include "launch.h"
+#include "main_window.h"
+#include "netstat.h"
+#include "processes.h"
+#include "services.h"
+#include "system_facts.h"
+#include "text.h"
+#include "translate.h"
+#include "win_platform.h"
+
+namespace {
+
+using namespace control;
+
+// The message loop. A structured exception raised while a message is being
+// dispatched resumes the loop at its recovery point (fault_log.h).
+int RunLoop(ui::MainWindow& window) {
+  MSG msg{};
+  for (;;) {
+    RtlCaptureContext(ui::RecoveryContext());
+    ui::SetDispatching(false);
+    if (auto fault = ui::TakeFault()) window.LogFault(fault->message, fault->frames);
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) break;
+    ui::SetDispatching(true);
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    ui::SetDispatching(false);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&icc);
+
+  const std::string exe = ui::ProgramPath();
+  const std::string folder = exe.substr(0, exe.find_last_of('\\') + 1);
+  const std::string locale = folder + "locale";
+  win::WinMessageBox box;
+  StartSettings(exe, locale, box);
+  const std::string catalogue =
+      locale + "\\" + Config().Language + "\\LC_MESSAGES\\" + kTextDomain + ".mo";
+
+  win::WinProcessList process_list;
+  win::WinTcpTable tcp_table;
+  win::WinServiceManager service_manager;
+  win::WinLauncher launcher;
+  tProcesses processes(process_list);
+  tNetstatTable netstat(tcp_table, processes);
+  ServiceQueries services(service_manager);
+  Launch launch(launcher);
+
+  ui::InstallFaultHandler();
+  ui::MainWindow window({processes, netstat, services, launch, box});
+  const bool created = window.Create(ui::ReadSystemFacts());
+  if (!window.Handle()) return 1;
+  launcher.SetOwner(window.Handle());
+  if (created && !FileExists(catalogue)) {
+    AddLog("main", Format(_("Translation catalogue not found: %s"), {catalogue}), ltInfo);
+  }
+  return RunLoop(window);
+}

@@ -1,0 +1,111 @@
+// main_window.h - MainWindow: the Win32 window of TfMain (client area
+// 725 x 486, fixed border, close button only), its controls, tray icon and
+// menus. It is the panel view and the log sink of the panel, and forwards
+// every event to TfMain; handlers run inside the exception guard, which logs
+// an exception that escapes them with module "EXCEPTION".
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control_ids.h"
+#include "glyphs.h"
+#include "log_view.h"
+#include "main_form.h"
+#include "panel_view.h"
+#include "row_view.h"
+
+namespace control::ui {
+
+// The tray icon's callback message.
+inline constexpr UINT kTrayMessage = WM_APP + kTrayCallbackOffset;
+
+struct PanelServices {
+  tProcesses& processes;
+  tNetstatTable& netstat;
+  ServiceQueries& services;
+  Launch& launch;
+  IMessageBox& box;
+};
+
+class MainWindow : public IPanelView, public ILogSink {
+ public:
+  explicit MainWindow(const PanelServices& services);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Creates the window and its controls, runs TfMain's creation and shows
+  // the window unless it was hidden. False when the window could not be
+  // made or the user chose to quit.
+  bool Create(const SystemFacts& facts);
+  HWND Handle() const { return hwnd_; }
+  TfMain& Form() { return form_; }
+  // Logs what reached the message loop: a C++ exception or a fault.
+  void LogFault(const std::string& message, const std::vector<std::string>& frames);
+
+  // IPanelView
+  IModuleView& Row(ModuleId id) override;
+  void HideMinimized() override;
+  void SetLogFont(const std::string& name, int size) override;
+  void SetBounds(const Bounds& b) override;
+  Bounds GetBounds() override;
+  void SetCaption(const std::string& text) override;
+  void SetHeader(const std::string& text) override;
+  bool AskAdminQuit(const std::string& text) override;
+  bool Confirm(const std::string& text) override;
+  void Warn(const std::string& text, const std::string& caption) override;
+  void DisableRow(ModuleId id) override;
+  void DisableServiceButton(ModuleId id) override;
+  void EnableAction(ModuleId id, bool enabled) override;
+  void EnableTrayControl(ModuleId id, bool enabled) override;
+  void EnableStatusTimer(bool enabled) override;
+  void EnableNetworkTimer(bool enabled) override;
+  void ShowPopup(const std::vector<MenuEntry>& entries) override;
+  std::vector<std::string> LogLines() override;
+  void ProcessMessages() override;
+  void EndApplication() override;
+
+  // ILogSink
+  void AppendLogLine(const std::string& tag, const std::string& text, tLogType type) override;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Guarded(UINT msg, WPARAM wp, LPARAM lp);
+  void CreateControls();
+  void CreateRow(int row);
+  void CreateMenus();
+  HWND Child(const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h, int id,
+             HFONT font, DWORD ex_style = 0);
+  void OnCommand(int id);
+  void ShowHide();
+  void AddTrayIcon();
+  void TrayMenu();
+  void FaultTest(WPARAM kind);
+
+  PanelServices services_;
+  TfMain form_;
+  HWND hwnd_ = nullptr;
+  HWND header_ = nullptr;
+  HWND status_bar_ = nullptr;
+  HWND tooltip_ = nullptr;
+  HWND logo_ = nullptr;
+  Glyphs glyphs_;
+  LogView log_;
+  std::array<std::unique_ptr<RowView>, 5> rows_;
+  HMENU systray_ = nullptr, log_menu_ = nullptr, general_ = nullptr;
+  std::vector<MenuEntry> general_items_;
+  HFONT font_ = nullptr, header_font_ = nullptr, heading_font_ = nullptr;
+  HBRUSH face_brush_ = nullptr;
+  std::array<HBRUSH, 5> status_brushes_{};
+  bool start_hidden_ = false;
+  bool tray_added_ = false;
+  bool log_file_ok_ = true;
+};
+
+}  // namespace control::ui
