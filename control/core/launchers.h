@@ -16,8 +16,8 @@
 //                           _("Error") + ": " + message and goes on; then opens
 //                           the file through the shell (no parameters, the
 //                           root as working directory, SW_SHOW).
-//   ExplorerClick(root, launch)   opens the root, then logs _("Executing
-//                           \"%s\"") with it (tag "main", ltDefault).
+//   ExplorerClick(root, launch)   opens the root, then logs the translated
+//                           line Executing "%s" with it (tag "main", ltDefault).
 //   SCMClick(launch)        opens "services.msc", logs the same line with it.
 //   OpenAddress(address, browser, launch)  logo and help links: BrowserApp
 //                           with the address as its parameter text when
