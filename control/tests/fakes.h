@@ -57,6 +57,8 @@ class FakeLauncher : public control::ILauncher {
   std::uint32_t major = 6;
   int messages_processed = 0;
   std::function<void()> on_wait;  // runs inside each Wait (e.g. to set the quitting flag)
+  bool window_found = true;       // answer of ShowTopLevelWindow
+  bool ok_chosen = false;         // answer of AskOkCancel
 
   std::vector<Call> calls;
   std::vector<ProcHandle> closed;
@@ -109,6 +111,16 @@ class FakeLauncher : public control::ILauncher {
     if (code == 1223) return "The operation was canceled by the user.\r\n";
     if (code == 2) return "  File not found.\r\n";
     return "";
+  }
+  bool ShowTopLevelWindow(const std::string& title, int show) override {
+    calls.push_back({"window", "", title, "", "", show});
+    Throw();
+    return window_found;
+  }
+  bool AskOkCancel(const std::string& title, const std::string& text) override {
+    calls.push_back({"ask", "", title, text, "", 0});
+    Throw();
+    return ok_chosen;
   }
 
  private:
