@@ -27,6 +27,15 @@ inline std::ostream& operator<<(std::ostream& os, const LogEntry& e) {
   return os << "{" << e.tag << ", \"" << e.text << "\", " << static_cast<int>(e.type) << "}";
 }
 
+// Log lines of one module tag, by type.
+struct Tagged {
+  std::string tag;
+  LogEntry E(std::string t) const { return {tag, std::move(t), control::ltError}; }
+  LogEntry D(std::string t) const { return {tag, std::move(t), control::ltDebug}; }
+  LogEntry I(std::string t) const { return {tag, std::move(t), control::ltInfo}; }
+  LogEntry N(std::string t) const { return {tag, std::move(t), control::ltDefault}; }
+};
+
 class RecordingLog : public control::ILogSink {
  public:
   RecordingLog() { control::SetLogSink(this); }

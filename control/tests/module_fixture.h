@@ -27,15 +27,6 @@ namespace control_test {
 
 using Lines = std::vector<LogEntry>;
 
-// Log lines of one module tag.
-struct Tagged {
-  std::string tag;
-  LogEntry E(std::string t) const { return {tag, std::move(t), control::ltError}; }
-  LogEntry D(std::string t) const { return {tag, std::move(t), control::ltDebug}; }
-  LogEntry I(std::string t) const { return {tag, std::move(t), control::ltInfo}; }
-  LogEntry N(std::string t) const { return {tag, std::move(t), control::ltDefault}; }
-};
-
 struct Launched {
   std::string what, verb, file, params;
   int show;
