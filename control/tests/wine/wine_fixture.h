@@ -98,6 +98,7 @@ class WineModule : public ::testing::Test {
   }
   void TearDown() override {
     for (const auto& s : services) ForceRemoveService(s);
+    EndStandins();
     SetCurrentDirectoryW(cwd.wstring().c_str());
     EXPECT_FALSE(fs::exists(base / kMarker));
     EXPECT_FALSE(fs::exists(folder / kMarker));
@@ -131,6 +132,18 @@ class WineModule : public ::testing::Test {
       }
     }
     return out;
+  }
+  // Ends what a failed test left running below the root (the stand-ins it
+  // started), by id.
+  void EndStandins() {
+    snap.UpdateList();
+    for (const auto& e : snap.ProcessList2) {
+      if (!control::ContainsText(snap.GetProcessPath(e.pid), control::Process().Root)) continue;
+      if (HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, e.pid)) {
+        TerminateProcess(h, 1);
+        CloseHandle(h);
+      }
+    }
   }
   bool Listening(int p) {
     table.UpdateTable();

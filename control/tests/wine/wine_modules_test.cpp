@@ -5,6 +5,8 @@
 // controllers with a recording view; the marker file never appears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "corvane.h"
 #include "filezilla.h"
 #include "mysql.h"
@@ -24,6 +26,27 @@ namespace fs = std::filesystem;
 
 class WineModules : public control_test::WineModule {
  protected:
+  // The top-level window of process pid titled title, or null.
+  static HWND WindowOf(std::uint32_t pid, const wchar_t* title) {
+    struct Search {
+      DWORD pid;
+      const wchar_t* title;
+      HWND found;
+    } search{pid, title, nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(param);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(hwnd, &owner);
+          wchar_t text[64] = {};
+          GetWindowTextW(hwnd, text, 64);
+          if (owner == s->pid && std::wstring(text) == s->title) s->found = hwnd;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
   // Runs the steps shared by the service modules: Start through "net", the
   // status tick that sees the server (and its port), Stop, the tick that
   // sees it gone. start_lines/stop_lines: the lines of Start and Stop.
@@ -143,8 +166,9 @@ TEST_F(WineModules, FileZillaInstallStartSeeStopAndRemove) {
                               L.D("返回代码: 0")}));
   EXPECT_EQ(queries.GetServiceStatus(name), 1);
   auto calls = StandinCalls(folder / "FileZillaFTP" / "standin-args.txt");
-  std::sort(calls.begin(), calls.begin() + 2);  // the two opened steps run side by side
-  EXPECT_EQ(calls, (Calls{{"-servicedisplayname", display}, {"-servicename", name}, {"-install", "auto"}, {},
+  ASSERT_GE(calls.size(), 3u);
+  std::sort(calls.begin(), calls.begin() + 3);  // the three steps start side by side
+  EXPECT_EQ(calls, (Calls{{"-install", "auto"}, {"-servicedisplayname", display}, {"-servicename", name}, {},
                           {"-uninstall"}}));
 }
 
@@ -172,8 +196,8 @@ TEST_F(WineModules, CorvaneStartSeeShowAndStop) {
   }));
   const auto server = Running("corvane.exe");
   ASSERT_EQ(server.size(), 1u);
-  HWND window = FindWindowW(nullptr, L"Corvane/32");
-  ASSERT_NE(window, nullptr);
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (window = WindowOf(server[0], L"Corvane/32")) != nullptr; }));
   EXPECT_FALSE(IsWindowVisible(window));
   log.lines.clear();
   Tick(m);
