@@ -251,24 +251,19 @@ class WineTomcat : public WineModules {
   std::string ServiceParams(const std::string& verb) const {
     return "/c \"\"" + root + "catalina_service.bat\" " + verb + " " + name + "\"";
   }
-  // Installs the service through the controller.
-  void InstallService(tTomcat& m) {
+  // Installs (remove false) or removes the service through the controller:
+  // catalina_service.bat run by the real interpreter, elevated.
+  void ServiceScript(tTomcat& m, bool remove) {
     log.lines.clear();
-    m.ServiceInstall();
-    EXPECT_EQ(log.lines, (Lines{L.N("Tomcat 安装服务..."),
-                                L.D("命令执行 \"" + interpreter + "\" \"" + ServiceParams("install") + "\""),
+    if (remove) m.ServiceUnInstall();
+    else m.ServiceInstall();
+    const std::string verb = remove ? "remove" : "install";
+    EXPECT_EQ(log.lines, (Lines{L.N(remove ? "卸载服务..." : "Tomcat 安装服务..."),
+                                L.D("命令执行 \"" + interpreter + "\" \"" + ServiceParams(verb) + "\""),
                                 L.D("返回代码: 0")}));
-    ASSERT_EQ(queries.GetServiceStatus(name), 4);
+    EXPECT_EQ(queries.GetServiceStatus(name), remove ? 1 : 4);
     m.CheckIsService();
-    ASSERT_TRUE(m.isService);
-  }
-  void RemoveService(tTomcat& m) {
-    log.lines.clear();
-    m.ServiceUnInstall();
-    EXPECT_EQ(log.lines, (Lines{L.N("卸载服务..."),
-                                L.D("命令执行 \"" + interpreter + "\" \"" + ServiceParams("remove") + "\""),
-                                L.D("返回代码: 0")}));
-    EXPECT_EQ(queries.GetServiceStatus(name), 1);
+    EXPECT_EQ(m.isService, !remove);
   }
 
   const Tagged L{"Tomcat"};
@@ -280,7 +275,7 @@ TEST_F(WineTomcat, ServiceThroughTheRealInterpreterAndNet) {
   EXPECT_EQ(interpreter, "cmd");  // a 64-bit program sees no sysnative folder
   EXPECT_EQ(log.lines, (Lines{L.D("检查所需的工具..."), L.D("请检查服务名 (name=\"" + name + "\"): Tomcat 服务没有安装"),
                               L.D("Tomcat提示：服务未安装"), L.D("正在检查默认端口...")}));
-  InstallService(m);
+  ServiceScript(m, false);
   const std::string configured = queries.GetServiceConfigPath(name);
   EXPECT_TRUE(ContainsText(configured, root + "tomcat\\bin\\tomcat7.exe")) << configured;
 
@@ -301,14 +296,15 @@ TEST_F(WineTomcat, ServiceThroughTheRealInterpreterAndNet) {
                               L.D("返回代码: 0")}));
   ASSERT_TRUE(WaitFor([&] { return queries.GetServiceStatus(name) == 4; }));
   ASSERT_TRUE(WaitFor([&] { return Running("tomcat7.exe").empty(); }));
-  RemoveService(m);
+  ServiceScript(m, true);
   EXPECT_EQ(StandinCalls(folder / "tomcat" / "bin" / "standin-args.txt"),
             (Calls{{"//IS//" + name}, {"//RS//" + name}, {"//DS//" + name}}));
 }
 
 TEST_F(WineTomcat, ScriptsStartAndStopTheJavaProgram) {
   tTomcat installer(env);
-  InstallService(installer);
+  ServiceScript(installer, false);
+  ASSERT_TRUE(installer.isService);
   Config().EnableServices.Tomcat = false;
   Config().TomcatVisible = false;
   tTomcat m(env);
@@ -328,7 +324,7 @@ TEST_F(WineTomcat, ScriptsStartAndStopTheJavaProgram) {
   ASSERT_TRUE(WaitFor([&] { return Running("java.exe").empty(); }));
   EXPECT_FALSE(Listening(port + 1));
   EXPECT_EQ(StandinCalls(folder / "jre" / "bin" / "standin-args.txt"), (Calls{{"run"}, {"stop"}}));
-  RemoveService(m);
+  ServiceScript(m, true);
 }
 
 // Why the script path is wrapped in a second pair of quotes: with one pair,
