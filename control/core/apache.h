@@ -7,41 +7,38 @@
 // service is installed and removed by the server's own "-k install|uninstall
 // -n NAME". The name is always passed as one quoted command-line argument
 // (quotes and trailing backslashes escaped), so no name can add arguments or
-// commands. Log tag "Apache"; all texts are translated message ids.
+// commands. Ports: Apache, then ApacheSSL. A change of the process count
+// repaints the row (green for two processes, or one as a service). Log tag
+// "Apache"; all texts are translated message ids.
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "base_module.h"
+#include "module.h"
 
 namespace control {
 
-class tApache : public tBaseModule {
+class tApache : public tModule {
  public:
   explicit tApache(const ModuleEnv& env);
 
-  void Start() override;
-  void Stop() override;
   void Admin() override;
-  void UpdateStatus() override;
   void ServiceInstall() override;
   void ServiceUnInstall() override;
 
-  void CheckIsService();
-  void CheckPorts();
-
-  std::string ExePath() const;
-  std::string ServiceName() const;
+  std::string ExePath() const override;
+  std::string ServiceName() const override;
   std::string AdminAddress() const;
 
-  std::string OldPIDs;
-  std::string OldPorts;
-  int OldPIDCount = 0;
-  std::string GlobalStatus;
+ protected:
+  std::vector<int> Ports() const override;
+  bool ServicesEnabled() const override;
+  std::string BinaryName() const override;
+  std::string ServicePathHint() const override;
 
  private:
   void RunInstaller(const std::string& verb_args, bool install);
-  void ReportUnexpectedStop();
 };
 
 }  // namespace control

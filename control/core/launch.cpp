@@ -1,6 +1,7 @@
 #include "launch.h"
 
 #include <exception>
+#include <string_view>
 
 #include "config.h"
 #include "log.h"
@@ -126,6 +127,24 @@ std::string Launch::SystemErrorMessage(long long code) {
   return Trimmed(p_.SystemMessage(static_cast<std::uint32_t>(code)));
 }
 
+bool Launch::ShowWindowTitled(const std::string& title, int show) {
+  try {
+    return p_.ShowTopLevelWindow(title, show);
+  } catch (const std::exception&) {
+    ToolsError(Format("EXCEPTION: %s", {title}));
+    return false;
+  }
+}
+
+bool Launch::AskOkCancel(const std::string& title, const std::string& text) {
+  try {
+    return p_.AskOkCancel(title, text);
+  } catch (const std::exception&) {
+    ToolsError(Format("EXCEPTION: %s", {title}));
+    return false;
+  }
+}
+
 std::string QuoteArgument(const std::string& s) {
   std::string out = "\"";
   std::size_t backslashes = 0;
@@ -146,6 +165,32 @@ std::string QuoteArgument(const std::string& s) {
   out.append(backslashes * 2, '\\');
   out += '"';
   return out;
+}
+
+std::string PlainArgument(const std::string& s) {
+  if (s.empty()) return QuoteArgument(s);
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= ' ' || c == 0x7F || std::string_view("\"&|<>^%!(),;=`'").find(ch) != std::string_view::npos) {
+      return QuoteArgument(s);
+    }
+  }
+  return s;
+}
+
+std::string InterpreterParams(const std::string& script, const std::string& args) {
+  return "/c \"\"" + script + "\"" + (args.empty() ? "" : " " + args) + "\"";
+}
+
+bool SafeForInterpreter(const std::string& s, InterpreterText kind) {
+  const std::string_view never = "%!^\"";
+  const std::string_view unquoted = "&|<>()";
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < ' ' || c == 0x7F || never.find(ch) != std::string_view::npos) return false;
+    if (kind == InterpreterText::kBatchArgument && unquoted.find(ch) != std::string_view::npos) return false;
+  }
+  return true;
 }
 
 }  // namespace control

@@ -18,6 +18,14 @@
 //   IsAdmin()          Administrators in the token and not deny-only.
 //   WindowsMajor()     major version of the running Windows.
 //   SystemMessage(code)  the system's text for an error code, untrimmed.
+// Desktop operations (a launcher without a desktop keeps the defaults: no
+// window found, Cancel chosen):
+//   ShowTopLevelWindow(title, show)  the last top-level window, in the
+//                      desktop's enumeration order, whose title is exactly
+//                      title (case-sensitive, any class) gets the show
+//                      command; false when there is none.
+//   AskOkCancel(title, text)  a message box without owner, information icon,
+//                      buttons OK and Cancel; true when OK was chosen.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +60,8 @@ class ILauncher {
   virtual bool IsAdmin() = 0;
   virtual std::uint32_t WindowsMajor() = 0;
   virtual std::string SystemMessage(std::uint32_t code) = 0;
+  virtual bool ShowTopLevelWindow(const std::string& /*title*/, int /*show*/) { return false; }
+  virtual bool AskOkCancel(const std::string& /*title*/, const std::string& /*text*/) { return false; }
 };
 
 }  // namespace control

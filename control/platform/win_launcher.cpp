@@ -145,6 +145,35 @@ std::string WinLauncher::SystemMessage(std::uint32_t code) {
   return out;
 }
 
+namespace {
+struct TitleSearch {
+  std::wstring title;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchTitle(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<TitleSearch*>(param);
+  const int length = GetWindowTextLengthW(hwnd);
+  if (length != static_cast<int>(search->title.size())) return TRUE;
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+  if (text == search->title) search->found = hwnd;
+  return TRUE;
+}
+}  // namespace
+
+bool WinLauncher::ShowTopLevelWindow(const std::string& title, int show) {
+  TitleSearch search{Wide(title)};
+  EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
+  if (!search.found) return false;
+  ShowWindow(search.found, show);
+  return true;
+}
+
+bool WinLauncher::AskOkCancel(const std::string& title, const std::string& text) {
+  return MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+}
+
 void WinMessageBox::ShowError(const std::string& text) {
   MessageBoxW(nullptr, Wide(text).c_str(), L"ostrel-control", MB_OK | MB_ICONERROR);
 }

@@ -9,7 +9,8 @@
 //   WinServiceManager the Service Control Manager, read-only queries.
 //   WinLauncher       CreateProcessW, ShellExecuteW/ShellExecuteExW, waits,
 //                     TerminateProcess, the message pump, the administrator
-//                     token check, RtlGetVersion, FormatMessageW.
+//                     token check, RtlGetVersion, FormatMessageW,
+//                     EnumWindows + ShowWindow, MessageBoxW (OK/Cancel).
 //   WinMessageBox     MessageBoxW with the error icon and an OK button.
 // All texts cross as UTF-8 and are converted to UTF-16 here.
 #pragma once
@@ -70,6 +71,8 @@ class WinLauncher : public ILauncher {
   bool IsAdmin() override;
   std::uint32_t WindowsMajor() override;
   std::string SystemMessage(std::uint32_t code) override;
+  bool ShowTopLevelWindow(const std::string& title, int show) override;
+  bool AskOkCancel(const std::string& title, const std::string& text) override;
 
  private:
   void* owner_ = nullptr;

@@ -27,6 +27,15 @@ inline std::ostream& operator<<(std::ostream& os, const LogEntry& e) {
   return os << "{" << e.tag << ", \"" << e.text << "\", " << static_cast<int>(e.type) << "}";
 }
 
+// Log lines of one module tag, by type.
+struct Tagged {
+  std::string tag;
+  LogEntry E(std::string t) const { return {tag, std::move(t), control::ltError}; }
+  LogEntry D(std::string t) const { return {tag, std::move(t), control::ltDebug}; }
+  LogEntry I(std::string t) const { return {tag, std::move(t), control::ltInfo}; }
+  LogEntry N(std::string t) const { return {tag, std::move(t), control::ltDefault}; }
+};
+
 class RecordingLog : public control::ILogSink {
  public:
   RecordingLog() { control::SetLogSink(this); }
@@ -58,6 +67,8 @@ class FakeLauncher : public control::ILauncher {
   int messages_processed = 0;
   int open_result = 42;                   // ShellOpen's answer (<= 32: failed)
   std::function<void()> on_wait;  // runs inside each Wait (e.g. to set the quitting flag)
+  bool window_found = true;       // answer of ShowTopLevelWindow
+  bool ok_chosen = false;         // answer of AskOkCancel
 
   std::vector<Call> calls;
   std::vector<ProcHandle> closed;
@@ -110,6 +121,16 @@ class FakeLauncher : public control::ILauncher {
     if (code == 1223) return "The operation was canceled by the user.\r\n";
     if (code == 2) return "  File not found.\r\n";
     return "";
+  }
+  bool ShowTopLevelWindow(const std::string& title, int show) override {
+    calls.push_back({"window", "", title, "", "", show});
+    Throw();
+    return window_found;
+  }
+  bool AskOkCancel(const std::string& title, const std::string& text) override {
+    calls.push_back({"ask", "", title, text, "", 0});
+    Throw();
+    return ok_chosen;
   }
 
  private:

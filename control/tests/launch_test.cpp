@@ -168,4 +168,39 @@ TEST(QuoteArgument, AnyTextBecomesExactlyOneArgument) {
   EXPECT_EQ(QuoteArgument("Apache"), "\"Apache\"");
 }
 
+TEST(PlainArgument, QuotesOnlyWhatAParserWouldSplitOrAct) {
+  const struct {
+    std::string in, out;
+  } cases[] = {{"FileZillaServer", "FileZillaServer"}, {"a-b_c.d", "a-b_c.d"},     {"My FTP", "\"My FTP\""},
+               {"a\"&calc", "\"a\\\"&calc\""},        {"x|y", "\"x|y\""},            {"50%", "\"50%\""},
+               {"", "\"\""},                             {"tab\there", "\"tab\there\""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlainArgument(c.in), c.out) << c.in;
+    EXPECT_EQ(SplitCommandLine("-servicename " + PlainArgument(c.in)), (std::vector<std::string>{"-servicename", c.in}));
+  }
+}
+
+TEST(InterpreterLine, ScriptStaysOneQuotedWordAndUnsafeTextsAreNamed) {
+  EXPECT_EQ(InterpreterParams("c:\\a&b\\x.bat", ""), "/c \"\"c:\\a&b\\x.bat\"\"");
+  EXPECT_EQ(InterpreterParams("c:\\r\\x.bat", "install Tomcat7"), "/c \"\"c:\\r\\x.bat\" install Tomcat7\"");
+  const struct {
+    std::string text;
+    bool path_ok, argument_ok;
+  } cases[] = {
+      {"c:\\my root (x86)\\a&b,c;d=e\\s.bat", true, false},
+      {"install Tomcat 7", true, true},
+      {"c:\\100%\\s.bat", false, false},
+      {"c:\\wow!\\s.bat", false, false},
+      {"c:\\a^b\\s.bat", false, false},
+      {"a\"b", false, false},
+      {"x|y", true, false},
+      {"x<y>z", true, false},
+      {"line\nbreak", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SafeForInterpreter(c.text, InterpreterText::kQuotedPath), c.path_ok) << c.text;
+    EXPECT_EQ(SafeForInterpreter(c.text, InterpreterText::kBatchArgument), c.argument_ok) << c.text;
+  }
+}
+
 }  // namespace

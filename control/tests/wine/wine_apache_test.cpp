@@ -21,6 +21,7 @@
 #include "translate.h"
 #include "win_platform.h"
 #include "win_text.h"
+#include "wine_fixture.h"
 
 namespace {
 
@@ -35,32 +36,9 @@ LogEntry D(std::string t) { return {"Apache", std::move(t), ltDebug}; }
 LogEntry I(std::string t) { return {"Apache", std::move(t), ltInfo}; }
 LogEntry N(std::string t) { return {"Apache", std::move(t), ltDefault}; }
 
-bool WaitFor(const std::function<bool()>& done, int seconds = 20) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return done();
-}
-
-fs::path ThisFolder() {
-  wchar_t buf[MAX_PATH * 4] = {};
-  GetModuleFileNameW(nullptr, buf, MAX_PATH * 4);
-  return fs::path(buf).parent_path();
-}
-
-// Removes the service whatever state a failed test left it in.
-void ForceRemoveService(const std::string& name) {
-  SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-  if (!scm) return;
-  if (SC_HANDLE svc = OpenServiceW(scm, win::Wide(name).c_str(), SERVICE_STOP | DELETE | SERVICE_QUERY_STATUS)) {
-    SERVICE_STATUS st;
-    ControlService(svc, SERVICE_CONTROL_STOP, &st);
-    DeleteService(svc);
-    CloseServiceHandle(svc);
-  }
-  CloseServiceHandle(scm);
-}
+using control_test::ForceRemoveService;
+using control_test::ThisFolder;
+using control_test::WaitFor;
 
 class WineApache : public ::testing::Test {
  protected:
@@ -96,18 +74,7 @@ class WineApache : public ::testing::Test {
     ASSERT_EQ(Config().ServicePorts.Apache, port);
   }
   std::vector<std::vector<std::string>> StandinCalls() {
-    std::string text = control_test::ReadFile((folder / "apache" / "bin" / "standin-args.txt").string());
-    std::vector<std::vector<std::string>> calls(1);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      std::size_t nl = text.find('\n', pos);
-      std::string line = text.substr(pos, nl - pos);
-      pos = nl == std::string::npos ? text.size() : nl + 1;
-      if (line == "--") calls.emplace_back();
-      else calls.back().push_back(line);
-    }
-    calls.pop_back();
-    return calls;
+    return control_test::StandinCalls(folder / "apache" / "bin" / "standin-args.txt");
   }
 
   std::uint32_t pid = 0;
