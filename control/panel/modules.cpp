@@ -1,6 +1,10 @@
 #include "modules.h"
 
 #include "apache.h"
+#include "corvane.h"
+#include "filezilla.h"
+#include "mysql.h"
+#include "tomcat.h"
 
 namespace control {
 
@@ -9,10 +13,10 @@ namespace {
 // The controllers the panel has. A row without an entry here stays disabled.
 const ModuleBinding kBindings[] = {
     Bind<tApache>(ModuleId::kApache),
-    // Bind<tMySQL>(ModuleId::kMySQL),
-    // Bind<tFileZilla>(ModuleId::kFileZilla),
-    // Bind<tCorvane>(ModuleId::kCorvane),
-    // Bind<tTomcat>(ModuleId::kTomcat),
+    Bind<tMySQL>(ModuleId::kMySQL),
+    Bind<tFileZilla>(ModuleId::kFileZilla),
+    Bind<tCorvane>(ModuleId::kCorvane),
+    Bind<tTomcat>(ModuleId::kTomcat),
 };
 
 template <typename T>

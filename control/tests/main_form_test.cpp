@@ -162,7 +162,7 @@ TEST_F(MainForm, CreationVariantsAddOrLeaveOutLines) {
        {M("Apache 模块 已经禁用", ltInfo), M("Kater 模块 已经禁用", ltInfo)},
        {"启用自动启动模块 \"Apache\""}},
       {"autostart", [](tConfig& c, SystemFacts&, FakeLauncher&) { c.ASApache = true; c.ASMySQL = true; },
-       {M("启用自动启动模块 \"Apache\"")}, {"启用自动启动模块 \"MySQL\""}},
+       {M("启用自动启动模块 \"Apache\""), M("启用自动启动模块 \"MySQL\"")}, {"启用自动启动模块 \"Tomcat\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
