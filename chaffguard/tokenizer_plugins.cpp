@@ -102,6 +102,7 @@ std::vector<std::string> SplitPluginAnswer(std::string_view answer) {
 
 void TBayPlugins::Load(const std::string& directory) {
   plugs_.clear();
+  if (directory.empty()) return;  // never the current folder
   for (const std::string& path : plugins::PluginFiles(directory)) {
     auto plug = std::make_unique<TBayPlug>();
     plug->file_name = path;

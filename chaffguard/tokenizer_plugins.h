@@ -12,7 +12,7 @@
 //     Load(directory)        empties the list, then loads every plug-in file
 //                            of the folder (plugin_library.h) in listing
 //                            order; a library that does not load or lacks an
-//                            export is dropped silently
+//                            export is dropped silently; "" loads none
 //     Offer(type, ext, decode, tokens)  asks every plug-in in order whether it
 //                            handles the part; each that does gets the part's
 //                            decoded bytes (decode() is called once, for the

@@ -51,7 +51,6 @@ const char* FormatName(const GUID& container) {
   if (IsEqualGUID(container, GUID_ContainerFormatGif)) return "GIF";
   if (IsEqualGUID(container, GUID_ContainerFormatBmp)) return "BMP";
   if (IsEqualGUID(container, GUID_ContainerFormatTiff)) return "TIFF";
-  if (IsEqualGUID(container, GUID_ContainerFormatIco)) return "ICO";
   return nullptr;
 }
 

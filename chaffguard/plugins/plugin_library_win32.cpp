@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "module_directory.h"
 #include "plugin_library.h"
 
 namespace chaffguard::plugins {
@@ -32,19 +33,9 @@ bool EndsWithDll(const std::wstring& name) {
 }  // namespace
 
 std::string HostProgramDirectory() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
-  const std::size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::string() : Utf8(path.substr(0, slash));
+  std::wstring dir = mime::ProgramDirectory();
+  if (!dir.empty()) dir.pop_back();  // the trailing backslash
+  return Utf8(dir);
 }
 
 std::vector<std::string> PluginFiles(const std::string& directory) {

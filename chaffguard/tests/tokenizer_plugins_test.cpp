@@ -212,6 +212,12 @@ TEST(PluginLoader, TheHostDirectoryIsTheRunningProgramsFolder) {
   EXPECT_TRUE(list.Empty());
   list.Load((dir / "no-such-folder").string());
   EXPECT_TRUE(list.Empty());
+  // An unknown program folder is not the current one.
+  const fs::path before = fs::current_path();
+  fs::current_path(dir / "test-plugins");
+  list.Load("");
+  fs::current_path(before);
+  EXPECT_TRUE(list.Empty());
 }
 
 TEST(PluginLoader, LoadsEveryLibraryWithAllThreeExportsAndSkipsTheRest) {
