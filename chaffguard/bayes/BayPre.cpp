@@ -316,17 +316,28 @@ std::vector<std::string> TMimePart::PutTogether() const {
   return out;
 }
 
+decltype(MimeWalkOptions::plugins) PluginHook(const TBayPlugins& plugins) {
+  return [&plugins](const std::string& type, const std::string& extension, TMimePart& part,
+                    mime::TmwQuickAndDirtyHashStrings& tokens) {
+    plugins.Offer(
+        type, extension,
+        [&part]() -> const std::string& {
+          part.DecodePart();
+          return part.data;
+        },
+        tokens);
+  };
+}
+
 void DecodeMessage(std::vector<std::string>& lines, mime::TmwQuickAndDirtyHashStrings& tokens,
                    const MimeWalkOptions& options) {
-  const TokenizerPlugins plugins = TokenizerPlugins::Load();
+  TBayPlugins plugins;
+  if (!options.plugins) plugins.Load(TBayPlugins::HostDirectory());
   const MimeWalkOptions* walk = &options;
   MimeWalkOptions with_plugins;
-  if (!options.plugins && !plugins.Empty()) {
+  if (!plugins.Empty()) {
     with_plugins = options;
-    with_plugins.plugins = [&plugins](const std::string& type, const std::string& extension, const TMimePart& part,
-                                      mime::TmwQuickAndDirtyHashStrings& list) {
-      plugins.Offer(type, extension, part, list);
-    };
+    with_plugins.plugins = PluginHook(plugins);
     walk = &with_plugins;
   }
   TMimePart root;

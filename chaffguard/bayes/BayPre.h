@@ -12,8 +12,12 @@
 //     EncodePart()        decoded data -> body lines
 //     PutTogether()       the part as lines again, header lines folded at 78
 //   DecodeMessage(lines, tokens, options)  the whole run over a message copy:
-//                         loads the tokenizer plug-ins, takes the message
-//                         apart, walks it, puts it together, unloads them
+//                         loads the tokenizer plug-ins (TBayPlug, TBayPlugins
+//                         in tokenizer_plugins.h) from the folder of the
+//                         running program, takes the message apart, walks it
+//                         (a part the plug-ins take is decoded once for all
+//                         of them), puts it together, unloads them
+//   PluginHook(plugins)   the walk's plug-in hook over a loaded list
 //   FoldHeaderLine(line, width)  the folding used by PutTogether
 //   HeaderParameter(value, name) ";"-list parameter lookup, quotes honoured
 //
@@ -36,6 +40,8 @@
 
 namespace chaffguard {
 
+class TBayPlugins;  // tokenizer_plugins.h
+
 inline constexpr int kMaxMimeNesting = 64;
 inline constexpr std::size_t kMaxOfferedLines = 65536;
 inline constexpr std::size_t kMimeLineWidth = 78;
@@ -51,10 +57,10 @@ struct MimeWalkOptions {
                      mime::TmwQuickAndDirtyHashStrings& tokens)>
       image_tokens = image::SystemImageTokens;
   // Tokenizer plug-ins: called with the MIME type, the file name's extension
-  // and the part (may add tokens). When empty, DecodeMessage offers the parts
-  // to the plug-ins it loads (tokenizer_plugins.h).
-  std::function<void(const std::string& mime_type, const std::string& extension,
-                     const class TMimePart& part, mime::TmwQuickAndDirtyHashStrings& tokens)>
+  // and the part (may decode it and add tokens). When empty, DecodeMessage
+  // offers the parts to the plug-ins it loads (tokenizer_plugins.h).
+  std::function<void(const std::string& mime_type, const std::string& extension, class TMimePart& part,
+                     mime::TmwQuickAndDirtyHashStrings& tokens)>
       plugins;
 };
 
@@ -92,6 +98,10 @@ class TMimePart {
 
 void DecodeMessage(std::vector<std::string>& lines, mime::TmwQuickAndDirtyHashStrings& tokens,
                    const MimeWalkOptions& options);
+
+// The walk's plug-in hook offering every part to `plugins` (which must
+// outlive it), decoding the part for the first plug-in that takes it.
+decltype(MimeWalkOptions::plugins) PluginHook(const TBayPlugins& plugins);
 
 std::vector<std::string> FoldHeaderLine(const std::string& line, std::size_t width);
 std::string HeaderParameter(std::string_view value, std::string_view name);

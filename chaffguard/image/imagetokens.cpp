@@ -1,6 +1,8 @@
 // Image attribute tokens: see imagetokens.h.
 #include "imagetokens.h"
 
+#include "fallback_decoder.h"
+
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -54,7 +56,7 @@ const ImageDecoder* SystemImageDecoder() {
   // Made once; the library functions it uses live as long as the process.
   static const std::unique_ptr<const ImageDecoder> decoder = []() -> std::unique_ptr<const ImageDecoder> {
     const FreeImageFunctions* f = SystemFreeImage();
-    if (f == nullptr) return nullptr;
+    if (f == nullptr) return MakeFallbackDecoder();
     return std::make_unique<FreeImageDecoder>(*f);
   }();
   return decoder.get();

@@ -17,7 +17,9 @@
 //                         never decoded for them (JPEG, PNG, BMP, TIFF, ...);
 //                         the others (GIF among them) are loaded whole.
 //   SystemImageDecoder()  the decoder over SystemFreeImage(), made once per
-//                         process; nullptr when the library is missing.
+//                         process; when the library is missing the fallback
+//                         decoder (fallback_decoder.h: WIC on Windows), and
+//                         nullptr where there is none.
 //   AddImageTokens(facts, tokens)            the four tokens of one image
 //   AddImageTokensOf(decoder, data, name, tokens)  analyses and adds; nothing
 //                         without a decoder, for empty data or an unknown or

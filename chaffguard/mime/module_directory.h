@@ -3,6 +3,7 @@
 //
 //   OwnModuleDirectory()  the folder with a trailing backslash; empty when it
 //                         cannot be found (paths up to 32767 characters)
+//   ProgramDirectory()    the same for the running program's executable
 #pragma once
 
 #ifdef _WIN32
@@ -11,6 +12,7 @@
 namespace chaffguard::mime {
 
 std::wstring OwnModuleDirectory();
+std::wstring ProgramDirectory();
 
 }  // namespace chaffguard::mime
 #endif

@@ -47,8 +47,8 @@ std::string HostExe() {
 }
 }  // namespace
 
-long long StartHost(const std::vector<std::string>& args) {
-  const std::string exe = HostExe();
+long long StartHost(const std::vector<std::string>& args, const std::string& host_exe) {
+  const std::string exe = host_exe.empty() ? HostExe() : host_exe;
 #ifdef _WIN32
   std::string cmd = "\"" + exe + "\"";
   for (const auto& a : args) cmd += " \"" + a + "\"";  // test arguments hold no quotes

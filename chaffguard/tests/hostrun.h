@@ -16,7 +16,8 @@ struct HostResult {
 HostResult RunHostHere(const std::vector<std::string>& args, const std::string& scratch_dir);
 
 // Starts chaffguard-host with `args`; returns a handle for WaitHost, or -1.
-long long StartHost(const std::vector<std::string>& args);
+// `exe`: another copy of the host program (default: the one beside the tests).
+long long StartHost(const std::vector<std::string>& args, const std::string& exe = {});
 int WaitHost(long long handle);
 
 }  // namespace cg_test

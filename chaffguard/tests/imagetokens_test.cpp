@@ -239,18 +239,14 @@ TEST(ImageAttachment, RealPngJpegAndGifGiveTheirTokensAndLoseTheirBodies) {
             "--B1\r\nContent-Type: application/octet-stream; name=\"photo.gif\"\r\n"
             "Content-Transfer-Encoding: base64\r\n\r\n"
             "--B1\r\nContent-Type: image/gif\r\nContent-Transfer-Encoding: base64\r\n\r\n--B1--\r\n");
-#ifdef _WIN32
-  // The Windows tests run without FreeImage.dll beside them: no image tokens.
-  EXPECT_EQ(image::SystemImageDecoder(), nullptr);
-  EXPECT_EQ(tokens.Count(), 0);
-#else
+  // Natively through the image library; on Windows, where the tests run
+  // without FreeImage.dll beside them, through the Windows Imaging Component.
   ASSERT_NE(image::SystemImageDecoder(), nullptr) << "the image library (libfreeimage.so.3) is missing";
   const std::map<std::string, int> expected = {{"it*PNG", 1}, {"ib*24", 2}, {"iw*7", 1}, {"ih*5", 1},
                                                {"it*JPEG", 1}, {"iw*9", 1}, {"ih*4", 1}, {"it*GIF", 1},
                                                {"ib*1", 1}, {"iw*3", 1}, {"ih*2", 1}};
   for (const auto& [key, count] : expected) EXPECT_EQ(CountOf(tokens, key), count) << key;
   EXPECT_EQ(tokens.Count(), static_cast<int>(expected.size()));
-#endif
 }
 
 TEST(ImageAttachment, BrokenImageDataGivesNoTokens) {

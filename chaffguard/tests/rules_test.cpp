@@ -260,11 +260,9 @@ TEST_F(Rules, ImageAttachmentAddsItsTokensWhereTheImageLibraryIsPresent) {
   const int broken = tokens("AAAAAAAAAAAA\r\n");
   std::filesystem::remove(dir.File("cg.log"));
   const int png = tokens(cg_test::kPngBase64);
-#ifdef _WIN32
-  EXPECT_EQ(png, broken);  // no FreeImage.dll beside the plug-in
-#else
+  // Windows: no FreeImage.dll beside the plug-in; the Windows Imaging
+  // Component gives the tokens.
   EXPECT_EQ(png, broken + 4);
-#endif
 }
 
 }  // namespace

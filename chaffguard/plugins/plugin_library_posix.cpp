@@ -1,0 +1,38 @@
+// Plug-in libraries on systems with dlopen(): see plugin_library.h.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "plugin_library.h"
+
+namespace chaffguard::plugins {
+
+std::string HostProgramDirectory() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+std::vector<std::string> PluginFiles(const std::string& directory) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() < 7 || !name.starts_with("CGP_") || !name.ends_with(".so")) continue;
+    std::error_code type_ec;
+    if (it->is_directory(type_ec)) continue;
+    files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void* OpenPluginLibrary(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+
+void* PluginSymbol(void* library, const char* name) { return dlsym(library, name); }
+
+void ClosePluginLibrary(void* library) { dlclose(library); }
+
+}  // namespace chaffguard::plugins
