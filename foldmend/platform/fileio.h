@@ -37,6 +37,7 @@ class File {
   std::size_t read(void* buf, std::size_t n);
   std::size_t write(const void* buf, std::size_t n);
   bool seek(std::uint64_t pos);
+  bool seek_end();
   std::uint64_t tell();
   std::uint64_t size();  // keeps the position
   bool flush();
@@ -87,6 +88,14 @@ class ByteReader {
   std::size_t pos_ = 0, len_ = 0;
   std::uint64_t base_ = 0;  // file position of buf_[0]
 };
+
+// The whole file mapped read-only (POSIX), or nullptr where the platform
+// does not map or the mapping fails; unmap() with the same size.
+const unsigned char* map_read_only(File& f, std::uint64_t size);
+void unmap(const unsigned char* map, std::uint64_t size);
+
+// The separator join_path() puts between a directory and a name.
+extern const char kNativeSeparator;
 
 void set_mutation_hook(std::function<void()> hook);
 void mutation_point();

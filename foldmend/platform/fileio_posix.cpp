@@ -1,0 +1,227 @@
+// File access on POSIX systems: positional reads and writes, kernel copies
+// where Linux offers them, and the file-system calls with Windows' rules
+// (names compare without regard to case; a rename never replaces a file).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "fileio.h"
+
+namespace foldmend {
+
+namespace {
+unsigned long g_last_error = 0;
+}  // namespace
+
+const char kNativeSeparator = '/';  // a backslash is an ordinary name character here
+
+bool File::append_range(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf) {
+  if (!f_ || !from.f_) return false;
+#if defined(__linux__)
+  if (!flush()) return false;
+  std::uint64_t pos = tell();
+  off_t in_off = static_cast<off_t>(at), out_off = static_cast<off_t>(pos);
+  std::uint64_t left = n;
+  bool kernel = true;
+  while (left > 0 && kernel) {
+    ssize_t k = ::copy_file_range(fileno(from.f_), &in_off, fileno(f_), &out_off, left, 0);
+    if (k > 0) {
+      left -= static_cast<std::uint64_t>(k);
+    } else if (k == 0) {
+      seek(static_cast<std::uint64_t>(out_off));
+      return false;  // the source ended early
+    } else {
+      kernel = false;  // not supported here: copy through the buffer
+    }
+  }
+  if (!seek(static_cast<std::uint64_t>(out_off))) return false;
+  at = static_cast<std::uint64_t>(in_off);
+  n = left;
+#endif
+  if (n > 0 && !from.seek(at)) return false;
+  while (n > 0) {
+    std::size_t k = n < buf.size() ? static_cast<std::size_t>(n) : buf.size();
+    if (from.read(buf.data(), k) != k || write(buf.data(), k) != k) return false;
+    n -= k;
+  }
+  return true;
+}
+
+std::size_t File::read_at(std::uint64_t at, void* buf, std::size_t n) {
+  if (!f_) return 0;
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t k = ::pread(fileno(f_), static_cast<char*>(buf) + done, n - done, static_cast<off_t>(at + done));
+    if (k > 0) {
+      done += static_cast<std::size_t>(k);
+    } else if (k == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return done;
+}
+
+bool File::write_at(std::uint64_t at, const void* buf, std::size_t n) {
+  if (!f_) return false;
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t k = ::pwrite(fileno(f_), static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(at + done));
+    if (k > 0) {
+      done += static_cast<std::size_t>(k);
+    } else if (k == 0 || errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool File::copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
+                   std::vector<unsigned char>& buf) {
+  if (!f_ || !from.f_) return false;
+#if defined(__linux__)
+  off_t in_off = static_cast<off_t>(at), out_off = static_cast<off_t>(to_at);
+  while (n > 0) {
+    ssize_t k = ::copy_file_range(fileno(from.f_), &in_off, fileno(f_), &out_off, n, 0);
+    if (k > 0) {
+      n -= static_cast<std::uint64_t>(k);
+    } else if (k == 0) {
+      return false;  // the source ended early
+    } else if (errno != EINTR) {
+      break;  // not supported here: copy the rest through the buffer
+    }
+  }
+  at = static_cast<std::uint64_t>(in_off);
+  to_at = static_cast<std::uint64_t>(out_off);
+#endif
+  if (buf.empty()) buf.resize(1 << 16);
+  while (n > 0) {
+    std::size_t k = n < buf.size() ? static_cast<std::size_t>(n) : buf.size();
+    if (from.read_at(at, buf.data(), k) != k || !write_at(to_at, buf.data(), k)) return false;
+    at += k;
+    to_at += k;
+    n -= k;
+  }
+  return true;
+}
+
+bool File::seek(std::uint64_t pos) { return f_ && fseeko(f_, static_cast<off_t>(pos), SEEK_SET) == 0; }
+bool File::seek_end() { return f_ && fseeko(f_, 0, SEEK_END) == 0; }
+
+std::uint64_t File::tell() {
+  if (!f_) return 0;
+  off_t p = ftello(f_);
+  return p < 0 ? 0 : static_cast<std::uint64_t>(p);
+}
+
+const unsigned char* map_read_only(File& f, std::uint64_t size) {
+  if (!f.get() || size == 0 || size > SIZE_MAX) return nullptr;
+  // Populated at once: one system call instead of a page fault per piece.
+  int flags = MAP_SHARED;
+#ifdef MAP_POPULATE
+  flags |= MAP_POPULATE;
+#endif
+  void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, flags, fileno(f.get()), 0);
+  return p == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(p);
+}
+
+void unmap(const unsigned char* map, std::uint64_t size) {
+  if (map) ::munmap(const_cast<unsigned char*>(map), static_cast<std::size_t>(size));
+}
+
+// Names compare without regard to case, as on Windows: a path whose last
+// component exists only in another case names that entry.
+std::string resolve_case(const std::string& p) {
+  struct stat st;
+  if (::stat(p.c_str(), &st) == 0) return p;
+  std::size_t slash = p.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+  std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+  if (name.empty()) return p;
+  DIR* h = opendir(dir.c_str());
+  if (!h) return p;
+  std::string found;
+  while (dirent* e = readdir(h)) {
+    std::string n = e->d_name;
+    if (n.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < n.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(n[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+    if (same) {
+      found = n;
+      break;
+    }
+  }
+  closedir(h);
+  if (found.empty()) return p;
+  return slash == std::string::npos ? found : p.substr(0, slash + 1) + found;
+}
+
+bool fs_exists(const std::string& path) {
+  std::string p = resolve_case(path);
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+bool fs_is_file(const std::string& path) {
+  std::string p = resolve_case(path);
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+bool fs_is_dir(const std::string& path) {
+  std::string p = resolve_case(path);
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+bool fs_size(const std::string& path, std::uint64_t& size) {
+  std::string p = resolve_case(path);
+  struct stat st;
+  if (::stat(p.c_str(), &st) != 0) return false;
+  size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+bool fs_rename(const std::string& from, const std::string& to) {
+  mutation_point();
+  if (fs_exists(to)) {
+    g_last_error = EEXIST;
+    return false;
+  }
+  if (std::rename(resolve_case(from).c_str(), to.c_str()) != 0) {
+    g_last_error = static_cast<unsigned long>(errno);
+    return false;
+  }
+  return true;
+}
+bool fs_move(const std::string& from, const std::string& to) {
+  if (fs_rename(from, to)) return true;
+  if (g_last_error != EXDEV) return false;
+  std::error_code ec;
+  mutation_point();
+  if (!std::filesystem::copy_file(from, to, ec)) {
+    g_last_error = static_cast<unsigned long>(ec.value());
+    return false;
+  }
+  return fs_remove(from);
+}
+bool fs_remove(const std::string& p) {
+  mutation_point();
+  if (::unlink(resolve_case(p).c_str()) != 0) {
+    g_last_error = static_cast<unsigned long>(errno);
+    return false;
+  }
+  return true;
+}
+bool fs_mkdir(const std::string& p) {
+  mutation_point();
+  return ::mkdir(p.c_str(), 0777) == 0;
+}
+unsigned long fs_last_error() { return g_last_error; }
+std::string fs_error_text(unsigned long code) { return std::strerror(static_cast<int>(code)); }
+
+}  // namespace foldmend
