@@ -200,7 +200,11 @@ int repair_folder(Context& ctx, const std::string& master,
     return 0;
   }
   FolderHeader header;
-  mf.read(header.b.data(), kHeaderSize);
+  mf.read(header.b.data(), kHeaderSize);  // a master shorter than a header is allowed
+  if (mf.error()) {
+    ctx.out.emit(0, "#006 Could not read the header of the specified folder master file.\r\n");
+    return 0;
+  }
   std::string iname = index_name(master);
   fs_remove(iname);
   File idx;
@@ -243,12 +247,20 @@ int repair_folder(Context& ctx, const std::string& master,
     ctx.out.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
     return 0;
   }
+  if (mf.error()) {
+    // Messages that could not be read would be missing from the index.
+    ctx.out.emit(0, "#006 Could not read the specified folder master file.\r\n");
+    return 0;
+  }
   header.set_unread_count(static_cast<std::uint16_t>(count));
   header.clear_deleted();
   header.clear_counters();
-  mf.seek(0);
-  mf.write(header.b.data(), kHeaderSize);
+  bool written = mf.seek(0) && mf.write(header.b.data(), kHeaderSize) == kHeaderSize && mf.flush();
   mf.close();
+  if (!written) {
+    ctx.out.emit(0, "#006 Could not write the header of the specified folder master file.\r\n");
+    return 0;
+  }
   return 1;
 }
 

@@ -10,9 +10,15 @@ std::function<void()>& hook() {
   static std::function<void()> h;
   return h;
 }
+FaultHook& fault_hook() {
+  static FaultHook h;
+  return h;
+}
 }  // namespace
 
 void set_mutation_hook(std::function<void()> h) { hook() = std::move(h); }
+void set_fault_hook(FaultHook h) { fault_hook() = std::move(h); }
+bool fault(FileOp op, const std::string& path) { return fault_hook() && fault_hook()(op, path); }
 void mutation_point() {
   if (hook()) hook()();
 }
@@ -20,6 +26,9 @@ void mutation_point() {
 bool File::open(const std::string& path, const char* mode) {
   close();
   if (mode[0] == 'w' || mode[0] == 'a') mutation_point();
+  failed_ = false;
+  path_ = path;
+  if (fault(FileOp::kOpen, path)) return false;
   f_ = std::fopen(resolve_case(path).c_str(), mode);
   return f_ != nullptr;
 }
@@ -29,9 +38,26 @@ void File::close() {
   f_ = nullptr;
 }
 
-std::size_t File::read(void* buf, std::size_t n) { return f_ ? std::fread(buf, 1, n, f_) : 0; }
-std::size_t File::write(const void* buf, std::size_t n) { return f_ ? std::fwrite(buf, 1, n, f_) : 0; }
-bool File::flush() { return f_ && std::fflush(f_) == 0; }
+std::size_t File::read(void* buf, std::size_t n) {
+  if (!f_) return 0;
+  if (fault(FileOp::kRead, path_)) return failed_ = true, 0;
+  return std::fread(buf, 1, n, f_);
+}
+std::size_t File::write(const void* buf, std::size_t n) {
+  if (!f_) return 0;
+  if (fault(FileOp::kWrite, path_)) return failed_ = true, 0;
+  return std::fwrite(buf, 1, n, f_);
+}
+bool File::flush() {
+  if (f_ && fault(FileOp::kFlush, path_)) return failed_ = true, false;
+  return f_ && std::fflush(f_) == 0;
+}
+char* File::gets(char* buf, int n) {
+  if (!f_) return nullptr;
+  if (fault(FileOp::kRead, path_)) return failed_ = true, nullptr;
+  return std::fgets(buf, n, f_);
+}
+bool File::error() const { return failed_ || (f_ && std::ferror(f_)); }
 
 std::uint64_t File::size() {
   if (!f_) return 0;
@@ -94,7 +120,7 @@ bool fs_copy(const std::string& from, const std::string& to) {
     if (n == 0) break;
     if (out.write(buf, n) != n) return false;
   }
-  if (std::ferror(in.get())) return false;
+  if (in.error()) return false;
   return out.flush();
 }
 

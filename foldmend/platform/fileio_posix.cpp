@@ -25,6 +25,7 @@ const char kNativeSeparator = '/';  // a backslash is an ordinary name character
 
 bool File::append_range(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;
+  if (fault(FileOp::kWrite, path_)) return failed_ = true, false;
 #if defined(__linux__)
   if (!flush()) return false;
   std::uint64_t pos = tell();
@@ -57,6 +58,7 @@ bool File::append_range(File& from, std::uint64_t at, std::uint64_t n, std::vect
 
 std::size_t File::read_at(std::uint64_t at, void* buf, std::size_t n) {
   if (!f_) return 0;
+  if (fault(FileOp::kRead, path_)) return failed_ = true, 0;
   std::size_t done = 0;
   while (done < n) {
     ssize_t k = ::pread(fileno(f_), static_cast<char*>(buf) + done, n - done, static_cast<off_t>(at + done));
@@ -71,6 +73,7 @@ std::size_t File::read_at(std::uint64_t at, void* buf, std::size_t n) {
 
 bool File::write_at(std::uint64_t at, const void* buf, std::size_t n) {
   if (!f_) return false;
+  if (fault(FileOp::kWrite, path_)) return failed_ = true, false;
   std::size_t done = 0;
   while (done < n) {
     ssize_t k = ::pwrite(fileno(f_), static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(at + done));
@@ -86,6 +89,7 @@ bool File::write_at(std::uint64_t at, const void* buf, std::size_t n) {
 bool File::copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
                    std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;
+  if (fault(FileOp::kWrite, path_)) return failed_ = true, false;
 #if defined(__linux__)
   off_t in_off = static_cast<off_t>(at), out_off = static_cast<off_t>(to_at);
   while (n > 0) {
@@ -110,6 +114,11 @@ bool File::copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t 
     n -= k;
   }
   return true;
+}
+
+bool File::sync() {
+  if (!flush()) return false;
+  return ::fsync(fileno(f_)) == 0;
 }
 
 bool File::seek(std::uint64_t pos) { return f_ && fseeko(f_, static_cast<off_t>(pos), SEEK_SET) == 0; }
@@ -188,6 +197,7 @@ bool fs_size(const std::string& path, std::uint64_t& size) {
 }
 bool fs_rename(const std::string& from, const std::string& to) {
   mutation_point();
+  if (fault(FileOp::kRename, from)) return g_last_error = EIO, false;
   if (fs_exists(to)) {
     g_last_error = EEXIST;
     return false;
@@ -209,8 +219,18 @@ bool fs_move(const std::string& from, const std::string& to) {
   }
   return fs_remove(from);
 }
+bool fs_replace(const std::string& from, const std::string& to) {
+  mutation_point();
+  if (fault(FileOp::kRename, from)) return g_last_error = EIO, false;
+  if (std::rename(resolve_case(from).c_str(), resolve_case(to).c_str()) != 0) {
+    g_last_error = static_cast<unsigned long>(errno);
+    return false;
+  }
+  return true;
+}
 bool fs_remove(const std::string& p) {
   mutation_point();
+  if (fault(FileOp::kRemove, p)) return g_last_error = EIO, false;
   if (::unlink(resolve_case(p).c_str()) != 0) {
     g_last_error = static_cast<unsigned long>(errno);
     return false;
@@ -219,6 +239,7 @@ bool fs_remove(const std::string& p) {
 }
 bool fs_mkdir(const std::string& p) {
   mutation_point();
+  if (fault(FileOp::kMkdir, p)) return g_last_error = EIO, false;
   return ::mkdir(p.c_str(), 0777) == 0;
 }
 unsigned long fs_last_error() { return g_last_error; }

@@ -1,5 +1,6 @@
 // File access on Windows: 64-bit stream positions and the file-system
 // calls of the Win32 API (the file system compares names without case).
+#include <io.h>
 #include <windows.h>
 
 #include "fileio.h"
@@ -10,6 +11,7 @@ const char kNativeSeparator = '\\';
 
 bool File::append_range(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;
+  if (fault(FileOp::kWrite, path_)) return failed_ = true, false;
   if (n > 0 && !from.seek(at)) return false;
   while (n > 0) {
     std::size_t k = n < buf.size() ? static_cast<std::size_t>(n) : buf.size();
@@ -21,17 +23,20 @@ bool File::append_range(File& from, std::uint64_t at, std::uint64_t n, std::vect
 
 std::size_t File::read_at(std::uint64_t at, void* buf, std::size_t n) {
   if (!f_) return 0;
+  if (fault(FileOp::kRead, path_)) return failed_ = true, 0;
   return seek(at) ? read(buf, n) : 0;
 }
 
 bool File::write_at(std::uint64_t at, const void* buf, std::size_t n) {
   if (!f_) return false;
+  if (fault(FileOp::kWrite, path_)) return failed_ = true, false;
   return seek(at) && write(buf, n) == n;
 }
 
 bool File::copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
                    std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;
+  if (fault(FileOp::kWrite, path_)) return failed_ = true, false;
   if (buf.empty()) buf.resize(1 << 16);
   while (n > 0) {
     std::size_t k = n < buf.size() ? static_cast<std::size_t>(n) : buf.size();
@@ -41,6 +46,11 @@ bool File::copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t 
     n -= k;
   }
   return true;
+}
+
+bool File::sync() {
+  if (!flush()) return false;
+  return _commit(_fileno(f_)) == 0;
 }
 
 bool File::seek(std::uint64_t pos) { return f_ && _fseeki64(f_, static_cast<long long>(pos), SEEK_SET) == 0; }
@@ -75,18 +85,27 @@ bool fs_size(const std::string& p, std::uint64_t& size) {
 }
 bool fs_rename(const std::string& from, const std::string& to) {
   mutation_point();
+  if (fault(FileOp::kRename, from)) return SetLastError(ERROR_ACCESS_DENIED), false;
   return MoveFileA(from.c_str(), to.c_str()) != 0;
 }
 bool fs_move(const std::string& from, const std::string& to) {
   mutation_point();
+  if (fault(FileOp::kRename, from)) return SetLastError(ERROR_ACCESS_DENIED), false;
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED) != 0;
+}
+bool fs_replace(const std::string& from, const std::string& to) {
+  mutation_point();
+  if (fault(FileOp::kRename, from)) return SetLastError(ERROR_ACCESS_DENIED), false;
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 bool fs_remove(const std::string& p) {
   mutation_point();
+  if (fault(FileOp::kRemove, p)) return SetLastError(ERROR_ACCESS_DENIED), false;
   return DeleteFileA(p.c_str()) != 0;
 }
 bool fs_mkdir(const std::string& p) {
   mutation_point();
+  if (fault(FileOp::kMkdir, p)) return SetLastError(ERROR_ACCESS_DENIED), false;
   return CreateDirectoryA(p.c_str(), nullptr) != 0;
 }
 unsigned long fs_last_error() { return GetLastError(); }
