@@ -145,7 +145,10 @@ int program_entry(Context& ctx, Platform& pf, const std::string& command_line) {
   Tokenizer tk(command_line);
   std::string first;
   if (!tk.next(first, kOptionMax)) {
-    if (pf.usage) pf.usage();
+    if (pf.main_window)
+      pf.main_window(ctx);
+    else if (pf.usage)
+      pf.usage();
     return 0;
   }
   std::string error;

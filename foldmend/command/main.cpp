@@ -35,6 +35,7 @@ int run(const std::string& command_line, void (*kill_self)()) {
       std::fflush(stdout);
     });
   Platform pf = make_platform();
+  ctx.progress = pf.progress;
   return program_entry(ctx, pf, command_line);
 }
 
