@@ -59,6 +59,29 @@ char* File::gets(char* buf, int n) {
 }
 bool File::error() const { return failed_ || (f_ && std::ferror(f_)); }
 
+bool File::append_by_blocks(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf) {
+  if (n > 0 && !from.seek(at)) return false;
+  while (n > 0) {
+    std::size_t k = n < buf.size() ? static_cast<std::size_t>(n) : buf.size();
+    if (from.read(buf.data(), k) != k || write(buf.data(), k) != k) return false;
+    n -= k;
+  }
+  return true;
+}
+
+bool File::copy_by_blocks(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
+                          std::vector<unsigned char>& buf) {
+  if (buf.empty()) buf.resize(1 << 16);
+  while (n > 0) {
+    std::size_t k = n < buf.size() ? static_cast<std::size_t>(n) : buf.size();
+    if (from.read_at(at, buf.data(), k) != k || !write_at(to_at, buf.data(), k)) return false;
+    at += k;
+    to_at += k;
+    n -= k;
+  }
+  return true;
+}
+
 std::uint64_t File::size() {
   if (!f_) return 0;
   std::uint64_t here = tell();

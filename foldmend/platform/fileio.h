@@ -69,6 +69,10 @@ class File {
   std::FILE* get() { return f_; }
 
  private:
+  // The copies of append_range and copy_at through the buffer.
+  bool append_by_blocks(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf);
+  bool copy_by_blocks(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
+                      std::vector<unsigned char>& buf);
   std::FILE* f_ = nullptr;
   std::string path_;     // as opened
   bool failed_ = false;  // an injected fault

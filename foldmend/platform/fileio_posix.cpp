@@ -47,13 +47,7 @@ bool File::append_range(File& from, std::uint64_t at, std::uint64_t n, std::vect
   at = static_cast<std::uint64_t>(in_off);
   n = left;
 #endif
-  if (n > 0 && !from.seek(at)) return false;
-  while (n > 0) {
-    std::size_t k = n < buf.size() ? static_cast<std::size_t>(n) : buf.size();
-    if (from.read(buf.data(), k) != k || write(buf.data(), k) != k) return false;
-    n -= k;
-  }
-  return true;
+  return append_by_blocks(from, at, n, buf);
 }
 
 std::size_t File::read_at(std::uint64_t at, void* buf, std::size_t n) {
@@ -105,15 +99,7 @@ bool File::copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t 
   at = static_cast<std::uint64_t>(in_off);
   to_at = static_cast<std::uint64_t>(out_off);
 #endif
-  if (buf.empty()) buf.resize(1 << 16);
-  while (n > 0) {
-    std::size_t k = n < buf.size() ? static_cast<std::size_t>(n) : buf.size();
-    if (from.read_at(at, buf.data(), k) != k || !write_at(to_at, buf.data(), k)) return false;
-    at += k;
-    to_at += k;
-    n -= k;
-  }
-  return true;
+  return copy_by_blocks(from, at, n, to_at, buf);
 }
 
 bool File::sync() {

@@ -214,7 +214,7 @@ void CheckTasks(HWND main, HWND container, const std::string& work) {
   fs::create_directories(dir);
   Folder good = WriteFolder(dir, "GOOD", {{SimpleMessage("a")}, {SimpleMessage("b"), foldmend::kFlagDeleted}});
   Folder dups = WriteFolder(dir, "DUPS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kDuplicateIds);
-  Folder nul = WriteFolder(dir, "NUL", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
+  Folder nul = WriteFolder(dir, "ZEROS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
   std::string pattern = dir + "\\*.VTM";
   std::string want = Recorded([&](foldmend::Context& c) { foldmend::check_matching(c, pattern); });
   CheckText(RunTask(main, pages[1], 152, pattern), sep + want, "Check page: the check's lines after a separator");
