@@ -282,6 +282,8 @@ void CheckPicker(HWND main, HWND container) {
   HWND picker = FindOtherDialog(g_pid, kCaption, main, kWaitMs);
   Check(picker != nullptr, "the folder-file picker opens with the program's caption");
   if (picker) {
+    Settle(picker);
+    Sleep(700);  // the file list is filled after the dialog shows
     Shot(picker, "picker");
     PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
     for (int i = 0; i < 100 && IsWindow(picker); ++i) Sleep(50);
