@@ -371,6 +371,20 @@ void CheckMove(HWND main, HWND container, const std::string& work) {
   Settle(main);
 }
 
+// "-MOVE" without "-QU" shows the progress dialog MOVE too.
+void CheckCommandMove(const std::string& program_path, const std::string& work) {
+  std::string src = work + "\\cmdbox", dst = work + "\\cmdmoved";
+  fs::create_directories(src);
+  for (int i = 0; i < 20; ++i) WriteAll(src + "\\C" + std::to_string(i) + ".VTM", std::string(1 << 20, 'c'));
+  Program p;
+  // Unquoted: inside quotes the command line takes a backslash as an escape.
+  Check(p.Start(program_path, "-MO " + src + " " + dst), "foldmend.exe -MO starts");
+  HWND move = FindOtherDialog(p.id(), kCaption, nullptr, kWaitMs);
+  Check(move != nullptr, "-MOVE shows the progress dialog MOVE");
+  CheckEq(p.WaitForExit(kWaitMs), 0L, "-MOVE ends with status 0");
+  Check(ReadAll(dst + "\\C19.VTM").size() == (1u << 20) && !fs::exists(src + "\\C19.VTM"), "-MOVE moved the files");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -410,6 +424,7 @@ int main(int argc, char** argv) {
     PostClick(main, 2);
     CheckEq(program.WaitForExit(kWaitMs), 0L, "Exit ends the program with 0");
   }
+  CheckCommandMove(argv[1], work);
   fs::remove_all(work, ec);
   return FailedChecks();
 }
