@@ -27,23 +27,28 @@ std::string RecordBytes(std::uint32_t flags, std::uint32_t offset, std::uint32_t
 
 }  // namespace
 
-// Every operation ends, with a status in its range, on folders of any shape.
+// Every operation ends with the status its case calls for, on folders of any
+// shape, and a repair always gives a folder that fix IDs can work on.
 TEST(HostileFolders, EveryOperationEndsWithAStatus) {
   std::mt19937 gen(11);
   std::string random_bytes(5000, '\0');
   for (auto& c : random_bytes) c = static_cast<char>(gen());
   std::string many;
   for (std::uint32_t i = 0; i < 65537; ++i) many += RecordBytes(0, 128, i, 1);
+  // check: the check's status; fixed: IDs fix IDs changed; compact_status:
+  // the status number after the compaction (which fails on every case: a
+  // master without a whole header is passed over without a line).
   struct Case {
     const char* name;
     std::string master, index;
+    int check, fixed, compact_status;
   } cases[] = {
-      {"short master", "abc", RecordBytes(0, 128, 0, 5)},
-      {"huge offset and length", std::string(200, 'x'), RecordBytes(0, 0xFFFFFFFF, 0, 0xFFFFFFFF)},
-      {"huge length", std::string(200, 'x'), RecordBytes(0, 128, 0, 0xFFFFFFF0)},
-      {"random", random_bytes, random_bytes.substr(0, 118 * 20)},
-      {"65537 records", std::string(129, 'x'), many},
-      {"empty", "", ""},
+      {"short master", "abc", RecordBytes(0, 128, 0, 5), 6, 0, 0},
+      {"huge offset and length", std::string(200, 'x'), RecordBytes(0, 0xFFFFFFFF, 0, 0xFFFFFFFF), 6, 0, 17},
+      {"huge length", std::string(200, 'x'), RecordBytes(0, 128, 0, 0xFFFFFFF0), 0, 0, 25},
+      {"random", random_bytes, random_bytes.substr(0, 118 * 20), 5, 0, 17},
+      {"65537 records", std::string(129, 'x'), many, 8, 65536, 17},
+      {"empty", "", "", 0, 0, 0},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -54,13 +59,11 @@ TEST(HostileFolders, EveryOperationEndsWithAStatus) {
     WriteAll(m, c.master);
     WriteAll(dir.File("H.VTI"), c.index);
     std::string line;
-    int st = check_folder(r.ctx, m, line);
-    EXPECT_TRUE(st >= 0 && st <= 9) << c.name;
+    EXPECT_EQ(check_folder(r.ctx, m, line), c.check) << c.name;
     EXPECT_LE(line.size(), 100u) << c.name;
-    int fx = fix_ids_folder(r.ctx, m);
-    EXPECT_GE(fx, -1) << c.name;
-    int cp = compact_folder(r.ctx, m);
-    EXPECT_TRUE(cp == 0 || cp == 1) << c.name;
+    EXPECT_EQ(fix_ids_folder(r.ctx, m), c.fixed) << c.name;
+    EXPECT_EQ(compact_folder(r.ctx, m), 0) << c.name;
+    EXPECT_EQ(r.ctx.out.status(), c.compact_status) << c.name;
     EXPECT_EQ(repair_folder(r.ctx, m, env), 1) << c.name;
     EXPECT_GE(fix_ids_folder(r.ctx, m), 0) << c.name;
   }

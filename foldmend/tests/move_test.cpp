@@ -22,7 +22,6 @@ struct Recorder : MoveProgress {
 struct MoveRun : Recorded {
   ScratchDir root;
   std::string tmp = root.str();
-  GetEnv env = [this](const char* n) -> const char* { return std::string(n) == "TEMP" ? tmp.c_str() : nullptr; };
   std::string src = root.File("old"), dst = root.File("new/deep/box");
   MoveRun() { std::filesystem::create_directories(src); }
 };
@@ -38,7 +37,7 @@ TEST(Move, MovesFolderFilesAndLeavesTheRest) {
   std::filesystem::create_directories(m.src + "/sub");
   Recorder pr;
   m.ctx.progress = &pr;
-  EXPECT_EQ(move_mailbox(m.ctx, m.src, m.dst, nullptr, true, m.env), 1);
+  EXPECT_EQ(move_mailbox(m.ctx, m.src, m.dst, nullptr, true), 1);
   EXPECT_EQ(ReadAll(m.dst + "/IN.VTM"), std::string(2048, 'm'));
   EXPECT_FALSE(std::filesystem::exists(m.src + "/IN.VTM"));
   for (const char* left : {"VMAIL.INI", "HOMEBOX.VT", "NEW1.cnm", "sub"})
@@ -52,12 +51,12 @@ TEST(Move, SameDirectoryFailsAtTheFirstFileAndDeletesNothing) {
   MoveRun m;
   WriteAll(m.src + "/A.VTM", "a");
   m.ctx.quiet = true;
-  EXPECT_EQ(move_mailbox(m.ctx, m.src, m.src, nullptr, true, m.env), -1);
+  EXPECT_EQ(move_mailbox(m.ctx, m.src, m.src, nullptr, true), -1);
   EXPECT_EQ(ReadAll(m.src + "/A.VTM"), "a");
   EXPECT_EQ(m.ctx.out.status(), 4);
   EXPECT_NE(m.text.find("#004 MOVE: An error occurred copying 'A.VTM' - move aborted.\r\n"), std::string::npos);
   m.text.clear();
-  EXPECT_EQ(move_mailbox(m.ctx, m.root.File("none"), m.dst, nullptr, true, m.env), -1);
+  EXPECT_EQ(move_mailbox(m.ctx, m.root.File("none"), m.dst, nullptr, true), -1);
   EXPECT_EQ(m.text, "#003 MOVE: source directory does not exist.\r\n");
 }
 
@@ -70,7 +69,7 @@ TEST(Move, PatchesTheSettingsFileOnlyInGeneral) {
   std::string loc;
   EXPECT_TRUE(read_mailbox_location(m.ctx, settings + "/VMAIL.INI", loc));
   EXPECT_EQ(loc, "C:\\OLD");
-  EXPECT_EQ(move_mailbox(m.ctx, m.src, m.dst, &settings, true, m.env), 1);
+  EXPECT_EQ(move_mailbox(m.ctx, m.src, m.dst, &settings, true), 1);
   EXPECT_EQ(ReadAll(settings + "/VMAIL.INI"),
             "[OTHER]\r\nHome mailbox location = C:\\OLD\r\n[General]\r\nHome mailbox location = " + m.dst +
                 "\r\nX=1\r\n");

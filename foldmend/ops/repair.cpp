@@ -167,14 +167,14 @@ static Record make_record(const MessageSummary& s, Context& ctx) {
   r.set_id(s.id);
   std::string from = trim(s.from).substr(0, 29);
   std::string subject = trim(s.subject).substr(0, 35);
-  std::memcpy(&r.b[24], from.data(), from.size());
-  std::memcpy(&r.b[54], subject.data(), subject.size());
-  r.b[108] = static_cast<unsigned char>(s.client_a);
-  r.b[109] = static_cast<unsigned char>((s.client_b_source >> 16) & 0xFF);
+  std::memcpy(&r.b[kRecFrom], from.data(), from.size());
+  std::memcpy(&r.b[kRecSubject], subject.data(), subject.size());
+  r.b[kRecClientA] = static_cast<unsigned char>(s.client_a);
+  r.b[kRecClientB] = static_cast<unsigned char>((s.client_b_source >> 16) & 0xFF);
   std::string dt = date_text(s.date);
-  std::memcpy(&r.b[90], dt.data(), dt.size());
-  put16(&r.b[106], static_cast<std::uint16_t>(zone_minutes(s.date)));
-  put32(&r.b[110], static_cast<std::uint32_t>(date_key(s.date)));
+  std::memcpy(&r.b[kRecDateText], dt.data(), dt.size());
+  put16(&r.b[kRecZone], static_cast<std::uint16_t>(zone_minutes(s.date)));
+  put32(&r.b[kRecDateKey], static_cast<std::uint32_t>(date_key(s.date)));
   if (s.id.empty()) r.set_id(ctx.draw8(ctx.other_counter) + ".CNR");
   return r;
 }
@@ -200,7 +200,11 @@ int repair_folder(Context& ctx, const std::string& master,
     return 0;
   }
   FolderHeader header;
-  mf.read(header.b.data(), kHeaderSize);
+  mf.read(header.b.data(), kHeaderSize);  // a master shorter than a header is allowed
+  if (mf.error()) {
+    ctx.out.emit(0, "#006 Could not read the header of the specified folder master file.\r\n");
+    return 0;
+  }
   std::string iname = index_name(master);
   fs_remove(iname);
   File idx;
@@ -243,12 +247,20 @@ int repair_folder(Context& ctx, const std::string& master,
     ctx.out.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
     return 0;
   }
+  if (mf.error()) {
+    // Messages that could not be read would be missing from the index.
+    ctx.out.emit(0, "#006 Could not read the specified folder master file.\r\n");
+    return 0;
+  }
   header.set_unread_count(static_cast<std::uint16_t>(count));
   header.clear_deleted();
   header.clear_counters();
-  mf.seek(0);
-  mf.write(header.b.data(), kHeaderSize);
+  bool written = mf.seek(0) && mf.write(header.b.data(), kHeaderSize) == kHeaderSize && mf.flush();
   mf.close();
+  if (!written) {
+    ctx.out.emit(0, "#006 Could not write the header of the specified folder master file.\r\n");
+    return 0;
+  }
   return 1;
 }
 

@@ -139,7 +139,7 @@ static int scan(Context& ctx, File& master, File& index, int& dups, MasterNotes*
         return 8;
       }
     }
-    if (!seen.insert(&r.b[10])) {
+    if (!seen.insert(&r.b[kRecId])) {
       std::string id = r.id();
       if (dups == 0) ctx.out.emit(0, "\r\n");
       ctx.out.emit(0, "Warning: message %d has non-unique ID part (%s)\r\n", r.sequence(), id.c_str());

@@ -9,7 +9,8 @@
 //     Then one IMESSAGE per message from the header parser (#008 for a
 //     rejected message, which gets no record), new IDs "XXXXXXXX.CNR" where
 //     X-VTFLAGS gives none, and the header counters (56 = messages without
-//     flag 0x80; 58, 60, 80, 82 = 0).
+//     flag 0x80; 58, 60, 80, 82 = 0). A master that cannot be read, or whose
+//     header cannot be written back, fails the repair with "#006".
 //
 // A master that is missing while a compaction's aside copy or the repair's
 // own backup exists (the previous operation was stopped while the files

@@ -35,7 +35,7 @@ struct MessageSummary {
 struct ClockFields {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
-ClockFields local_clock();
+ClockFields local_clock();  // platform/clock_*.cpp
 
 bool parse_message(ByteReader& in, MessageSummary& s, const ClockFields& now);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "fileio.h"
+
 namespace foldmend {
 
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -9,13 +11,13 @@ const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 std::string Record::id() const {
   std::size_t n = 0;
-  while (n < kIdField && b[10 + n] != 0) ++n;
-  return std::string(reinterpret_cast<const char*>(&b[10]), n);
+  while (n < kIdField && b[kRecId + n] != 0) ++n;
+  return std::string(reinterpret_cast<const char*>(&b[kRecId]), n);
 }
 
 void Record::set_id(const std::string& id) {
-  std::memset(&b[10], 0, kIdField);
-  std::memcpy(&b[10], id.data(), id.size() < 13 ? id.size() : 13);
+  std::memset(&b[kRecId], 0, kIdField);
+  std::memcpy(&b[kRecId], id.data(), id.size() < 13 ? id.size() : 13);
 }
 
 std::string date_text(const StatedDate& d) {
@@ -61,11 +63,7 @@ std::string with_master_extension(const std::string& p) { return has_extension(p
 
 std::string join_path(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':') return dir + name;
-#ifdef _WIN32
-  return dir + "\\" + name;
-#else
-  return dir + "/" + name;  // a backslash is an ordinary name character here
-#endif
+  return dir + kNativeSeparator + name;
 }
 
 }  // namespace foldmend

@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <new>
 
-#if !defined(_WIN32)
-#include <sys/mman.h>
-#endif
 
 namespace foldmend {
 
 ReadView::ReadView(File& f) : f_(f) { size_ = f.size(); }
 
-ReadView::~ReadView() {
-#if !defined(_WIN32)
-  if (map_) ::munmap(const_cast<unsigned char*>(map_), static_cast<std::size_t>(size_));
-#endif
-}
+ReadView::~ReadView() { unmap(map_, size_); }
 
 const unsigned char* ReadView::bytes(std::uint64_t at, std::size_t n) {
   if (n > kMaxPiece || at > size_ || n > size_ - at) return nullptr;
@@ -41,20 +34,8 @@ const unsigned char* ReadView::bytes(std::uint64_t at, std::size_t n) {
 const unsigned char* ReadView::whole() {
   if (map_) return map_;
   if (whole_) return buf_.data();
-#if !defined(_WIN32)
-  if (f_.get() && size_ > 0 && size_ <= SIZE_MAX) {
-    // Populated at once: one system call instead of a page fault per piece.
-    int flags = MAP_SHARED;
-#ifdef MAP_POPULATE
-    flags |= MAP_POPULATE;
-#endif
-    void* p = ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, flags, fileno(f_.get()), 0);
-    if (p != MAP_FAILED) {
-      map_ = static_cast<const unsigned char*>(p);
-      return map_;
-    }
-  }
-#endif
+  map_ = map_read_only(f_, size_);
+  if (map_) return map_;
   if (size_ > SIZE_MAX / 2) return nullptr;
   try {
     buf_.resize(static_cast<std::size_t>(size_) + 1);

@@ -100,7 +100,7 @@ int parse_command_line(Context& ctx, Platform& pf, const std::string& line, std:
     } else if (iequals(key, "MO")) {
       if (!tk.next(a, kPathMax) || !tk.next(b, kPathMax))
         return error = "#031 -MOVE command incomplete or invalid", -1;
-      if (move_mailbox(ctx, a, b, nullptr, ctx.patch, pf.getenv) != 1) return error = "-MOVE command failed.", -1;
+      if (move_mailbox(ctx, a, b, nullptr, ctx.patch) != 1) return error = "-MOVE command failed.", -1;
     } else if (iequals(key, "RE")) {
       if (!tk.next(a, kPathMax)) return error = "#032 -REPAIR command incomplete or invalid", -1;
       if (repair_folder(ctx, a, pf.getenv) == 0) return error = "-REPAIR command failed.", -1;
@@ -145,7 +145,10 @@ int program_entry(Context& ctx, Platform& pf, const std::string& command_line) {
   Tokenizer tk(command_line);
   std::string first;
   if (!tk.next(first, kOptionMax)) {
-    if (pf.usage) pf.usage();
+    if (pf.main_window)
+      pf.main_window(ctx);
+    else if (pf.usage)
+      pf.usage();
     return 0;
   }
   std::string error;

@@ -1,17 +1,18 @@
 #include <windows.h>
 
+#include "main_window.h"
 #include "platform.h"
 
 namespace foldmend {
 
 Platform make_platform() {
+  static ui::MoveDialog move_dialog;
+  ui::init_windows(GetModuleHandleA(nullptr));
   Platform pf;
   pf.message_box = [](const std::string& text) { MessageBoxA(nullptr, text.c_str(), kCaption, MB_OK); };
-  pf.usage = [] {
-    std::string text;
-    for (const char* line : kUsageLines) text += std::string(line) + "\r\n";
-    MessageBoxA(nullptr, text.c_str(), kCaption, MB_OK);
-  };
+  pf.usage = [] { ui::show_usage(nullptr); };
+  pf.main_window = [](Context& ctx) { ui::run_main_window(ctx, [](const char* n) -> const char* { return std::getenv(n); }); };
+  pf.progress = &move_dialog;
   pf.run_program = [](const std::string& cmd) {
     STARTUPINFOA si{};
     si.cb = sizeof si;

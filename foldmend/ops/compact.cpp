@@ -166,7 +166,7 @@ bool copy_messages(File& index, File& master, File& w1, File& w2, const MasterNo
     r.set_length(static_cast<std::uint32_t>(written));
     if (w1.write(r.b.data(), kRecordSize) != kRecordSize) return false;
   }
-  return out.flush();
+  return !index.error() && out.flush();  // a failed read is no end of the index
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ struct Platform {
   std::function<void()> usage;                          // the usage text
   std::function<bool(const std::string&)> run_program;  // started, not waited for
   std::function<const char*(const char*)> getenv;
+  std::function<void(Context&)> main_window;  // without arguments; none: the usage text
+  MoveProgress* progress = nullptr;             // shown by a move unless quiet
 };
 
 extern const char* const kUsageLines[10];

@@ -15,7 +15,7 @@ namespace {
 // fgets with a 1024-byte buffer, trailing CR and LF removed.
 bool read_ini_line(File& f, std::string& line) {
   char buf[1024];
-  if (!std::fgets(buf, sizeof buf, f.get())) return false;
+  if (!f.gets(buf, sizeof buf)) return false;
   line = buf;
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
   return true;
@@ -57,22 +57,33 @@ bool read_mailbox_location(Context& ctx, const std::string& ini, std::string& lo
   return false;
 }
 
-int patch_settings(Context& ctx, const std::string& ini, const std::string& new_dir, const GetEnv& getenv_fn) {
+// The patched copy is written beside the settings file, so that it can take
+// the settings file's place in one step.
+static std::string draw_patch_name(Context& ctx, const std::string& ini) {
+  std::string dir = dir_part(ini), path;
+  for (int i = 0; i < 20; ++i) {
+    path = dir + ctx.draw8(ctx.other_counter) + ".TMP";
+    if (!fs_exists(path)) break;
+  }
+  return path;
+}
+
+int patch_settings(Context& ctx, const std::string& ini, const std::string& new_dir) {
   ctx.out.emit(0, "Patching user's VMAIL.INI settings file to use new location...\r\n");
   File in;
   if (!in.open(ini, "rt")) {
     ctx.out.emit(0, "#002 Could not open user's existing VMAIL.INI for patching.\r\n");
     return 0;
   }
-  std::string temp = temp_path(ctx, getenv_fn);
+  std::string temp = draw_patch_name(ctx, ini);
   File out;
   if (!out.open(temp, "wb")) {
     ctx.out.emit(0, "#001 Could not create temporary file for INI patching.\r\n");
     return 0;
   }
   std::string line;
-  bool in_general = false;
-  while (read_ini_line(in, line)) {
+  bool in_general = false, ok = true;
+  while (ok && read_ini_line(in, line)) {
     if (!line.empty() && line[0] == '[') {
       in_general = istarts_with(line, "[GENERAL]");
     } else if (in_general && is_key_line(line)) {
@@ -81,16 +92,26 @@ int patch_settings(Context& ctx, const std::string& ini, const std::string& new_
       line = line.substr(0, v) + new_dir;
     }
     line += "\r\n";
-    out.write(line.data(), line.size());
+    ok = out.write(line.data(), line.size()) == line.size();
   }
+  ok = ok && !in.error() && out.sync();
   in.close();
   out.close();
-  int ok = copy_file(ini, temp);
-  fs_remove(temp);
-  return ok;
+  if (!ok) {
+    fs_remove(temp);
+    ctx.out.emit(0, "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n");
+    return 0;
+  }
+  if (!fs_replace(temp, ini)) {
+    fs_remove(temp);
+    ctx.out.emit(0, "#002 Could not replace user's VMAIL.INI with the patched copy - VMAIL.INI is unchanged.\r\n");
+    return 0;
+  }
+  return 1;
 }
 
-int copy_file(const std::string& dst, const std::string& src) {
+int copy_file(const std::string& dst, const std::string& src, bool* dst_written) {
+  if (dst_written) *dst_written = false;
   std::uint64_t ds = 0, ss = 0;
   if (iequals(name_part(dst), name_part(src)) && fs_size(dst, ds) && fs_size(src, ss) && ds == ss &&
       file_time(dst) == file_time(src))
@@ -98,10 +119,11 @@ int copy_file(const std::string& dst, const std::string& src) {
   File in, out;
   if (!in.open(src, "rb")) return 0;
   if (!out.open(dst, "wb")) return 0;
+  if (dst_written) *dst_written = true;
   std::vector<unsigned char> buf(20480);
   for (;;) {
     std::size_t n = in.read(buf.data(), buf.size());
-    if (std::ferror(in.get())) return 0;
+    if (in.error()) return 0;
     if (out.write(buf.data(), n) != n) return 0;
     if (n < buf.size()) break;
   }
@@ -131,8 +153,18 @@ void create_directory_path(const std::string& path) {
   }
 }
 
+// The settings file a move patches: "VMAIL.INI" in the settings directory,
+// else in the source, else in the destination; empty when there is none.
+static std::string settings_file(const std::string& settings_dir, const std::string& src, const std::string& dst) {
+  for (const std::string* d : {&settings_dir, &src, &dst}) {
+    std::string p = join_path(*d, "VMAIL.INI");
+    if (fs_is_file(p)) return p;
+  }
+  return {};
+}
+
 int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
-                 bool patch, const GetEnv& getenv_fn) {
+                 bool patch) {
   if (!fs_is_dir(src)) {
     ctx.out.emit(2, "#003 MOVE: source directory does not exist.\r\n");
     return -1;
@@ -164,13 +196,18 @@ int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, c
   if (!ctx.quiet)
     ctx.out.emit(0, "\r\nMoving %d files, %dKB\r\n", static_cast<int>(files.size()), static_cast<int>(total / 1024));
   std::vector<std::string> copied;
+  auto remove_copies = [&] {
+    for (const auto& c : copied) fs_remove(join_path(dst, c));
+  };
   std::uint64_t done = 0;
   for (const auto& name : files) {
     if (pr) pr->current_file(name);
     if (!ctx.quiet) ctx.out.emit(0, "Moving '%s'...\r\n", name.c_str());
-    if (!copy_file(join_path(dst, name), join_path(src, name))) {
+    bool written = false;
+    if (!copy_file(join_path(dst, name), join_path(src, name), &written)) {
       if (pr) pr->close();
-      for (const auto& c : copied) fs_remove(join_path(dst, c));
+      remove_copies();
+      if (written) fs_remove(join_path(dst, name));  // the incomplete copy
       ctx.out.emit(2, "#004 MOVE: An error occurred copying '%.40s' - move aborted.\r\n", name.c_str());
       return -1;
     }
@@ -180,23 +217,26 @@ int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, c
     if (pr) pr->gauge(done, total);
     copied.push_back(name);
   }
+  // The settings are patched while the source is still complete: when that
+  // fails, the copies go and settings and mailbox still agree.
+  if (patch && settings_dir) {
+    std::string ini = settings_file(*settings_dir, src, dst);
+    bool patched = false;
+    if (ini.empty())
+      ctx.out.emit(0, "#005 Could not locate user's VMAIL.INI for patching.\r\n");
+    else
+      patched = patch_settings(ctx, ini, dst) == 1;
+    if (!patched) {
+      if (pr) pr->close();
+      remove_copies();
+      ctx.out.emit(2, "#004 MOVE: VMAIL.INI could not be patched - move aborted, the mailbox stays in '%.40s'.\r\n",
+                   src.c_str());
+      return -1;
+    }
+  }
   if (pr) pr->current_file("*** Cleaning up...");
   if (!ctx.quiet) ctx.out.emit(0, "Cleaning up source directory...\r\n");
   for (const auto& c : copied) fs_remove(join_path(src, c));
-  if (patch && settings_dir) {
-    std::string ini;
-    for (const std::string* d : {settings_dir, &src, &dst}) {
-      std::string p = join_path(*d, "VMAIL.INI");
-      if (fs_is_file(p)) {
-        ini = p;
-        break;
-      }
-    }
-    if (!ini.empty())
-      patch_settings(ctx, ini, dst, getenv_fn);
-    else
-      ctx.out.emit(0, "#005 Could not locate user's VMAIL.INI for patching.\r\n");
-  }
   ctx.wait_ms(500);
   if (pr) pr->close();
   ctx.out.emit(0, "Mailbox successfully moved.\r\n");

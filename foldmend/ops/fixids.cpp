@@ -195,7 +195,7 @@ int fix_ids_folder(Context& ctx, const std::string& path) {
       Key key = key_of(id);
       if (in_use.contains(key)) continue;
       Record r = recs.get(e.r);
-      in_use.replace(key_of_field(&r.b[10]), key);
+      in_use.replace(key_of_field(&r.b[kRecId]), key);
       r.set_id(id);
       recs.put(e.r, r);
       made = true;

@@ -13,8 +13,17 @@ namespace foldmend {
 namespace {
 
 constexpr std::size_t kLineMax = 511;
+constexpr unsigned char kRejectedMark = 0x03;  // first byte of a message the parser rejects
 
-const char* const kNames[29] = {
+// The header names the parser knows, by their position in kNames.
+enum HeaderName {
+  kFrom, kSubj, kSubject, kReplyTo, kDate, kSent, kXFile, kXVtUue, kXVtEnc, kXVtRqc, kXCs, kTo, kResentFrom,
+  kPriority, kMimeVersion, kXBinHex, kExpiryDate, kXVtFlags, kXConfirmReadingTo, kXEnclosureInfo, kContentType,
+  kXVtEncryptor, kXVtCirculateTo, kXVtDFrom, kXVtDSubject, kXPriority, kImportance, kReturnPath, kReceived,
+  kHeaderNames
+};
+
+const char* const kNames[kHeaderNames] = {
     "FROM",      "SUBJ",        "SUBJECT",  "REPLY-TO",        "DATE",        "SENT",
     "X-FILE",    "X-VTUUE",     "X-VTENC",  "X-VTRQC",         "X-CS",        "TO",
     "RESENT-FROM", "PRIORITY",  "MIME-VERSION", "X-BINHEX",    "EXPIRY-DATE", "X-VTFLAGS",
@@ -110,61 +119,61 @@ void vtflags_rule(MessageSummary& s, const std::string& v) {
 
 void content_type_rule(MessageSummary& s, const std::string& v) {
   if (istarts_with(v, "MULTIPART")) {
-    s.flags |= 0x20000000;
-    if (istarts_with(v.substr(9), "/ALTERNATIVE")) s.flags |= 0x00000100;
+    s.flags |= kFlagMultipart;
+    if (istarts_with(v.substr(9), "/ALTERNATIVE")) s.flags |= kFlagAlternative;
   } else if (istarts_with(v, "TEXT/HTML")) {
-    s.flags |= 0x00000200;
+    s.flags |= kFlagHtml;
   } else if (istarts_with(v, "TEXT/ENRICHED")) {
-    s.flags |= 0x40000000;
+    s.flags |= kFlagEnriched;
   } else if (istarts_with(v, "TEXT/X-RTF") || istarts_with(v, "TEXT/RTF")) {
-    s.flags |= 0x00010000;
+    s.flags |= kFlagRtf;
   } else if (istarts_with(v, "MESSAGE/RFC822")) {
-    s.flags |= 0x00000800;
+    s.flags |= kFlagForwarded;
   }
 }
 
 void apply(MessageSummary& s, State& st, int no, const std::string& v, const ClockFields& now) {
   switch (no) {
-    case 0:
-      if (!(s.flags & 0x02000000) && v.find('@') != std::string::npos) s.flags |= 0x02000000;
-      if (!(s.flags & 0x00020000)) from_rule(s, v);
+    case kFrom:
+      if (!(s.flags & kFlagInternet) && v.find('@') != std::string::npos) s.flags |= kFlagInternet;
+      if (!(s.flags & kFlagCopyToSelf)) from_rule(s, v);
       break;
-    case 1: case 2: case 24: subject_rule(s, v); break;
-    case 4: case 5: s.date = parse_date(v); break;
-    case 6: s.flags |= 0x00000001; break;
-    case 7: s.flags |= 0x00000002; break;
-    case 8: s.flags |= 0x00000004; break;
-    case 9: case 18: st.confirm = true; break;
-    case 10: s.flags |= 0x00020000; break;
-    case 11:
-      if (s.flags & 0x00020000) s.from = v.substr(0, 41);
+    case kSubj: case kSubject: case kXVtDSubject: subject_rule(s, v); break;
+    case kDate: case kSent: s.date = parse_date(v); break;
+    case kXFile: s.flags |= kFlagFile; break;
+    case kXVtUue: s.flags |= kFlagUuencoded; break;
+    case kXVtEnc: s.flags |= kFlagEncrypted; break;
+    case kXVtRqc: case kXConfirmReadingTo: st.confirm = true; break;
+    case kXCs: s.flags |= kFlagCopyToSelf; break;
+    case kTo:
+      if (s.flags & kFlagCopyToSelf) s.from = v.substr(0, 41);
       break;
-    case 12: st.resent = true; break;
-    case 13:
-      if (istarts_with(v, "URGENT")) s.flags |= 0x00400000;
+    case kResentFrom: st.resent = true; break;
+    case kPriority:
+      if (istarts_with(v, "URGENT")) s.flags |= kFlagPriority;
       break;
-    case 14: s.flags |= 0x00080000; break;
-    case 15: s.flags |= 0x00800000; break;
-    case 16: {
+    case kMimeVersion: s.flags |= kFlagMime; break;
+    case kXBinHex: s.flags |= kFlagBinHex; break;
+    case kExpiryDate: {
       StatedDate x = parse_date(v);
       if (std::tie(x.year, x.month, x.day, x.hour, x.minute, x.second) <
           std::tie(now.year, now.month, now.day, now.hour, now.minute, now.second))
-        s.flags |= 0x00000010;
+        s.flags |= kFlagExpired;
       break;
     }
-    case 17: vtflags_rule(s, v); break;
-    case 19: s.flags |= 0x08000000; break;
-    case 20: content_type_rule(s, v); break;
-    case 22: s.flags |= 0x00000400; break;
-    case 23: from_rule(s, v); break;
-    case 25:
-      if (parse_number(v.c_str()) == 1) s.flags |= 0x00400000;
+    case kXVtFlags: vtflags_rule(s, v); break;
+    case kXEnclosureInfo: s.flags |= kFlagEnclosure; break;
+    case kContentType: content_type_rule(s, v); break;
+    case kXVtCirculateTo: s.flags |= kFlagCirculate; break;
+    case kXVtDFrom: from_rule(s, v); break;
+    case kXPriority:
+      if (parse_number(v.c_str()) == 1) s.flags |= kFlagPriority;
       break;
-    case 26:
-      if (istarts_with(v, "HIGH")) s.flags |= 0x00400000;
+    case kImportance:
+      if (istarts_with(v, "HIGH")) s.flags |= kFlagPriority;
       break;
-    case 27: case 28:
-      s.flags |= 0x02000000;
+    case kReturnPath: case kReceived:
+      s.flags |= kFlagInternet;
       st.trace_names = false;
       break;
     default: break;
@@ -181,8 +190,8 @@ void header_line(MessageSummary& s, State& st, const std::string& line, const Cl
   std::size_t v = colon + 1;
   while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
   name = upper(name);
-  for (int no = 0; no < 29; ++no) {
-    if ((no == 27 || no == 28) && !st.trace_names) continue;
+  for (int no = 0; no < kHeaderNames; ++no) {
+    if ((no == kReturnPath || no == kReceived) && !st.trace_names) continue;
     if (name == kNames[no]) {
       apply(s, st, no, line.substr(v), now);
       return;
@@ -192,43 +201,32 @@ void header_line(MessageSummary& s, State& st, const std::string& line, const Cl
 
 }  // namespace
 
-ClockFields local_clock() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &t);
-#else
-  localtime_r(&t, &tm);
-#endif
-  return {tm.tm_year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
 bool parse_message(ByteReader& in, MessageSummary& s, const ClockFields& now) {
   std::string line;
   bool at_end = false;
   bool more = read_header_line(in, line, at_end);
-  if (!line.empty() && (static_cast<unsigned char>(line[0]) == 0x03 || istarts_with(line, "SMF-71"))) return false;
+  if (!line.empty() && (static_cast<unsigned char>(line[0]) == kRejectedMark || istarts_with(line, "SMF-71"))) return false;
   State st;
   while (more) {
     header_line(s, st, line, now);
     more = read_header_line(in, line, at_end);
   }
-  if (st.confirm && ((s.flags & 0x00000400) || !st.resent)) s.flags |= 0x00002000;
-  if (!(s.flags & 0x20000000)) {
+  if (st.confirm && ((s.flags & kFlagCirculate) || !st.resent)) s.flags |= kFlagConfirmReading;
+  if (!(s.flags & kFlagMultipart)) {
     for (int i = 0; i < 20 && read_raw_line(in, line); ++i) {
       if (line.compare(0, 6, "begin ") == 0) {
         std::size_t k = 5;
         while (k < line.size() && line[k] == ' ') ++k;
         if (k < line.size() && std::isdigit(static_cast<unsigned char>(line[k]))) {
-          s.flags |= 0x08000002;
+          s.flags |= (kFlagEnclosure | kFlagUuencoded);
           break;
         }
       }
       if (istarts_with(line, "(THIS FILE MUST BE CONVERTED WITH BINHEX")) {
-        s.flags |= 0x08800000;
+        s.flags |= (kFlagEnclosure | kFlagBinHex);
         break;
       }
-      if (line.find("{\\rtf") != std::string::npos) s.flags |= 0x00010000;
+      if (line.find("{\\rtf") != std::string::npos) s.flags |= kFlagRtf;
     }
   }
   if (s.from.empty()) s.from = "Unknown";

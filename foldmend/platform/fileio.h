@@ -11,6 +11,10 @@
 //   resolve_case  names compare without regard to case everywhere here
 //   set_mutation_hook(f)  f() runs before every write-type file-system call
 //                         (create, rename, remove); a test may throw from it
+//   set_fault_hook(f)     f(op, path) runs before every file operation (the
+//                         file's path; a rename's source); when it returns
+//                         true the operation fails as the system's would
+//                         (tests reach every error path through it)
 #pragma once
 
 #include <cstdint>
@@ -21,12 +25,14 @@
 
 namespace foldmend {
 
+enum class FileOp { kOpen, kRead, kWrite, kFlush, kRename, kRemove, kMkdir };
+
 class File {
  public:
   File() = default;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  File(File&& o) noexcept : f_(o.f_) { o.f_ = nullptr; }
+  File(File&& o) noexcept : f_(o.f_), path_(std::move(o.path_)) { o.f_ = nullptr; }
   ~File() { close(); }
 
   // mode as for fopen ("rb", "r+b", "w+b", "wt", ...). Modes that create a
@@ -37,9 +43,16 @@ class File {
   std::size_t read(void* buf, std::size_t n);
   std::size_t write(const void* buf, std::size_t n);
   bool seek(std::uint64_t pos);
+  bool seek_end();
   std::uint64_t tell();
   std::uint64_t size();  // keeps the position
   bool flush();
+  // fgets through the fault hook.
+  char* gets(char* buf, int n);
+  // Written data flushed and committed to the disk.
+  bool sync();
+  // A read or write of this file failed (not the end of the file).
+  bool error() const;
   // Copies n bytes from `from` at offset `at` to the end of what was written
   // to this file (its current position), in the kernel where it can; the
   // position then follows the copy. False on a short read or write.
@@ -56,7 +69,13 @@ class File {
   std::FILE* get() { return f_; }
 
  private:
+  // The copies of append_range and copy_at through the buffer.
+  bool append_by_blocks(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf);
+  bool copy_by_blocks(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
+                      std::vector<unsigned char>& buf);
   std::FILE* f_ = nullptr;
+  std::string path_;     // as opened
+  bool failed_ = false;  // an injected fault
 };
 
 // Byte-wise reading through a 64 KiB buffer. Position-aware: seek() drops
@@ -88,8 +107,19 @@ class ByteReader {
   std::uint64_t base_ = 0;  // file position of buf_[0]
 };
 
+// The whole file mapped read-only (POSIX), or nullptr where the platform
+// does not map or the mapping fails; unmap() with the same size.
+const unsigned char* map_read_only(File& f, std::uint64_t size);
+void unmap(const unsigned char* map, std::uint64_t size);
+
+// The separator join_path() puts between a directory and a name.
+extern const char kNativeSeparator;
+
 void set_mutation_hook(std::function<void()> hook);
 void mutation_point();
+using FaultHook = std::function<bool(FileOp, const std::string& path)>;
+void set_fault_hook(FaultHook hook);
+bool fault(FileOp op, const std::string& path);  // true: fail this operation
 
 // The path of an existing entry whose last component equals the given one
 // without regard to case (Windows does this itself); else the path as given.
@@ -100,6 +130,9 @@ bool fs_is_dir(const std::string& path);
 bool fs_size(const std::string& path, std::uint64_t& size);
 bool fs_rename(const std::string& from, const std::string& to);
 bool fs_move(const std::string& from, const std::string& to);
+// Puts `from` in the place of the existing file `to` in one step (same
+// volume): `to` is either the old file or the new one, never a mix.
+bool fs_replace(const std::string& from, const std::string& to);
 bool fs_remove(const std::string& path);
 // Copies a file (created or truncated), 64 KiB at a time; false on any
 // read or write error.

@@ -1,0 +1,36 @@
+// Mailbox move: copies a mailbox directory's files (not subdirectories, not
+// "VMAIL.INI", "HOMEBOX.VT" or new-mail files "*.CNM") to another directory,
+// deletes them from the old one, and optionally points the user's
+// "VMAIL.INI" ("Home mailbox location" in "[GENERAL]") at the new place.
+//
+//   move_mailbox(ctx, src, dst, settings_dir, patch)  1 or -1
+//     (#003, #004, #005); a failed copy removes the copies made so far and
+//     the incomplete one. With a settings directory and the patch flag the
+//     settings file is patched after the copies and before the source is
+//     cleaned up: when that fails the copies are removed and the move fails,
+//     so the settings always name a complete mailbox.
+//   read_mailbox_location(ctx, ini, location)   true when found
+//   patch_settings(ctx, ini, new_dir)           1 or 0 (#001, #002); the
+//     patched copy is written completely beside the settings file and then
+//     takes its place in one step: on any failure the file is unchanged
+//   copy_file(dst, src, dst_written)            1 or 0; refuses one file
+//     under two names; dst_written tells whether dst was created or
+//     truncated (so a failed copy left an incomplete file there)
+//   create_directory_path(path)                 every missing directory
+// Progress goes to ctx.progress when it is set and the quiet switch is off.
+#pragma once
+
+#include <string>
+
+#include "context.h"
+
+namespace foldmend {
+
+int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
+                 bool patch);
+bool read_mailbox_location(Context& ctx, const std::string& ini, std::string& location);
+int patch_settings(Context& ctx, const std::string& ini, const std::string& new_dir);
+int copy_file(const std::string& dst, const std::string& src, bool* dst_written = nullptr);
+void create_directory_path(const std::string& path);
+
+}  // namespace foldmend

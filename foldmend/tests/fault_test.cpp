@@ -1,0 +1,332 @@
+// Failures of single file operations (open, read, write, flush, rename,
+// remove, make directory) injected through the file layer's fault hook: every
+// operation reports its numbered line and leaves the files as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "check.h"
+#include "compact.h"
+#include "fixture.h"
+#include "format.h"
+#include "move.h"
+#include "repair.h"
+#include "testutil.h"
+
+using namespace foldmend;
+using namespace foldmend_test;
+
+namespace {
+
+constexpr FileOp kAllOps[] = {FileOp::kOpen,   FileOp::kRead,   FileOp::kWrite, FileOp::kFlush,
+                              FileOp::kRename, FileOp::kRemove, FileOp::kMkdir};
+
+const char* OpName(FileOp op) {
+  static const char* const names[] = {"open", "read", "write", "flush", "rename", "remove", "mkdir"};
+  return names[static_cast<int>(op)];
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> NamesEndingIn(const ScratchDir& dir, const std::string& tail) {
+  std::vector<std::string> out;
+  for (const auto& n : dir.List())
+    if (EndsWith(n, tail)) out.push_back(n);
+  return out;
+}
+
+// A mailbox of three files (one of several copy blocks) and a settings
+// directory whose VMAIL.INI names it.
+struct MailboxMove : Recorded {
+  ScratchDir root;
+  std::string src = root.File("old"), dst = root.File("new/box"), settings = root.File("settings");
+  std::string ini = settings + "/VMAIL.INI";
+  std::string ini_before = "[GENERAL]\r\nHome mailbox location = " + src + "\r\nOther=1\r\n";
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"IN.VTM", std::string(50000, 'i')}, {"IN.VTI", std::string(236, 'x')}, {"OUT.VTM", "o"}};
+  MailboxMove() {
+    std::filesystem::create_directories(src);
+    std::filesystem::create_directories(settings);
+    for (const auto& [name, bytes] : files) WriteAll(src + "/" + name, bytes);
+    WriteAll(ini, ini_before);
+  }
+  std::string ini_after() const { return "[GENERAL]\r\nHome mailbox location = " + dst + "\r\nOther=1\r\n"; }
+  int Run() { return move_mailbox(ctx, src, dst, &settings, true); }
+};
+
+}  // namespace
+
+// Whichever single file operation fails, the move either succeeds with the
+// settings naming the new place, or fails with the settings unchanged, the
+// old mailbox complete and nothing of it left in the destination.
+TEST(MoveFaults, SettingsAndMailboxAlwaysAgree) {
+  for (FileOp op : kAllOps) {
+    for (int n = 1;; ++n) {
+      MailboxMove m;
+      int r;
+      int fired;
+      {
+        FailFileOp fail(op, "", n);
+        r = m.Run();
+        fired = fail.fired();
+      }
+      if (!fired) break;
+      std::string what = std::string(OpName(op)) + " #" + std::to_string(n) + ":\n" + m.text;
+      EXPECT_TRUE(NamesEndingIn(ScratchDir::View(m.settings), ".TMP").empty()) << what;
+      if (r == 1) {
+        EXPECT_EQ(ReadAll(m.ini), m.ini_after()) << what;
+        for (const auto& [name, bytes] : m.files) EXPECT_EQ(ReadAll(m.dst + "/" + name), bytes) << what << name;
+        EXPECT_TRUE(EndsWith(m.text, "Mailbox successfully moved.\r\n")) << what;
+        continue;
+      }
+      ASSERT_EQ(r, -1) << what;
+      EXPECT_FALSE(Has(m.text, "successfully")) << what;
+      EXPECT_NE(m.ctx.out.status(), 0) << what;
+      EXPECT_EQ(ReadAll(m.ini), m.ini_before) << what;
+      for (const auto& [name, bytes] : m.files) {
+        EXPECT_EQ(ReadAll(m.src + "/" + name), bytes) << what << name;
+        EXPECT_FALSE(std::filesystem::exists(m.dst + "/" + name)) << what << name;
+      }
+    }
+  }
+}
+
+TEST(MoveFaults, EachFailureHasItsLine) {
+  struct Case {
+    const char* name;
+    FileOp op;
+    const char* tail;
+    int n;
+    const char* line;
+    int status;
+  } cases[] = {
+      {"settings file not opened", FileOp::kOpen, "VMAIL.INI", 1,
+       "#002 Could not open user's existing VMAIL.INI for patching.\r\n", 4},
+      {"patched copy not created", FileOp::kOpen, ".TMP", 1,
+       "#001 Could not create temporary file for INI patching.\r\n", 4},
+      {"patched copy not written", FileOp::kWrite, ".TMP", 2,
+       "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n", 4},
+      {"settings file not read", FileOp::kRead, "VMAIL.INI", 2,
+       "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n", 4},
+      {"patched copy not flushed", FileOp::kFlush, ".TMP", 1,
+       "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n", 4},
+      {"settings file not replaced", FileOp::kRename, ".TMP", 1,
+       "#002 Could not replace user's VMAIL.INI with the patched copy - VMAIL.INI is unchanged.\r\n", 4},
+      {"second file not copied", FileOp::kWrite, "IN.VTI", 1,
+       "#004 MOVE: An error occurred copying 'IN.VTI' - move aborted.\r\n", 4},
+      {"destination not created", FileOp::kMkdir, "box", 1, "#004 MOVE: cannot create destination directory.\r\n",
+       4},
+  };
+  for (const auto& c : cases) {
+    MailboxMove m;
+    FailFileOp fail(c.op, c.tail, c.n);
+    EXPECT_EQ(m.Run(), -1) << c.name;
+    EXPECT_EQ(fail.fired(), 1) << c.name;
+    EXPECT_TRUE(Has(m.text, c.line)) << c.name << "\n" << m.text;
+    EXPECT_EQ(m.ctx.out.status(), c.status) << c.name;
+    EXPECT_EQ(ReadAll(m.ini), m.ini_before) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(m.dst + "/IN.VTM")) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(m.dst + "/IN.VTI")) << c.name;
+  }
+}
+
+TEST(MoveFaults, NoSettingsFileToPatchFailsTheMove) {
+  MailboxMove m;
+  std::filesystem::remove(m.ini);
+  EXPECT_EQ(m.Run(), -1);
+  EXPECT_TRUE(Has(m.text, "#005 Could not locate user's VMAIL.INI for patching.\r\n"));
+  EXPECT_FALSE(Has(m.text, "successfully"));
+  EXPECT_EQ(ReadAll(m.src + "/IN.VTM"), m.files[0].second);
+  EXPECT_FALSE(std::filesystem::exists(m.dst + "/IN.VTM"));
+}
+
+TEST(PatchSettings, AFailedPatchLeavesTheFileAsItWas) {
+  for (FileOp op : kAllOps) {
+    for (int n = 1;; ++n) {
+      MailboxMove m;
+      int r, fired;
+      {
+        FailFileOp fail(op, "", n);
+        r = patch_settings(m.ctx, m.ini, "D:\\NEW");
+        fired = fail.fired();
+      }
+      if (!fired) break;
+      std::string what = std::string(OpName(op)) + " #" + std::to_string(n) + ":\n" + m.text;
+      EXPECT_TRUE(NamesEndingIn(ScratchDir::View(m.settings), ".TMP").empty()) << what;
+      if (r == 1) {
+        EXPECT_EQ(ReadAll(m.ini), "[GENERAL]\r\nHome mailbox location = D:\\NEW\r\nOther=1\r\n") << what;
+      } else {
+        EXPECT_EQ(ReadAll(m.ini), m.ini_before) << what;
+        EXPECT_TRUE(m.ctx.out.status() == 1 || m.ctx.out.status() == 2) << what;
+      }
+    }
+  }
+}
+
+namespace {
+
+// A folder of three messages, the second deleted, for compaction.
+struct CompactRun : Recorded {
+  ScratchDir dir;
+  Folder f = WriteFolder(dir.str(), "H", {{SimpleMessage("a")}, {SimpleMessage("b"), kFlagDeleted}, {SimpleMessage("c")}});
+  std::string master = ReadAll(f.master), index = ReadAll(f.index);
+  // The names the compaction will draw for its two work files, in order.
+  std::vector<std::string> NextWorkNames(int count) {
+    Context copy;
+    copy.rng = ctx.rng;
+    copy.other_counter = ctx.other_counter;
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back(copy.draw8(copy.other_counter) + ".$$$");
+    return names;
+  }
+  void ExpectUnchanged(const std::string& what) {
+    EXPECT_EQ(ReadAll(f.master), master) << what;
+    EXPECT_EQ(ReadAll(f.index), index) << what;
+    EXPECT_TRUE(NamesEndingIn(dir, ".cmp").empty()) << what;
+  }
+};
+
+}  // namespace
+
+TEST(CompactFaults, EachFailureHasItsLineAndKeepsTheFolder) {
+  struct Case {
+    const char* name;
+    FileOp op;
+    const char* tail;
+    int n, times;
+    int status;
+    const char* line;
+  } cases[] = {
+      {"index not opened", FileOp::kOpen, "H.VTI", 2, 1, 18,
+       "#018 Could not open folder index file: check that the folder is not in use.\r\n"},
+      {"master not opened", FileOp::kOpen, "H.VTM", 3, 1, 19,
+       "#019 Could not open folder master file: check that the folder is not in use.\r\n"},
+      {"first work file not opened", FileOp::kOpen, ".$$$", 1, 1, 22,
+       "#022 Could not open temporary compaction file.\r\n"},
+      {"second work file not opened", FileOp::kOpen, ".$$$", 2, 1, 23,
+       "#023 Could not open temporary compaction file (2).\r\n"},
+      {"header not written", FileOp::kWrite, ".$$$", 1, 1, 24,
+       "#024 An error occurred writing the folder header during compaction.\r\n"},
+      {"message not copied", FileOp::kWrite, ".$$$", 2, 1, 25,
+       "#025 An I/O error occurred while compacting the folder.\r\n"},
+      {"index not read", FileOp::kRead, "H.VTI", 2, 0, 25,
+       "#025 An I/O error occurred while compacting the folder.\r\n"},
+      {"work file not flushed", FileOp::kFlush, ".$$$", 1, 1, 25,
+       "#025 An I/O error occurred while compacting the folder.\r\n"},
+      {"index not renamed aside", FileOp::kRename, "H.VTI", 1, 0, 25,
+       "#025 An I/O error occurred while compacting the folder.\r\n"},
+      {"master not renamed aside", FileOp::kRename, "H.VTM", 1, 0, 51,
+       "#51 Could not remove old folder file. The folder is now in an undefined\r\n"},
+      {"new index not put in place", FileOp::kRename, ".$$$", 1, 1, 51, "#51 - Windows error #"},
+      {"new master not put in place", FileOp::kRename, ".$$$", 2, 1, 51, "#51 - Windows error #"},
+  };
+  for (const auto& c : cases) {
+    CompactRun r;
+    FailFileOp fail(c.op, c.tail, c.n, c.times);
+    EXPECT_EQ(compact_folder(r.ctx, r.f.master), 0) << c.name;
+    EXPECT_GE(fail.fired(), 1) << c.name;
+    EXPECT_EQ(r.ctx.out.status(), c.status) << c.name << "\n" << r.text;
+    EXPECT_TRUE(Has(r.text, c.line)) << c.name << "\n" << r.text;
+    r.ExpectUnchanged(c.name);
+    EXPECT_TRUE(NamesEndingIn(r.dir, ".$$$").empty()) << c.name;
+  }
+}
+
+TEST(CompactFaults, NoFreeWorkNameIsReported) {
+  for (int taken_from : {0, 1}) {
+    CompactRun r;
+    auto names = r.NextWorkNames(41);
+    for (int i = taken_from; i < taken_from + 40; ++i) WriteAll(r.dir.File(names[i]), "");
+    EXPECT_EQ(compact_folder(r.ctx, r.f.master), 0);
+    if (taken_from == 0) {
+      EXPECT_EQ(r.ctx.out.status(), 20);
+      EXPECT_TRUE(Has(r.text, "#020 Could not create a temporary file for compaction.\r\n")) << r.text;
+    } else {
+      EXPECT_EQ(r.ctx.out.status(), 21);
+      EXPECT_TRUE(Has(r.text, "#021 Could not create a temporary file (2) for compaction.\r\n")) << r.text;
+    }
+    r.ExpectUnchanged("taken from " + std::to_string(taken_from));
+    EXPECT_EQ(NamesEndingIn(r.dir, ".$$$").size(), 40u);
+  }
+}
+
+namespace {
+
+struct RepairRun : Recorded {
+  ScratchDir dir, tmp;
+  std::string tmpdir = tmp.str();
+  std::function<const char*(const char*)> env = [this](const char* n) -> const char* {
+    return std::string(n) == "TEMP" ? tmpdir.c_str() : nullptr;
+  };
+  Folder f;
+  std::string master;
+  explicit RepairRun(Damage damage) {
+    f = WriteFolder(dir.str(), "R", {{SimpleMessage("a")}, {SimpleMessage("b")}}, damage);
+    master = ReadAll(f.master);
+  }
+};
+
+}  // namespace
+
+TEST(RepairFaults, EachFailureHasItsLine) {
+  struct Case {
+    const char* name;
+    Damage damage;
+    std::vector<std::pair<FileOp, const char*>> fail;  // every such operation fails
+    int status;
+    std::vector<const char*> lines;
+    const char* kept;  // where the master stands as it was ("": not looked at)
+  } cases[] = {
+      {"temporary file not created", Damage::kNulBytes, {{FileOp::kOpen, ".TMP"}}, 74,
+       {"#073 Could not open a temporary file needed for the rebuild operation.\r\n",
+        "#074 Unable to proceed with rebuild operation.\r\n"}, "R.VTM"},
+      {"temporary file not written", Damage::kNulBytes, {{FileOp::kWrite, ".TMP"}}, 74,
+       {"#073 Could not open a temporary file needed for the rebuild operation.\r\n",
+        "#074 Unable to proceed with rebuild operation.\r\n"}, "R.VTM"},
+      {"cleaned copy not put in place, master restored", Damage::kNulBytes,
+       {{FileOp::kRename, ".TMP"}, {FileOp::kOpen, ".new"}}, 77,
+       {"#076 Error copying scrubbed master file '", "#077 Master file restored, but the operation cannot continue.\r\n"},
+       "R.VTM"},
+      {"cleaned copy not put in place, master not restored", Damage::kNulBytes,
+       {{FileOp::kRename, ".TMP"}, {FileOp::kOpen, ".new"}, {FileOp::kRename, ".old"}}, 77,
+       {"#077 Error restoring original folder master file.\r\n",
+        "**** This indicates a serious system error at the Windows level.\r\n"}, "R.VTM.old"},
+      {"header not written back", Damage::kNone, {{FileOp::kWrite, "R.VTM"}}, 6,
+       {"#006 Could not write the header of the specified folder master file.\r\n"}, "R.VTM"},
+      {"header not flushed", Damage::kNone, {{FileOp::kFlush, "R.VTM"}}, 6,
+       {"#006 Could not write the header of the specified folder master file.\r\n"}, ""},
+  };
+  for (const auto& c : cases) {
+    RepairRun r(c.damage);
+    set_fault_hook([&](FileOp op, const std::string& path) {
+      for (const auto& [o, tail] : c.fail)
+        if (o == op && EndsWith(path, tail)) return true;
+      return false;
+    });
+    int got = repair_folder(r.ctx, r.f.master, r.env);
+    set_fault_hook(nullptr);
+    EXPECT_EQ(got, 0) << c.name;
+    EXPECT_EQ(r.ctx.out.status(), c.status) << c.name << "\n" << r.text;
+    for (const char* line : c.lines) EXPECT_TRUE(Has(r.text, line)) << c.name << "\n" << r.text;
+    if (*c.kept) {
+      EXPECT_EQ(ReadAll(r.dir.File(c.kept)), r.master) << c.name;
+    }
+  }
+}
+
+// Reads of the master after cleaning (the folder header, the messages) that
+// fail are reported, never taken for the end of the file.
+TEST(RepairFaults, AFailedReadOfTheMasterIsReported) {
+  RepairRun r(Damage::kNone);
+  bool cleaned = false;
+  set_fault_hook([&](FileOp op, const std::string& path) {
+    if (op == FileOp::kRemove && EndsWith(path, ".TMP")) cleaned = true;
+    return cleaned && op == FileOp::kRead && EndsWith(path, "R.VTM");
+  });
+  int got = repair_folder(r.ctx, r.f.master, r.env);
+  set_fault_hook(nullptr);
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(r.ctx.out.status(), 6);
+  EXPECT_TRUE(Has(r.text, "#006 Could not read the header of the specified folder master file.\r\n")) << r.text;
+  EXPECT_EQ(ReadAll(r.f.master), r.master);
+}

@@ -1,0 +1,265 @@
+#include "main_window.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "cli.h"
+#include "controls.h"
+#include "resource.h"
+#include "tasks.h"
+
+namespace foldmend::ui {
+
+namespace {
+
+constexpr int kFieldChars = 512;
+constexpr DWORD kMoveSettleMs = 500;
+
+// The program's state that the windows share: one main window at a time.
+struct App {
+  HINSTANCE instance = nullptr;
+  Context* ctx = nullptr;
+  std::function<const char*(const char*)> getenv_fn;
+  HWND main = nullptr;
+  std::string last_path;  // the pickers' last chosen path
+};
+App g_app;
+
+std::string text_of(HWND w) {
+  char buf[kFieldChars + 1] = {};
+  GetWindowTextA(w, buf, sizeof buf);
+  return buf;
+}
+
+std::size_t log_length() {
+  return g_app.main ? static_cast<std::size_t>(GetWindowTextLengthA(GetDlgItem(g_app.main, IDC_LOG))) : 0;
+}
+
+void append_to_log(const std::string& text) {
+  HWND log = GetDlgItem(g_app.main, IDC_LOG);
+  int end = GetWindowTextLengthA(log);
+  SendMessageA(log, EM_SETSEL, end, end);
+  SendMessageA(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageA(log, EM_SCROLLCARET, 0, 0);
+}
+
+void message_box(HWND owner, const std::string& text) { MessageBoxA(owner, text.c_str(), kCaption, MB_OK); }
+
+INT_PTR CALLBACK modal_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      apply_dialog_conventions(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wparam));
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+// The open-file dialog with the program's caption; the chosen path, or ""
+// when cancelled.
+std::string open_file(HWND owner, const std::string& start, const char* filters) {
+  char path[MAX_PATH] = {};
+  lstrcpynA(path, start.c_str(), sizeof path);
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = filters;
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = sizeof path;
+  ofn.lpstrTitle = kCaption;
+  ofn.Flags = OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+  return GetOpenFileNameA(&ofn) ? std::string(path) : std::string();
+}
+
+constexpr char kFolderFilters[] = "Vantric Mail folder files (*.VTM)\0*.VTM\0All files (*.*)\0*.*\0";
+constexpr char kSettingsFilters[] = "Vantric Mail Settings files (VMAIL.INI)\0VMAIL.INI\0All files (*.*)\0*.*\0";
+
+void pick_folder_file(HWND page, int edit_id) {
+  HWND edit = GetDlgItem(page, edit_id);
+  std::string chosen = open_file(page, picker_start(text_of(edit), g_app.last_path), kFolderFilters);
+  if (chosen.empty()) return;
+  g_app.last_path = chosen;
+  SetWindowTextA(edit, chosen.c_str());
+  SetFocus(edit);
+}
+
+void pick_settings_file(HWND page) {
+  HWND edit = GetDlgItem(page, IDC_FIELD1);
+  std::string chosen = open_file(page, picker_start(text_of(edit), g_app.last_path), kSettingsFilters);
+  if (chosen.empty()) return;
+  std::string dir = settings_directory(chosen);
+  g_app.last_path = dir;
+  SetWindowTextA(edit, dir.c_str());
+  SetFocus(edit);
+}
+
+void pick_directory(HWND page, int edit_id) {
+  BROWSEINFOA bi{};
+  char name[MAX_PATH] = {};
+  bi.hwndOwner = page;
+  bi.pszDisplayName = name;
+  bi.lpszTitle = kCaption;
+  bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+  if (!item) return;
+  char path[MAX_PATH] = {};
+  if (SHGetPathFromIDListA(item, path)) SetDlgItemTextA(page, edit_id, path);
+  CoTaskMemFree(item);
+}
+
+void move_now(HWND page) {
+  TaskUi tui{[page](const std::string& t) { message_box(page, t); },
+             [page] { show_mailbox_not_accessible(page); }};
+  MoveDialog progress;
+  MoveProgress* before = g_app.ctx->progress;
+  g_app.ctx->progress = &progress;
+  move_task(*g_app.ctx, text_of(GetDlgItem(page, IDC_FIELD1)), text_of(GetDlgItem(page, IDC_FIELD2)),
+            log_length(), tui);
+  g_app.ctx->progress = before;
+  SetFocus(page);
+}
+
+INT_PTR CALLBACK main_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      g_app.main = dialog;
+      apply_dialog_conventions(dialog);
+      HWND log = GetDlgItem(dialog, IDC_LOG);
+      SendMessageA(log, EM_SETLIMITTEXT, 0, 0);  // keeps every line
+      int end = GetWindowTextLengthA(log);
+      SendMessageA(log, EM_SETSEL, end, end);
+      g_app.ctx->out.set_sink([](int, const std::string& text) { append_to_log(text); });
+      std::vector<Page> pages = {{"T_MOVE", IDS_PAGE_MOVE, task_proc},
+                                 {"T_CHECK", IDS_PAGE_CHECK, task_proc},
+                                 {"T_REPAIR", IDS_PAGE_REPAIR, task_proc},
+                                 {"T_COMPACT", IDS_PAGE_COMPACT, task_proc},
+                                 {"T_FIXIDS", IDS_PAGE_FIXIDS, task_proc}};
+      HWND container = create_page_container(dialog, IDC_PAGE_PLACE, IDC_PAGES, pages);
+      SetFocus(container);
+      return FALSE;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wparam)) {
+        case IDC_USAGE:
+          show_usage(dialog);
+          SetFocus(GetDlgItem(dialog, IDC_PAGES));
+          return TRUE;
+        case IDOK:
+        case IDCANCEL:
+          EndDialog(dialog, LOWORD(wparam));
+          return TRUE;
+      }
+      break;
+    case WM_DESTROY:
+      g_app.ctx->out.set_sink(nullptr);
+      g_app.main = nullptr;
+      break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void init_windows(HINSTANCE instance) {
+  g_app.instance = instance;
+  register_gauge_class(instance);
+  register_page_container_class(instance);
+  bold_gui_font();
+}
+
+void run_main_window(Context& ctx, const std::function<const char*(const char*)>& getenv_fn) {
+  g_app.ctx = &ctx;
+  g_app.getenv_fn = getenv_fn;
+  DialogBoxParamA(g_app.instance, "MAIN", nullptr, main_proc, 0);
+  g_app.ctx = nullptr;
+}
+
+void show_usage(HWND parent) { DialogBoxParamA(g_app.instance, "USAGE", parent, modal_proc, 0); }
+
+void show_mailbox_not_accessible(HWND parent) { DialogBoxParamA(g_app.instance, "E_MOVE", parent, modal_proc, 0); }
+
+void MoveDialog::open(const std::string& from, const std::string& to) {
+  dialog_ = CreateDialogParamA(g_app.instance, "MOVE", g_app.main, modal_proc, 0);
+  if (!dialog_) return;
+  SetDlgItemTextA(dialog_, IDC_MOVE_FROM, from.c_str());
+  SetDlgItemTextA(dialog_, IDC_MOVE_TO, to.c_str());
+  ShowWindow(dialog_, SW_SHOW);
+  SetForegroundWindow(dialog_);
+  UpdateWindow(dialog_);
+  Sleep(kMoveSettleMs);
+  gauge_ = create_gauge(dialog_, IDC_GAUGE_PLACE, IDC_GAUGE);
+  UpdateWindow(dialog_);
+}
+
+void MoveDialog::current_file(const std::string& name) {
+  if (!dialog_) return;
+  SetDlgItemTextA(dialog_, IDC_MOVE_FILE, name.c_str());
+  UpdateWindow(dialog_);
+}
+
+void MoveDialog::gauge(std::uint64_t done, std::uint64_t total) {
+  if (!gauge_) return;
+  set_gauge(gauge_, done, total);
+  UpdateWindow(gauge_);
+}
+
+void MoveDialog::close() {
+  if (dialog_) DestroyWindow(dialog_);
+  dialog_ = gauge_ = nullptr;
+}
+
+}  // namespace foldmend::ui
+
+using namespace foldmend;
+using namespace foldmend::ui;
+
+extern "C" INT_PTR CALLBACK task_proc(HWND page, UINT message, WPARAM wparam, LPARAM) {
+  if (message != WM_COMMAND || HIWORD(wparam) != 0) return 0;
+  if (!g_app.ctx) return 1;
+  Context& ctx = *g_app.ctx;
+  std::string field = text_of(GetDlgItem(page, IDC_FIELD1));
+  switch (LOWORD(wparam)) {
+    case IDC_MOVE_NOW:
+      move_now(page);
+      return 1;
+    case IDC_REPAIR_NOW:
+      repair_task(ctx, field, log_length(), g_app.getenv_fn);
+      break;
+    case IDC_CHECK_NOW:
+      check_task(ctx, field, log_length());
+      break;
+    case IDC_COMPACT_NOW:
+      compact_task(ctx, field, log_length());
+      break;
+    case IDC_FIX_NOW:
+      fix_ids_task(ctx, field, log_length());
+      break;
+    case IDC_PICK_FOLDER1:
+      pick_folder_file(page, IDC_FIELD1);
+      return 1;
+    case IDC_PICK_FOLDER2:
+      pick_folder_file(page, IDC_FIELD2);
+      return 1;
+    case IDC_PICK_DIR1:
+      pick_directory(page, IDC_FIELD1);
+      return 1;
+    case IDC_PICK_DIR2:
+      pick_directory(page, IDC_FIELD2);
+      return 1;
+    case IDC_PICK_SETTINGS:
+      pick_settings_file(page);
+      return 1;
+    default:
+      return 1;
+  }
+  SetFocus(GetDlgItem(page, IDC_FIELD1));
+  return 1;
+}
