@@ -11,8 +11,14 @@ shift 3
 [ -f "$1" ] || { echo "missing $1"; exit 1; }
 mkdir -p "$out"
 rm -f "$out/$prefix"*.bmp "$out/$prefix"*.png
-"$wine_run" --timeout "${GUI_TEST_TIMEOUT:-150}" "$@" | tr -d '\r'
-status=${PIPESTATUS[0]}
+# The driver's output goes to a file, not a pipe: a Wine program started on
+# the way (the virtual desktop's explorer.exe on a first window) inherits the
+# output and can outlive the driver, and a reader of a pipe would wait for it.
+log=$(mktemp)
+"$wine_run" --timeout "${GUI_TEST_TIMEOUT:-150}" "$@" >"$log" 2>&1
+status=$?
+tr -d '\r' <"$log"
+rm -f "$log"
 for bmp in "$out/$prefix"*.bmp; do
   [ -f "$bmp" ] || continue
   if command -v convert >/dev/null 2>&1 && convert "$bmp" "${bmp%.bmp}.png"; then
