@@ -9,7 +9,9 @@
 #include "config.h"
 #include "control_ids.h"
 #include "fault_log.h"
+#include "file_layer.h"
 #include "launch.h"
+#include "launchers.h"
 #include "translate.h"
 #include "win_text.h"
 
@@ -36,7 +38,9 @@ std::string LocalTime() {
 }  // namespace
 
 MainWindow::MainWindow(const PanelServices& s)
-    : services_(s), form_({s.processes, s.netstat, s.services, s.launch, *this, s.box}) {}
+    : services_(s),
+      form_({s.processes, s.netstat, s.services, s.launch, *this, s.box}),
+      netstat_window_(s.netstat, s.processes) {}
 
 MainWindow::~MainWindow() {
   SetLogSink(nullptr);
@@ -73,6 +77,7 @@ bool MainWindow::Create(const SystemFacts& facts) {
   CreateControls();
   CreateMenus();
   AddTrayIcon();
+  if (!netstat_window_.Create(hwnd_)) EnableWindow(GetDlgItem(hwnd_, kNetstatButton), FALSE);
   bool go_on = true;
   try {
     go_on = form_.FormCreate(facts);
@@ -233,6 +238,12 @@ void MainWindow::FaultTest(WPARAM kind) {
   }
 }
 
+void MainWindow::ShowNetstat() {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  netstat_window_.ShowAt(r.left, r.top);
+}
+
 void MainWindow::OnCommand(int id) {
   if (id >= kRowBase && id < kRowBase + 5 * kRowStride) {
     const ModuleId row = kModuleIds[static_cast<std::size_t>((id - kRowBase) / kRowStride)];
@@ -259,6 +270,10 @@ void MainWindow::OnCommand(int id) {
     case kTrayShowHide: ShowHide(); break;
     case kTrayQuit:
     case kQuitButton: form_.Quit(); break;
+    case kShellButton: OstrelShellClick(Process().Root, DiskFiles(), services_.launch, services_.box); break;
+    case kExplorerButton: ExplorerClick(Process().Root, services_.launch); break;
+    case kServicesButton: SCMClick(services_.launch); break;
+    case kNetstatButton: ShowNetstat(); break;
     case kLogCopy: log_.Copy(); break;
     case kLogSelectAll: log_.SelectAll(); break;
     default: break;
@@ -295,7 +310,10 @@ LRESULT MainWindow::Guarded(UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND:
-      if (reinterpret_cast<HWND>(lp) == logo_) return 0;
+      if (reinterpret_cast<HWND>(lp) == logo_) {
+        if (HIWORD(wp) == STN_CLICKED) OpenAddress(kOstrelSiteAddress, Config().BrowserApp, services_.launch);
+        return 0;
+      }
       OnCommand(LOWORD(wp));
       return 0;
     case WM_TIMER:

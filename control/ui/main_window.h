@@ -16,6 +16,7 @@
 #include "glyphs.h"
 #include "log_view.h"
 #include "main_form.h"
+#include "netstat_window.h"
 #include "panel_view.h"
 #include "row_view.h"
 
@@ -87,6 +88,7 @@ class MainWindow : public IPanelView, public ILogSink {
   void AddTrayIcon();
   void TrayMenu();
   void FaultTest(WPARAM kind);
+  void ShowNetstat();
 
   PanelServices services_;
   TfMain form_;
@@ -97,6 +99,7 @@ class MainWindow : public IPanelView, public ILogSink {
   HWND logo_ = nullptr;
   Glyphs glyphs_;
   LogView log_;
+  NetstatWindow netstat_window_;
   std::array<std::unique_ptr<RowView>, 5> rows_;
   HMENU systray_ = nullptr, log_menu_ = nullptr, general_ = nullptr;
   std::vector<MenuEntry> general_items_;
