@@ -9,6 +9,9 @@
 // file naming the service and port), installs and starts Apache from its
 // row, saves panel-demo-*.bmp screenshots, then stops and removes it again,
 // prints the panel's log and quits it.
+// The main run also clicks the shell and services buttons and opens the
+// network listener window (its lines stay empty under Wine, whose port table
+// gives every row owner 0).
 // The programs are taken from beside this driver (ostrel_test_httpd.exe,
 // ostrel_test_editor.exe) and from ..\ui (ostrel-control.exe and its
 // locale folder). Screenshots panel-*.bmp go to the folder given, else
@@ -318,6 +321,11 @@ void ShellButtonSteps(const Panel& p, const Distribution& d) {
   ClickAsync(p.Ctl(ui::kShellButton));
   Check(WaitUntil(opened, kWaitMs), "second click opens the user's file");
   Check(ReadBytes(batch) == edited, "second click leaves the user's file unchanged");
+
+  // The services button logs what it opened, also when the console is missing.
+  const std::size_t mark = p.LogLines().size();
+  ClickAsync(p.Ctl(ui::kServicesButton));
+  Check(p.WaitForMessage("main: Executing \"services.msc\"", mark), "services button: Executing \"services.msc\"");
 }
 
 // The network button: the listener window at the main window's place, its
