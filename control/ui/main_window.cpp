@@ -14,6 +14,7 @@
 #include "launchers.h"
 #include "translate.h"
 #include "win_text.h"
+#include "window_proc.h"
 
 namespace control::ui {
 
@@ -40,7 +41,10 @@ std::string LocalTime() {
 MainWindow::MainWindow(const PanelServices& s)
     : services_(s),
       form_({s.processes, s.netstat, s.services, s.launch, *this, s.box}),
-      netstat_window_(s.netstat, s.processes) {}
+      netstat_window_(s.netstat, s.processes,
+                      [this](const std::string& message, const std::vector<std::string>& frames) {
+                        LogFault(message, frames);
+                      }) {}
 
 MainWindow::~MainWindow() {
   SetLogSink(nullptr);
@@ -60,7 +64,7 @@ MainWindow::~MainWindow() {
 bool MainWindow::Create(const SystemFacts& facts) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Proc;
+  wc.lpfnWndProc = ObjectProc<MainWindow>;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -280,31 +284,9 @@ void MainWindow::OnCommand(int id) {
   }
 }
 
-LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  return self->Guarded(msg, wp, lp);
-}
-
 LRESULT MainWindow::Guarded(UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    return Handle(msg, wp, lp);
-  } catch (const std::exception& e) {
-    LogFault(e.what(), ThrowFrames());
-  } catch (...) {
-    LogFault("Unknown exception", ThrowFrames());
-  }
-  return 0;
+  return RunGuarded([&] { return Handle(msg, wp, lp); },
+                    [&](const std::string& message, const std::vector<std::string>& frames) { LogFault(message, frames); });
 }
 
 LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {

@@ -7,6 +7,7 @@
 #include "processes.h"
 #include "translate.h"
 #include "win_text.h"
+#include "window_proc.h"
 
 namespace control::ui {
 
@@ -62,7 +63,7 @@ NetstatWindow::~NetstatWindow() {
 bool NetstatWindow::Create(HWND owner) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Proc;
+  wc.lpfnWndProc = ObjectProc<NetstatWindow>;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -183,20 +184,9 @@ HBRUSH NetstatWindow::LegendBrush(HWND legend, HDC dc) {
   return nullptr;
 }
 
-LRESULT CALLBACK NetstatWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<NetstatWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<NetstatWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  return self->Handle(msg, wp, lp);
+LRESULT NetstatWindow::Guarded(UINT msg, WPARAM wp, LPARAM lp) {
+  return RunGuarded([&] { return Handle(msg, wp, lp); },
+                    [&](const std::string& message, const std::vector<std::string>& frames) { if (on_fault_) on_fault_(message, frames); });
 }
 
 LRESULT NetstatWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {

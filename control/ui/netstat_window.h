@@ -4,13 +4,18 @@
 // button, three legend panels and an empty status bar. It is made hidden at
 // start-up and shown from the main window's network button; while visible
 // its timer refreshes the list every kNetRefreshMs. Closing it hides it and
-// empties the list, so that the next showing starts with a reset.
+// empties the list, so that the next showing starts with a reset. An
+// exception that escapes a handler goes to the fault callback (message and
+// stack frames) instead of through Windows.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "netstat_list.h"
 
@@ -23,7 +28,9 @@ namespace control::ui {
 
 class NetstatWindow {
  public:
-  NetstatWindow(tNetstatTable& table, const tProcesses& processes) : table_(table), processes_(processes) {}
+  using FaultCallback = std::function<void(const std::string&, const std::vector<std::string>&)>;
+  NetstatWindow(tNetstatTable& table, const tProcesses& processes, FaultCallback on_fault)
+      : table_(table), processes_(processes), on_fault_(std::move(on_fault)) {}
   ~NetstatWindow();
   NetstatWindow(const NetstatWindow&) = delete;
   NetstatWindow& operator=(const NetstatWindow&) = delete;
@@ -36,7 +43,10 @@ class NetstatWindow {
   HWND Handle() const { return hwnd_; }
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  template <typename W>
+  friend LRESULT CALLBACK ObjectProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  void Bind(HWND hwnd) { hwnd_ = hwnd; }
+  LRESULT Guarded(UINT msg, WPARAM wp, LPARAM lp);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void CreateControls();
   void Arrange();
@@ -48,6 +58,7 @@ class NetstatWindow {
 
   tNetstatTable& table_;
   const tProcesses& processes_;
+  FaultCallback on_fault_;
   NetstatListModel model_;
   HWND hwnd_ = nullptr;
   HWND list_ = nullptr;
