@@ -62,20 +62,11 @@ MainWindow::~MainWindow() {
 }
 
 bool MainWindow::Create(const SystemFacts& facts) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = ObjectProc<MainWindow>;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kMainWindowClass;
-  wc.hIcon = glyphs_.AppIcon();
-  wc.hIconSm = glyphs_.AppIcon();
-  RegisterClassExW(&wc);
+  RegisterObjectClass<MainWindow>(kMainWindowClass, glyphs_.AppIcon());
   RECT r{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&r, kStyle, FALSE, 0);
   hwnd_ = CreateWindowExW(0, kMainWindowClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
-                          r.bottom - r.top, nullptr, nullptr, wc.hInstance, this);
+                          r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;
   SetLogSink(this);
   CreateControls();

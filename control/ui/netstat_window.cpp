@@ -61,20 +61,13 @@ NetstatWindow::~NetstatWindow() {
 }
 
 bool NetstatWindow::Create(HWND owner) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = ObjectProc<NetstatWindow>;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kNetstatWindowClass;
-  RegisterClassExW(&wc);
+  RegisterObjectClass<NetstatWindow>(kNetstatWindowClass, nullptr);
   RECT r{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
   const int w = r.right - r.left, h = r.bottom - r.top;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
   hwnd_ = CreateWindowExW(kExStyle, kNetstatWindowClass, win::Wide(_("网络 -  TCP侦听列表")).c_str(), kStyle, x, y, w,
-                          h, owner, nullptr, wc.hInstance, this);
+                          h, owner, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;
   CreateControls();
   return true;

@@ -3,6 +3,9 @@
 //                   creation parameter to its window (W::Bind(hwnd), and
 //                   Bind(nullptr) when the window is gone) and hands every
 //                   message to W::Guarded while the object is bound.
+//   RegisterObjectClass<W>(name, icon)  registers the class `name` with
+//                   ObjectProc<W>, the arrow cursor, the button-face
+//                   background and the icon (none when null).
 //   RunGuarded(handle, on_fault)  runs handle(); an exception that escapes it
 //                   goes to on_fault(message, stack frames) and answers 0,
 //                   instead of unwinding through Windows.
@@ -31,6 +34,20 @@ LRESULT CALLBACK ObjectProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
   }
   return self->Guarded(msg, wp, lp);
+}
+
+template <typename W>
+void RegisterObjectClass(const wchar_t* name, HICON icon) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = ObjectProc<W>;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = name;
+  wc.hIcon = icon;
+  wc.hIconSm = icon;
+  RegisterClassExW(&wc);
 }
 
 template <typename Handle, typename OnFault>

@@ -287,6 +287,8 @@ void CheckLayout(const Panel& p) {
   int y = 9;
   for (int id = ui::kConfigButton; id <= ui::kQuitButton; ++id, y += 32) {
     Check(SameRect(ClientRectInParent(p.Ctl(id)), 631, y, 92, 28), "right-hand button " + TextOf(p.Ctl(id)) + " place");
+    const bool enabled = id != ui::kConfigButton && id != ui::kHelpButton;  // their dialogs are still missing
+    Check(IsEnabled(p.Ctl(id)) == enabled, "right-hand button " + TextOf(p.Ctl(id)) + (enabled ? " enabled" : " disabled"));
   }
   Check(SameRect(ClientRectInParent(p.log()), 8, 240, 713, 217), "log view at (8, 240), 713 x 217");
   Check(!IsEnabled(p.Ctl(ui::kStatusBar)), "status bar disabled");
