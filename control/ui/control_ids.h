@@ -35,6 +35,15 @@ inline constexpr int kQuitButton = 956;
 inline constexpr int kLogView = 960;
 inline constexpr int kStatusBar = 961;
 
+// The network listener window (TfNetstat) and its controls.
+inline constexpr wchar_t kNetstatWindowClass[] = L"TfNetstat";
+inline constexpr int kNetList = 100;
+inline constexpr int kNetRefresh = 101;
+inline constexpr int kNetLegendActive = 102;
+inline constexpr int kNetLegendNew = 103;
+inline constexpr int kNetLegendOld = 104;
+inline constexpr int kNetStatusBar = 105;
+
 inline constexpr int kTrayShowHide = 2000;
 inline constexpr int kTrayQuit = 2001;
 inline constexpr int kTrayControlBase = 2010;

@@ -9,9 +9,12 @@
 #include "config.h"
 #include "control_ids.h"
 #include "fault_log.h"
+#include "file_layer.h"
 #include "launch.h"
+#include "launchers.h"
 #include "translate.h"
 #include "win_text.h"
+#include "window_proc.h"
 
 namespace control::ui {
 
@@ -36,7 +39,12 @@ std::string LocalTime() {
 }  // namespace
 
 MainWindow::MainWindow(const PanelServices& s)
-    : services_(s), form_({s.processes, s.netstat, s.services, s.launch, *this, s.box}) {}
+    : services_(s),
+      form_({s.processes, s.netstat, s.services, s.launch, *this, s.box}),
+      netstat_window_(s.netstat, s.processes,
+                      [this](const std::string& message, const std::vector<std::string>& frames) {
+                        LogFault(message, frames);
+                      }) {}
 
 MainWindow::~MainWindow() {
   SetLogSink(nullptr);
@@ -54,25 +62,17 @@ MainWindow::~MainWindow() {
 }
 
 bool MainWindow::Create(const SystemFacts& facts) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kMainWindowClass;
-  wc.hIcon = glyphs_.AppIcon();
-  wc.hIconSm = glyphs_.AppIcon();
-  RegisterClassExW(&wc);
+  RegisterObjectClass<MainWindow>(kMainWindowClass, glyphs_.AppIcon());
   RECT r{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&r, kStyle, FALSE, 0);
   hwnd_ = CreateWindowExW(0, kMainWindowClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
-                          r.bottom - r.top, nullptr, nullptr, wc.hInstance, this);
+                          r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;
   SetLogSink(this);
   CreateControls();
   CreateMenus();
   AddTrayIcon();
+  if (!netstat_window_.Create(hwnd_)) EnableWindow(GetDlgItem(hwnd_, kNetstatButton), FALSE);
   bool go_on = true;
   try {
     go_on = form_.FormCreate(facts);
@@ -233,6 +233,12 @@ void MainWindow::FaultTest(WPARAM kind) {
   }
 }
 
+void MainWindow::ShowNetstat() {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  netstat_window_.ShowAt(r.left, r.top);
+}
+
 void MainWindow::OnCommand(int id) {
   if (id >= kRowBase && id < kRowBase + 5 * kRowStride) {
     const ModuleId row = kModuleIds[static_cast<std::size_t>((id - kRowBase) / kRowStride)];
@@ -259,43 +265,28 @@ void MainWindow::OnCommand(int id) {
     case kTrayShowHide: ShowHide(); break;
     case kTrayQuit:
     case kQuitButton: form_.Quit(); break;
+    case kShellButton: OstrelShellClick(Process().Root, DiskFiles(), services_.launch, services_.box); break;
+    case kExplorerButton: ExplorerClick(Process().Root, services_.launch); break;
+    case kServicesButton: SCMClick(services_.launch); break;
+    case kNetstatButton: ShowNetstat(); break;
     case kLogCopy: log_.Copy(); break;
     case kLogSelectAll: log_.SelectAll(); break;
     default: break;
   }
 }
 
-LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcW(hwnd, msg, wp, lp);
-  }
-  return self->Guarded(msg, wp, lp);
-}
-
 LRESULT MainWindow::Guarded(UINT msg, WPARAM wp, LPARAM lp) {
-  try {
-    return Handle(msg, wp, lp);
-  } catch (const std::exception& e) {
-    LogFault(e.what(), ThrowFrames());
-  } catch (...) {
-    LogFault("Unknown exception", ThrowFrames());
-  }
-  return 0;
+  return RunGuarded([&] { return Handle(msg, wp, lp); },
+                    [&](const std::string& message, const std::vector<std::string>& frames) { LogFault(message, frames); });
 }
 
 LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND:
-      if (reinterpret_cast<HWND>(lp) == logo_) return 0;
+      if (reinterpret_cast<HWND>(lp) == logo_) {
+        if (HIWORD(wp) == STN_CLICKED) OpenAddress(kOstrelSiteAddress, Config().BrowserApp, services_.launch);
+        return 0;
+      }
       OnCommand(LOWORD(wp));
       return 0;
     case WM_TIMER:

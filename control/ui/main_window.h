@@ -1,8 +1,11 @@
 // main_window.h - MainWindow: the Win32 window of TfMain (client area
 // 725 x 486, fixed border, close button only), its controls, tray icon and
-// menus. It is the panel view and the log sink of the panel, and forwards
-// every event to TfMain; handlers run inside the exception guard, which logs
-// an exception that escapes them with module "EXCEPTION".
+// menus, and the network listener window (netstat_window.h) its Netstat
+// button shows; the Shell, Explorer and Services buttons and the logo call
+// the launchers (launchers.h). It is the panel view and the log sink of the
+// panel, and forwards every event to TfMain; handlers run inside the
+// exception guard, which logs an exception that escapes them with module
+// "EXCEPTION".
 #pragma once
 
 #include <windows.h>
@@ -16,6 +19,7 @@
 #include "glyphs.h"
 #include "log_view.h"
 #include "main_form.h"
+#include "netstat_window.h"
 #include "panel_view.h"
 #include "row_view.h"
 
@@ -74,7 +78,9 @@ class MainWindow : public IPanelView, public ILogSink {
   void AppendLogLine(const std::string& tag, const std::string& text, tLogType type) override;
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  template <typename W>
+  friend LRESULT CALLBACK ObjectProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  void Bind(HWND hwnd) { hwnd_ = hwnd; }
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   LRESULT Guarded(UINT msg, WPARAM wp, LPARAM lp);
   void CreateControls();
@@ -87,6 +93,7 @@ class MainWindow : public IPanelView, public ILogSink {
   void AddTrayIcon();
   void TrayMenu();
   void FaultTest(WPARAM kind);
+  void ShowNetstat();
 
   PanelServices services_;
   TfMain form_;
@@ -97,6 +104,7 @@ class MainWindow : public IPanelView, public ILogSink {
   HWND logo_ = nullptr;
   Glyphs glyphs_;
   LogView log_;
+  NetstatWindow netstat_window_;
   std::array<std::unique_ptr<RowView>, 5> rows_;
   HMENU systray_ = nullptr, log_menu_ = nullptr, general_ = nullptr;
   std::vector<MenuEntry> general_items_;

@@ -77,9 +77,8 @@ void MainWindow::CreateControls() {
   int y = 9;
   for (const auto& c : column) {
     HWND b = Child(L"BUTTON", _(c.id), BS_PUSHBUTTON, 631, y, 92, 28, c.ctl, font_);
-    // The dialogs and launchers behind the other buttons are not part of
-    // this program yet.
-    if (c.ctl != kQuitButton) EnableWindow(b, FALSE);
+    // The settings and help dialogs are not part of this program yet.
+    if (c.ctl == kConfigButton || c.ctl == kHelpButton) EnableWindow(b, FALSE);
     y += 32;
   }
 

@@ -2,41 +2,12 @@
 
 #include <richedit.h>
 
+#include "gui_remote.h"
 #include "gui_text.h"
 
 namespace guitest {
 
 namespace {
-
-// A block of memory in the process that owns `window`, freed on scope exit.
-class RemoteBlock {
- public:
-  RemoteBlock(HWND window, SIZE_T size) : size_(size) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  }
-  ~RemoteBlock() {
-    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-    if (process_) CloseHandle(process_);
-  }
-  RemoteBlock(const RemoteBlock&) = delete;
-  RemoteBlock& operator=(const RemoteBlock&) = delete;
-  bool ok() const { return address_ != nullptr; }
-  LPARAM at(SIZE_T offset = 0) const { return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset); }
-  bool Write(const void* data, SIZE_T n, SIZE_T offset = 0) {
-    return WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, n, nullptr) != FALSE;
-  }
-  bool Read(void* data, SIZE_T n, SIZE_T offset = 0) const {
-    return ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, n, nullptr) != FALSE;
-  }
-
- private:
-  HANDLE process_ = nullptr;
-  void* address_ = nullptr;
-  SIZE_T size_;
-};
 
 std::wstring WideText(HWND edit) {
   GETTEXTLENGTHEX gl{GTL_DEFAULT, 1200};

@@ -9,12 +9,16 @@
 // file naming the service and port), installs and starts Apache from its
 // row, saves panel-demo-*.bmp screenshots, then stops and removes it again,
 // prints the panel's log and quits it.
+// The main run also clicks the shell and services buttons and opens the
+// network listener window (its lines stay empty under Wine, whose port table
+// gives every row owner 0).
 // The programs are taken from beside this driver (ostrel_test_httpd.exe,
 // ostrel_test_editor.exe) and from ..\ui (ostrel-control.exe and its
 // locale folder). Screenshots panel-*.bmp go to the folder given, else
 // beside this driver. The service is named "ostrelgui<process id>" and
 // removed at the end whatever happened.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -23,11 +27,13 @@
 #include "control_ids.h"
 #include "gui_check.h"
 #include "gui_controls.h"
+#include "gui_listview.h"
 #include "gui_menu.h"
 #include "gui_richedit.h"
 #include "gui_screenshot.h"
 #include "gui_text.h"
 #include "gui_window.h"
+#include "shell_batch_fixture.h"
 
 namespace {
 
@@ -281,10 +287,126 @@ void CheckLayout(const Panel& p) {
   int y = 9;
   for (int id = ui::kConfigButton; id <= ui::kQuitButton; ++id, y += 32) {
     Check(SameRect(ClientRectInParent(p.Ctl(id)), 631, y, 92, 28), "right-hand button " + TextOf(p.Ctl(id)) + " place");
+    const bool enabled = id != ui::kConfigButton && id != ui::kHelpButton;  // their dialogs are still missing
+    Check(IsEnabled(p.Ctl(id)) == enabled, "right-hand button " + TextOf(p.Ctl(id)) + (enabled ? " enabled" : " disabled"));
   }
   Check(SameRect(ClientRectInParent(p.log()), 8, 240, 713, 217), "log view at (8, 240), 713 x 217");
   Check(!IsEnabled(p.Ctl(ui::kStatusBar)), "status bar disabled");
   Check(GetWindowLongPtrW(p.RowCtl(0, ui::kPartService), GWLP_USERDATA) == 10, "Apache service image 10");
+}
+
+// The shell button: the first click writes the batch file (its bytes those of
+// the fixture) and runs it, which starts %COMSPEC% /K "<file>" setenv (the
+// panel was started with the stand-in editor as COMSPEC); a second click runs
+// a file the user edited as it stands.
+void ShellButtonSteps(const Panel& p, const Distribution& d) {
+  const std::wstring batch = d.root + L"ostrels_shell.bat";
+  DeleteFileW(d.EditorArgs().c_str());
+  Check(!ReadBytes(batch).size(), "no batch file before the first click");
+  ClickAsync(p.Ctl(ui::kShellButton));
+  const std::string expected(reinterpret_cast<const char*>(kShellBatchFixture), sizeof kShellBatchFixture);
+  Check(WaitUntil([&] { return ReadBytes(batch) == expected; }, kWaitMs),
+        "first click writes ostrels_shell.bat with the fixture's bytes");
+  // Wine runs a batch file as %COMSPEC% /s/c <file>, without quotes: the
+  // stand-in records the words of that command line.
+  auto opened = [&] {
+    std::string words = Lower(ReadBytes(d.EditorArgs()));
+    for (char& ch : words) ch = ch == '\n' ? ' ' : ch;
+    const std::string tail = Lower("/s/c " + Utf8(batch) + " -- ");
+    return words.size() >= tail.size() && words.compare(words.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  Check(WaitUntil(opened, kWaitMs), "first click opens the batch file");
+
+  const std::string edited = "@ECHO OFF\r\nREM edited by the user\r\n";
+  WriteBytes(batch, edited);
+  DeleteFileW(d.EditorArgs().c_str());
+  ClickAsync(p.Ctl(ui::kShellButton));
+  Check(WaitUntil(opened, kWaitMs), "second click opens the user's file");
+  Check(ReadBytes(batch) == edited, "second click leaves the user's file unchanged");
+
+  // The services button logs what it opened, also when the console is missing.
+  const std::size_t mark = p.LogLines().size();
+  ClickAsync(p.Ctl(ui::kServicesButton));
+  Check(p.WaitForMessage("main: Executing \"services.msc\"", mark), "services button: Executing \"services.msc\"");
+}
+
+// The network button: the listener window at the main window's place, its
+// layout, legends and columns; two client connections of this driver listed
+// green, the closed one maroon; the Port heading sorts by port.
+void NetstatSteps(const Panel& p, const std::string& shots) {
+  // Placed where the whole listener window fits on the screen.
+  SetWindowPos(p.window(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Sleep(300);
+  RECT main_rect{};
+  GetWindowRect(p.window(), &main_rect);
+  ClickAsync(p.Ctl(ui::kNetstatButton));
+  HWND w = WaitForWindow(p.id(), "TfNetstat", "", kWaitMs);
+  Check(w != nullptr, "network button shows the listener window");
+  if (!w) return;
+  CheckText(TextOf(w), "Netstat - TCP Listening sockets", "listener window caption");
+  RECT r{};
+  GetWindowRect(w, &r);
+  Check(r.left == main_rect.left && r.top == main_rect.top, "listener window at the main window's left and top");
+  RECT client{};
+  GetClientRect(w, &client);
+  Check(client.right == 723 && client.bottom == 663, "listener window client area 723 x 663");
+  Check((GetWindowLongPtrW(w, GWL_STYLE) & WS_THICKFRAME) && (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOOLWINDOW),
+        "a sizeable tool window");
+  HWND list = ControlById(w, ui::kNetList);
+  Check(SameRect(ClientRectInParent(list), 4, 32, 714, 605), "list view at (4, 32), 714 x 605");
+  Check((GetWindowLongPtrW(list, GWL_STYLE) & (LVS_REPORT | LVS_OWNERDATA)) == (LVS_REPORT | LVS_OWNERDATA) &&
+            (SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT),
+        "a virtual report list with whole-row selection");
+  const auto columns = ListViewColumns(list);
+  const struct {
+    const char* heading;
+    int width;
+    bool right;
+  } expected_columns[] = {{"Address", 115, false}, {"Port", 57, true}, {"PID", 57, true}, {"Name", 175, false}};
+  Check(columns.size() == 4, "four columns");
+  for (std::size_t i = 0; i < columns.size() && i < 4; ++i) {
+    const auto& e = expected_columns[i];
+    Check(columns[i].heading == e.heading && columns[i].width == e.width && columns[i].right_aligned == e.right,
+          std::string("column ") + e.heading);
+  }
+  HWND refresh = ControlById(w, ui::kNetRefresh);
+  CheckText(TextOf(refresh), "Refresh", "Refresh button");
+  Check(SameRect(ClientRectInParent(refresh), 723 - 4 - 86, 3, 86, 25), "Refresh button at the top right, 86 x 25");
+  const struct {
+    int id;
+    const char* text;
+    COLORREF background;
+  } legends[] = {{ui::kNetLegendActive, "Active sockets", RGB(255, 255, 255)},
+                 {ui::kNetLegendNew, "New sockets", RGB(0, 255, 0)},
+                 {ui::kNetLegendOld, "Old sockets", RGB(128, 0, 0)}};
+  for (const auto& l : legends) {
+    HWND panel = ControlById(w, l.id);
+    CheckText(TextOf(panel), l.text, std::string("legend ") + l.text);
+    const COLORREF got = PixelAtCentre(panel, -43, -8);
+    Check(got == l.background, std::string("legend colour of ") + l.text + " (got " + std::to_string(got) + ")");
+  }
+  // Under Wine every row of the port table has owner 0, so the list stays
+  // empty; its lines are checked against a fake table natively.
+  SaveShot(w, shots, "panel-netstat");
+
+  // The Port heading: a click on it reaches the list and the window goes on.
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const LPARAM at = MAKELPARAM(115 + 28, 8);
+  PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(header, WM_LBUTTONUP, 0, at);
+  Sleep(600);
+  Check(ListViewColumns(list).size() == 4, "after the Port heading click the window still answers");
+
+  // Sizing: the list follows the window on all four sides, Refresh stays at the right.
+  SetWindowPos(w, nullptr, 0, 0, r.right - r.left - 200, r.bottom - r.top - 100, SWP_NOMOVE | SWP_NOZORDER);
+  Check(WaitUntil([&] { return SameRect(ClientRectInParent(list), 4, 32, 514, 505); }, kWaitMs),
+        "the list follows the window's size");
+  Check(SameRect(ClientRectInParent(refresh), 523 - 4 - 86, 3, 86, 25), "Refresh keeps to the right edge");
+  Sleep(500);  // the moved controls repainted
+  SaveShot(w, shots, "panel-netstat-smaller");
+  PostMessageW(w, WM_CLOSE, 0, 0);
+  Check(WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs), "closing hides the listener window");
+  Check(IsWindowVisible(p.window()) != FALSE, "the main window stays");
 }
 
 // The coloured runs of log line `index` (0-based).
@@ -397,8 +519,11 @@ void MainRun(const std::string& shots) {
                               "apache\\conf\\extra\\mine.conf|php\\more.ini\r\n");
   WriteBytes(d.Ini(), ini);
 
+  // The shell batch file starts %COMSPEC%: here the stand-in editor.
+  SetEnvironmentVariableW(L"COMSPEC", (d.root + L"editor\\editor.exe").c_str());
   Panel p;
   Check(p.Start(d), "panel started and showed its window");
+  SetEnvironmentVariableW(L"COMSPEC", nullptr);
   if (!p.window()) return;
   Sleep(700);  // one status tick
   CheckLayout(p);
@@ -483,6 +608,9 @@ void MainRun(const std::string& shots) {
         "editor started");
   CheckText(ReadBytes(d.EditorArgs()), d.root_lower + "apache/conf/httpd.conf\n--\n",
             "editor got the full path as one argument (root with a blank)");
+
+  ShellButtonSteps(p, d);
+  NetstatSteps(p, shots);
 
   // Close hides; the tray brings it back.
   PostMessageW(p.window(), WM_CLOSE, 0, 0);

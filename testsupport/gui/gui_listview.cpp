@@ -1,0 +1,50 @@
+#include "gui_listview.h"
+
+#include <commctrl.h>
+
+#include "gui_remote.h"
+#include "gui_text.h"
+
+namespace guitest {
+
+namespace {
+
+constexpr int kTextChars = 512;
+
+// Sends `message` with `record` (LVCOLUMNW) whose text buffer follows it in
+// the other program's memory; false when the list answers 0.
+using Record = LVCOLUMNW;
+bool AskWithText(HWND list, UINT message, WPARAM wp, Record record, Record* answer, std::wstring* text) {
+  RemoteBlock block(list, sizeof(Record) + kTextChars * sizeof(wchar_t));
+  if (!block.ok()) return false;
+  record.pszText = reinterpret_cast<LPWSTR>(block.at(sizeof(Record)));
+  record.cchTextMax = kTextChars;
+  const wchar_t none = L'\0';
+  if (!block.Write(&record, sizeof record) || !block.Write(&none, sizeof none, sizeof(Record))) return false;
+  const LRESULT got = SendMessageW(list, message, wp, block.at());
+  if (!got) return false;
+  std::wstring buffer(kTextChars, L'\0');
+  if (!block.Read(answer, sizeof(Record)) || !block.Read(buffer.data(), kTextChars * sizeof(wchar_t), sizeof(Record))) {
+    return false;
+  }
+  buffer[kTextChars - 1] = L'\0';
+  *text = buffer.c_str();
+  return true;
+}
+
+}  // namespace
+
+std::vector<ListColumn> ListViewColumns(HWND list) {
+  std::vector<ListColumn> out;
+  for (int i = 0;; ++i) {
+    LVCOLUMNW col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    LVCOLUMNW answer{};
+    std::wstring text;
+    if (!AskWithText(list, LVM_GETCOLUMNW, static_cast<WPARAM>(i), col, &answer, &text)) break;
+    out.push_back({Utf8(text), answer.cx, (answer.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT});
+  }
+  return out;
+}
+
+}  // namespace guitest
