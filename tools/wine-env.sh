@@ -13,6 +13,8 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEARCH=win64
 _ostrel_disp=${OSTREL_DISPLAY:-71}
 export DISPLAY=:$_ostrel_disp
+# The process id of the Xvfb these tools started (ended by id, never by name).
+_ostrel_xvfb_pid="$_ostrel_cache/xvfb.$_ostrel_disp.pid"
 
 # Starts the shared Xvfb unless it runs already.
 ostrel_xvfb() {
@@ -23,8 +25,15 @@ ostrel_xvfb() {
   setsid Xvfb ":$_ostrel_disp" -screen 0 1024x768x24 -nolisten tcp \
     </dev/null >/dev/null 2>&1 &
   local i
+  local xvfb=$!
   for i in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+    if xdpyinfo >/dev/null 2>&1; then
+      # The server writes its own id into its lock file (setsid may fork).
+      local locked
+      locked=$(tr -dc '0-9' < "/tmp/.X$_ostrel_disp-lock" 2>/dev/null || true)
+      echo "${locked:-$xvfb}" > "$_ostrel_xvfb_pid"
+      return 0
+    fi
     sleep 0.1
   done
   echo "wine-env: Xvfb did not start on :$_ostrel_disp" >&2
