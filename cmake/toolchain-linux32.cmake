@@ -1,5 +1,8 @@
-# 32-bit Linux programs with Debian's i686-linux-gnu cross compiler, linked
-# statically and run under qemu-i386 (works whatever the kernel runs).
+# 32-bit Linux programs with Debian's i686-linux-gnu cross compiler, run under
+# qemu-i386 (works whatever the kernel runs). The C++ and gcc run times are
+# linked in; the C library stays shared, because the programs that load the
+# plug-in (a shared library with its own libc.so.6 reference) must not hold
+# a second, static copy of it (that crashed).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(OSTREL_DEPS_TRIPLE i686-linux-gnu)
@@ -12,13 +15,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Programs carry their whole run time; the plug-in (a shared library loaded
-# by the host) carries the C++ and gcc run times.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-# The C library's files for the few run-time look-ups a static program makes
-# (the plug-in's own libc.so.6 when a host loads it).
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L /usr/i686-linux-gnu)
+# The cross C library (loader and libc.so.6 of Debian's libc6-i386-cross):
+# the prefix and the search path name it, so the system's own i386 libraries
+# are not needed.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L /usr/i686-linux-gnu -E LD_LIBRARY_PATH=/usr/i686-linux-gnu/lib)
 # No i386 image library: image tokens are off.
 set(OSTREL_IMAGE_LIBRARY OFF CACHE BOOL "")

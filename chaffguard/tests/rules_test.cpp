@@ -260,8 +260,8 @@ TEST_F(Rules, ImageAttachmentAddsItsTokensWhereTheImageLibraryIsPresent) {
   const int broken = tokens("AAAAAAAAAAAA\r\n");
   std::filesystem::remove(dir.File("cg.log"));
   const int png = tokens(cg_test::kPngBase64);
-#ifdef _WIN32
-  EXPECT_EQ(png, broken);  // no FreeImage.dll beside the plug-in
+#if defined(_WIN32) || defined(CG_NO_IMAGE_LIBRARY)
+  EXPECT_EQ(png, broken);  // no FreeImage.dll beside the plug-in, or no image library at all
 #else
   EXPECT_EQ(png, broken + 4);
 #endif
