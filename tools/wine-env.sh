@@ -24,7 +24,7 @@ ostrel_xvfb() {
   # A stale lock (its server gone) is removed; a live server that did not
   # answer in time is left alone and waited for.
   local held
-  held=$(tr -dc '0-9' < "/tmp/.X$_ostrel_disp-lock" 2>/dev/null || true)
+  held=$({ tr -dc '0-9' < "/tmp/.X$_ostrel_disp-lock"; } 2>/dev/null || true)
   if [ -n "$held" ] && [ "$(cat "/proc/$held/comm" 2>/dev/null)" = Xvfb ]; then
     local j
     for j in $(seq 1 100); do
@@ -45,7 +45,7 @@ ostrel_xvfb() {
       # the one in the server's lock file.
       local ours=$xvfb
       if [ "$(cat "/proc/$ours/comm" 2>/dev/null)" != Xvfb ]; then
-        ours=$(tr -dc '0-9' < "/tmp/.X$_ostrel_disp-lock" 2>/dev/null || true)
+        ours=$({ tr -dc '0-9' < "/tmp/.X$_ostrel_disp-lock"; } 2>/dev/null || true)
       fi
       if [ -n "$ours" ]; then echo "$ours" > "$_ostrel_xvfb_pid"; fi
       return 0
