@@ -1,5 +1,6 @@
 # Shared part of the mingw toolchain files; OSTREL_MINGW_TRIPLE names the target.
 set(CMAKE_SYSTEM_NAME Windows)
+set(OSTREL_DEPS_TRIPLE ${OSTREL_MINGW_TRIPLE})
 set(CMAKE_SYSTEM_PROCESSOR ${OSTREL_MINGW_TRIPLE})
 set(CMAKE_C_COMPILER ${OSTREL_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${OSTREL_MINGW_TRIPLE}-g++-posix)

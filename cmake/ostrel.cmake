@@ -12,10 +12,15 @@ option(OSTREL_TESTS "Build the test programs" ON)
 
 set(OSTREL_CACHE "${PROJECT_SOURCE_DIR}/.cache" CACHE PATH "Folder of the dependencies built by tools/setup")
 
+option(OSTREL_IMAGE_LIBRARY "Image tokens through the image library loaded at run time" ON)
+
+# Cross builds (toolchain files set OSTREL_DEPS_TRIPLE): GoogleTest and SQLite
+# built for the target by tools/setup.
+if(OSTREL_DEPS_TRIPLE)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${OSTREL_CACHE}/${OSTREL_DEPS_TRIPLE}")
+  list(APPEND CMAKE_PREFIX_PATH "${OSTREL_CACHE}/${OSTREL_DEPS_TRIPLE}")
+endif()
 if(WIN32)
-  # GoogleTest and SQLite built for this target by tools/setup.
-  list(APPEND CMAKE_FIND_ROOT_PATH "${OSTREL_CACHE}/${OSTREL_MINGW_TRIPLE}")
-  list(APPEND CMAKE_PREFIX_PATH "${OSTREL_CACHE}/${OSTREL_MINGW_TRIPLE}")
   set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tools/wine-run")
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE _WIN32_WINNT=0x0601)
 endif()
@@ -27,19 +32,29 @@ function(ostrel_warnings target)
   endif()
 endfunction()
 
-# SQLite: Debian's library natively, the static build from tools/setup on Windows.
+# SQLite: Debian's library natively, the static build from tools/setup in
+# cross builds.
 function(ostrel_find_sqlite)
   if(TARGET ostrel::sqlite3)
     return()
   endif()
   add_library(ostrel::sqlite3 INTERFACE IMPORTED GLOBAL)
-  if(WIN32)
-    set(dir "${OSTREL_CACHE}/${OSTREL_MINGW_TRIPLE}")
+  if(OSTREL_DEPS_TRIPLE)
+    set(dir "${OSTREL_CACHE}/${OSTREL_DEPS_TRIPLE}")
     if(NOT EXISTS "${dir}/lib/libsqlite3.a")
-      message(FATAL_ERROR "SQLite for ${OSTREL_MINGW_TRIPLE} is missing: run tools/setup")
+      message(FATAL_ERROR "SQLite for ${OSTREL_DEPS_TRIPLE} is missing: run tools/setup")
     endif()
     target_include_directories(ostrel::sqlite3 INTERFACE "${dir}/include")
-    target_link_libraries(ostrel::sqlite3 INTERFACE "${dir}/lib/libsqlite3.a")
+    if(WIN32)
+      target_link_libraries(ostrel::sqlite3 INTERFACE "${dir}/lib/libsqlite3.a")
+    else()
+      # Shared, as natively: the programs and the plug-in they load share one
+      # SQLite, whose POSIX locks only work within one copy per process.
+      if(NOT EXISTS "${dir}/lib/libsqlite3.so")
+        message(FATAL_ERROR "The shared SQLite for ${OSTREL_DEPS_TRIPLE} is missing: run tools/setup")
+      endif()
+      target_link_libraries(ostrel::sqlite3 INTERFACE "${dir}/lib/libsqlite3.so")
+    endif()
   else()
     find_package(SQLite3 REQUIRED)
     target_link_libraries(ostrel::sqlite3 INTERFACE SQLite::SQLite3)

@@ -13,18 +13,43 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEARCH=win64
 _ostrel_disp=${OSTREL_DISPLAY:-71}
 export DISPLAY=:$_ostrel_disp
+# The process id of the Xvfb these tools started (ended by id, never by name).
+_ostrel_xvfb_pid="$_ostrel_cache/xvfb.$_ostrel_disp.pid"
 
 # Starts the shared Xvfb unless it runs already.
 ostrel_xvfb() {
   if [ -e "/tmp/.X11-unix/X$_ostrel_disp" ] && xdpyinfo >/dev/null 2>&1; then
     return 0
   fi
+  # A stale lock (its server gone) is removed; a live server that did not
+  # answer in time is left alone and waited for.
+  local held
+  held=$({ tr -dc '0-9' < "/tmp/.X$_ostrel_disp-lock"; } 2>/dev/null || true)
+  if [ -n "$held" ] && [ "$(cat "/proc/$held/comm" 2>/dev/null)" = Xvfb ]; then
+    local j
+    for j in $(seq 1 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    echo "wine-env: the Xvfb on :$_ostrel_disp (id $held) does not answer" >&2
+    return 1
+  fi
   rm -f "/tmp/.X$_ostrel_disp-lock" "/tmp/.X11-unix/X$_ostrel_disp"
   setsid Xvfb ":$_ostrel_disp" -screen 0 1024x768x24 -nolisten tcp \
     </dev/null >/dev/null 2>&1 &
   local i
+  local xvfb=$!
   for i in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+    if xdpyinfo >/dev/null 2>&1; then
+      # Our own server's id: the one started here, or, when setsid forked,
+      # the one in the server's lock file.
+      local ours=$xvfb
+      if [ "$(cat "/proc/$ours/comm" 2>/dev/null)" != Xvfb ]; then
+        ours=$({ tr -dc '0-9' < "/tmp/.X$_ostrel_disp-lock"; } 2>/dev/null || true)
+      fi
+      if [ -n "$ours" ]; then echo "$ours" > "$_ostrel_xvfb_pid"; fi
+      return 0
+    fi
     sleep 0.1
   done
   echo "wine-env: Xvfb did not start on :$_ostrel_disp" >&2

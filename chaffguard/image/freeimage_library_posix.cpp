@@ -21,6 +21,9 @@ bool LoadFreeImageFrom(const std::string& path, FreeImageFunctions& out) {
 }
 
 const FreeImageFunctions* SystemFreeImage() {
+#ifdef CG_NO_IMAGE_LIBRARY
+  return nullptr;  // a build for a system without the library
+#else
   // Loaded by the first call; the language makes that first call's
   // initialisation exclusive.
   static const std::optional<FreeImageFunctions> functions = []() -> std::optional<FreeImageFunctions> {
@@ -30,6 +33,7 @@ const FreeImageFunctions* SystemFreeImage() {
     return std::nullopt;
   }();
   return functions ? &*functions : nullptr;
+#endif
 }
 
 }  // namespace chaffguard::image

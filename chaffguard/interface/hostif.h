@@ -1,8 +1,9 @@
 // The mail server's interface block and job information record, as read by
 // the plug-in and filled by a host. Shared by the plug-in and the stand-in host.
 //
-// The block is read by byte offset. 32-bit Windows uses the server's own layout
-// (4-byte function pointers at fixed offsets, block of 698 bytes):
+// The block is read by byte offset. Every 32-bit build (Windows, and Linux
+// where it is tested) uses the server's own layout (4-byte function pointers
+// at fixed offsets, block of 698 bytes):
 //
 //   offset  width   field
 //        4  1       interface version, major
@@ -21,7 +22,7 @@
 // above (block of 80 bytes).
 //
 // Job information record (132 bytes): flags, 32-bit, at offset 5; pointer to
-// the envelope sender at offset 10 (32-bit Windows) or 16 (64-bit); the job ID
+// the envelope sender at offset 10 (32-bit builds) or 16 (64-bit); the job ID
 // as NUL-terminated text from offset 102 to the end of the record.
 //
 // Every host function uses the plain C calling convention. Values are copied
@@ -38,6 +39,10 @@
 #define CG_CDECL
 #endif
 
+#if UINTPTR_MAX == 0xFFFFFFFFu
+#define CG_HOSTIF_32BIT 1
+#endif
+
 namespace chaffguard::hostif {
 
 using QueryHostValueFn = const char*(CG_CDECL*)(int index);
@@ -52,7 +57,7 @@ using ReleaseJobFn = void(CG_CDECL*)(void* job);
 inline constexpr size_t kVersionMajor = 4;
 inline constexpr size_t kVersionMinor = 5;
 
-#if defined(_WIN32) && !defined(_WIN64)
+#ifdef CG_HOSTIF_32BIT
 static_assert(sizeof(void*) == 4);
 inline constexpr size_t kBlockSize = 698;
 inline constexpr size_t kQueryHostValue = 10;

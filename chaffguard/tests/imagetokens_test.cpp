@@ -64,28 +64,29 @@ struct FakeLibrary {
 FakeLibrary g_fake;
 int g_bitmap = 0;
 
-void* FakeOpen(unsigned char* data, std::uint32_t size) {
+// In the library's calling convention (stdcall on 32-bit Windows).
+void* CG_FREEIMAGE_CALL FakeOpen(unsigned char* data, std::uint32_t size) {
   ++g_fake.opened;
   g_fake.first = size ? data[0] : 0;
   return &g_fake;
 }
-void FakeClose(void*) { ++g_fake.closed; }
-int FakeTypeFromMemory(void*, int) { return g_fake.first == 'P' ? 13 : image::kUnknownFormat; }
-int FakeTypeFromName(const char* name) {
+void CG_FREEIMAGE_CALL FakeClose(void*) { ++g_fake.closed; }
+int CG_FREEIMAGE_CALL FakeTypeFromMemory(void*, int) { return g_fake.first == 'P' ? 13 : image::kUnknownFormat; }
+int CG_FREEIMAGE_CALL FakeTypeFromName(const char* name) {
   g_fake.name_asked = name;
   return std::string(name).ends_with(".gif") || std::string(name).ends_with(".GIF") ? 25 : image::kUnknownFormat;
 }
-const char* FakeFormatName(int f) { return f == 13 ? "PNG" : f == 25 ? "GIF" : nullptr; }
-int FakeNoPixels(int) { return g_fake.header_only ? 1 : 0; }
-void* FakeLoad(int, void*, int flags) {
+const char* CG_FREEIMAGE_CALL FakeFormatName(int f) { return f == 13 ? "PNG" : f == 25 ? "GIF" : nullptr; }
+int CG_FREEIMAGE_CALL FakeNoPixels(int) { return g_fake.header_only ? 1 : 0; }
+void* CG_FREEIMAGE_CALL FakeLoad(int, void*, int flags) {
   ++g_fake.loaded;
   g_fake.load_flags = flags;
   return g_fake.load_fails ? nullptr : &g_bitmap;
 }
-unsigned FakeBpp(void*) { return 8; }
-unsigned FakeWidth(void*) { return 12; }
-unsigned FakeHeight(void*) { return 34; }
-void FakeUnload(void*) { ++g_fake.unloaded; }
+unsigned CG_FREEIMAGE_CALL FakeBpp(void*) { return 8; }
+unsigned CG_FREEIMAGE_CALL FakeWidth(void*) { return 12; }
+unsigned CG_FREEIMAGE_CALL FakeHeight(void*) { return 34; }
+void CG_FREEIMAGE_CALL FakeUnload(void*) { ++g_fake.unloaded; }
 
 FreeImageFunctions FakeFunctions() {
   FreeImageFunctions f;
@@ -239,6 +240,11 @@ TEST(ImageAttachment, RealPngJpegAndGifGiveTheirTokensAndLoseTheirBodies) {
             "--B1\r\nContent-Type: application/octet-stream; name=\"photo.gif\"\r\n"
             "Content-Transfer-Encoding: base64\r\n\r\n"
             "--B1\r\nContent-Type: image/gif\r\nContent-Transfer-Encoding: base64\r\n\r\n--B1--\r\n");
+#if defined(CG_NO_IMAGE_LIBRARY)
+  // A build without an image library (32-bit Linux) has none: no image tokens.
+  EXPECT_EQ(image::SystemImageDecoder(), nullptr);
+  EXPECT_EQ(tokens.Count(), 0);
+#else
   // Natively through the image library; on Windows, where the tests run
   // without FreeImage.dll beside them, through the Windows Imaging Component.
   ASSERT_NE(image::SystemImageDecoder(), nullptr) << "the image library (libfreeimage.so.3) is missing";
@@ -247,6 +253,7 @@ TEST(ImageAttachment, RealPngJpegAndGifGiveTheirTokensAndLoseTheirBodies) {
                                                {"ib*1", 1}, {"iw*3", 1}, {"ih*2", 1}};
   for (const auto& [key, count] : expected) EXPECT_EQ(CountOf(tokens, key), count) << key;
   EXPECT_EQ(tokens.Count(), static_cast<int>(expected.size()));
+#endif
 }
 
 TEST(ImageAttachment, BrokenImageDataGivesNoTokens) {
@@ -310,6 +317,12 @@ TEST(FreeImageLoader, ADllLoadedByPathGivesTokensAndReleasesWhatItOpens) {
   for (const char* key : {"it*FAKEIMG", "ib*24", "iw*64", "ih*32"}) EXPECT_EQ(CountOf(tokens, key), 1) << key;
   HMODULE lib = GetModuleHandleA(dll.c_str());
   ASSERT_NE(lib, nullptr);
+#ifndef _WIN64
+  // The 32-bit library exports only the stdcall-decorated names, as the real
+  // one does: the binding found every function under them.
+  EXPECT_EQ(GetProcAddress(lib, "FreeImage_GetBPP"), nullptr);
+  EXPECT_NE(GetProcAddress(lib, "_FreeImage_GetBPP@4"), nullptr);
+#endif
   auto open_objects = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(lib, "FakeImageOpenObjects")));
   ASSERT_NE(open_objects, nullptr);
   EXPECT_EQ(open_objects(), 0);

@@ -260,9 +260,13 @@ TEST_F(Rules, ImageAttachmentAddsItsTokensWhereTheImageLibraryIsPresent) {
   const int broken = tokens("AAAAAAAAAAAA\r\n");
   std::filesystem::remove(dir.File("cg.log"));
   const int png = tokens(cg_test::kPngBase64);
+#if defined(CG_NO_IMAGE_LIBRARY)
+  EXPECT_EQ(png, broken);  // no image library at all
+#else
   // Windows: no FreeImage.dll beside the plug-in; the Windows Imaging
   // Component gives the tokens.
   EXPECT_EQ(png, broken + 4);
+#endif
 }
 
 }  // namespace
