@@ -608,15 +608,15 @@ void ServiceRowSteps(const Panel& p, int row, const std::string& name, const std
   ClickAsync(p.RowCtl(row, ui::kPartService));
   AnswerConfirm(p.id(), "Uninstall the " + name + " service?", IDYES);
   Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), name + " service removed from its row");
+  Check(WaitUntil([&] { return UserData(p.RowCtl(row, ui::kPartService)) == 10; }, kWaitMs), name + " service image 10");
 }
 
 // Tomcat counts as running when the owner of its HTTP port is its process;
 // under Wine that owner is always process 0 (the TCP table names no owner),
 // so the row never turns green here and keeps offering Start, and Stop
 // cannot be clicked. What can be seen: the service installed from the row,
-// Start logging its attempt and starting the service program, the row not
-// claiming a running module, and the service removed from the row; the
-// driver ends the service program by id afterwards.
+// Start logging its attempt and starting the service program, and the row
+// not claiming a running module.
 void TomcatRowSteps(const Panel& p, const Distribution& d, const std::string& service) {
   const std::wstring server = d.root + L"tomcat\\bin\\tomcat7.exe";
   ClickAsync(p.RowCtl(4, ui::kPartService));
@@ -630,12 +630,17 @@ void TomcatRowSteps(const Panel& p, const Distribution& d, const std::string& se
   if (!attempt) Join(p.Messages(mark), "Tomcat lines");
   Check(!StatusIs(p, 4, kLightGreen) && TextOf(p.RowCtl(4, ui::kPartAction)) == "Start",
         "Tomcat: not shown running under Wine (port owner 0)");
+  // The row cannot stop it, so the driver ends the service program by id;
+  // then the row's service button removes the stopped service.
+  EndProcessesOf(server);
+  Check(ProcessesOf(server).empty(), "Tomcat: service program ended by the driver");
+  const std::size_t removal = p.LogLines().size();
   ClickAsync(p.RowCtl(4, ui::kPartService));
   AnswerConfirm(p.id(), "Uninstall the Tomcat service?", IDYES);
-  // The service program still runs, so the removal completes when it ends.
-  Sleep(2000);
-  EndProcessesOf(server);
+  Check(p.WaitForMessage("Tomcat: Tomcat service installed or removed successfully!", removal),
+        "Tomcat service removal: success line");
   Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "Tomcat service removed from its row");
+  Check(WaitUntil([&] { return UserData(p.RowCtl(4, ui::kPartService)) == 10; }, kWaitMs), "Tomcat service image 10");
 }
 
 // Every row other than Apache's started and stopped from the window.
