@@ -660,6 +660,18 @@ void CleanUpModules(const Distribution& d, const ModuleServices& services) {
   }
 }
 
+// Removes the Apache service and runs CleanUpModules however the main run
+// ends, early returns included.
+struct ModulesCleanUp {
+  const Distribution& d;
+  const std::string& apache_service;
+  const ModuleServices& services;
+  ~ModulesCleanUp() {
+    ForceRemoveService(apache_service);
+    CleanUpModules(d, services);
+  }
+};
+
 // The main run: layout, start-up lines, service, start/stop, tray, menus,
 // editor, close/show, quit and the log file.
 void MainRun(const std::string& shots) {
@@ -685,6 +697,7 @@ void MainRun(const std::string& shots) {
                               "\r\nTomcat=" + services.tomcat + "\r\n[ServicePorts]\r\n" + ports +
                               "[UserConfigs]\r\nApache=apache\\conf\\extra\\mine.conf|php\\more.ini\r\n");
   WriteBytes(d.Ini(), ini);
+  const ModulesCleanUp clean_up{d, service, services};
   WriteBytes(d.root + L"mysql\\bin\\my.ini", "[mysqld]\r\nport=" + std::to_string(port + 1) + "\r\n");
 
   // The shell batch file starts %COMSPEC%: here the stand-in editor.
@@ -865,7 +878,7 @@ void MainRun(const std::string& shots) {
   if (menu) ChooseMenuItem(menu, 13);  // Quit
   Check(p2.WaitForExit(kWaitMs) == 0, "tray Quit ends the program");
   ForceRemoveService(service);
-  CleanUpModules(d, services);
+  CleanUpModules(d, services);  // before the tree goes; the guard's second pass finds nothing
   RemoveTree(d.root.substr(0, d.root.size() - 1));
 }
 
