@@ -586,11 +586,12 @@ bool StatusIs(const Panel& p, int row, COLORREF colour) {
 
 // Start from the row: light green by pixel, PIDs shown, "Stop"; then Stop:
 // PIDs gone, back to the button face.
-void StartAndStopRow(const Panel& p, int row, const std::string& name) {
+void StartAndStopRow(const Panel& p, int row, const std::string& name, const std::string& shots) {
   ClickAsync(p.RowCtl(row, ui::kPartAction));
   Check(WaitUntil([&] { return StatusIs(p, row, kLightGreen); }, kWaitMs), name + " Start: status panel light green (pixel)");
   Check(WaitUntil([&] { return !TextOf(p.RowCtl(row, ui::kPartPIDs)).empty(); }, kWaitMs), name + " Start: PIDs shown");
   CheckText(TextOf(p.RowCtl(row, ui::kPartAction)), "Stop", name + " Start: action button says Stop");
+  SaveShot(p.window(), shots, "panel-" + Lower(name) + "-running");
   ClickAsync(p.RowCtl(row, ui::kPartAction));
   Check(WaitUntil([&] { return TextOf(p.RowCtl(row, ui::kPartPIDs)).empty(); }, kWaitMs), name + " Stop: PIDs gone");
   Check(WaitUntil([&] { return StatusIs(p, row, GetSysColor(COLOR_BTNFACE)); }, kWaitMs),
@@ -599,12 +600,13 @@ void StartAndStopRow(const Panel& p, int row, const std::string& name) {
 
 // A module run as a service: the row's service button installs it (Yes),
 // Start and Stop, then the service button removes it.
-void ServiceRowSteps(const Panel& p, int row, const std::string& name, const std::string& service) {
+void ServiceRowSteps(const Panel& p, int row, const std::string& name, const std::string& service,
+                     const std::string& shots) {
   ClickAsync(p.RowCtl(row, ui::kPartService));
   AnswerConfirm(p.id(), "Install the " + name + " service?", IDYES);
   Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs), name + " service installed from its row");
   Check(WaitUntil([&] { return UserData(p.RowCtl(row, ui::kPartService)) == 11; }, kWaitMs), name + " service image 11");
-  StartAndStopRow(p, row, name);
+  StartAndStopRow(p, row, name, shots);
   ClickAsync(p.RowCtl(row, ui::kPartService));
   AnswerConfirm(p.id(), "Uninstall the " + name + " service?", IDYES);
   Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), name + " service removed from its row");
@@ -644,10 +646,10 @@ void TomcatRowSteps(const Panel& p, const Distribution& d, const std::string& se
 }
 
 // Every row other than Apache's started and stopped from the window.
-void OtherRowsSteps(const Panel& p, const Distribution& d, const ModuleServices& services) {
-  ServiceRowSteps(p, 1, "MySQL", services.mysql);
-  ServiceRowSteps(p, 2, "FileZilla", services.filezilla);
-  StartAndStopRow(p, 3, "Corvane");
+void OtherRowsSteps(const Panel& p, const Distribution& d, const ModuleServices& services, const std::string& shots) {
+  ServiceRowSteps(p, 1, "MySQL", services.mysql, shots);
+  ServiceRowSteps(p, 2, "FileZilla", services.filezilla, shots);
+  StartAndStopRow(p, 3, "Corvane", shots);
   TomcatRowSteps(p, d, services.tomcat);
 }
 
@@ -774,7 +776,7 @@ void MainRun(const std::string& shots) {
   Check(p.WaitForMessage("Apache: Apache service installed or removed successfully!", mark), "service removed: line");
   Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "service removed");
 
-  OtherRowsSteps(p, d, services);
+  OtherRowsSteps(p, d, services, shots);
   SaveShot(p.window(), shots, "panel-rows-stopped");
 
   // The Config menu and the editor.
