@@ -20,6 +20,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -127,6 +129,15 @@ void ForceRemoveService(const std::string& name) {
   CloseServiceHandle(scm);
 }
 
+// The service names of the modules other than Apache for this run.
+struct ModuleServices {
+  std::string mysql, filezilla, tomcat;
+  static ModuleServices ForRun() {
+    const std::string pid = std::to_string(GetCurrentProcessId());
+    return {"ostrelguimysql" + pid, "ostrelguiftp" + pid, "ostrelguitomcat" + pid};
+  }
+};
+
 // A distribution root with the panel, its catalogue, the stand-in Apache
 // and the stand-in editor.
 struct Distribution {
@@ -142,7 +153,8 @@ struct Distribution {
     const std::wstring ui_dir = here.substr(0, here.find_last_of(L'\\')) + L"\\ui";
     bool ok = true;
     for (const wchar_t* d : {L"", L"apache", L"apache\\bin", L"apache\\conf", L"editor", L"locale", L"locale\\en",
-                             L"locale\\en\\LC_MESSAGES"}) {
+                             L"locale\\en\\LC_MESSAGES", L"mysql", L"mysql\\bin", L"FileZillaFTP", L"CorvaneMail",
+                             L"tomcat", L"tomcat\\bin", L"jre", L"jre\\bin"}) {
       if (!with_catalogue && std::wstring(d).rfind(L"locale", 0) == 0) continue;
       ok = (CreateDirectoryW((root + d).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) && ok;
     }
@@ -151,6 +163,32 @@ struct Distribution {
          ok;
     ok = CopyFileW((here + L"\\ostrel_test_editor.exe").c_str(), (root + L"editor\\editor.exe").c_str(), FALSE) &&
          ok;
+    // Every module's stand-in where its controller looks for it; Tomcat's
+    // scripts run its service program and its Java program as the real
+    // ones do.
+    const struct {
+      const wchar_t* standin;
+      const wchar_t* path;
+    } programs[] = {{L"mysqld", L"mysql\\bin\\mysqld.exe"},
+                    {L"filezilla", L"FileZillaFTP\\filezillaserver.exe"},
+                    {L"corvane", L"CorvaneMail\\corvane.exe"},
+                    {L"tomcat", L"tomcat\\bin\\tomcat7.exe"},
+                    {L"tomcat", L"jre\\bin\\java.exe"}};
+    for (const auto& program : programs) {
+      ok = CopyFileW((here + L"\\ostrel_test_" + program.standin + L".exe").c_str(), (root + program.path).c_str(),
+                     FALSE) &&
+           ok;
+    }
+    ok = WriteBytes(root + L"catalina_service.bat",
+                    "@echo off\r\n"
+                    "if \"%1\"==\"remove\" goto remove\r\n"
+                    "\"%~dp0tomcat\\bin\\tomcat7.exe\" //IS//%2\r\n"
+                    "exit /b\r\n"
+                    ":remove\r\n"
+                    "\"%~dp0tomcat\\bin\\tomcat7.exe\" //DS//%2\r\n") &&
+         ok;
+    ok = WriteBytes(root + L"catalina_start.bat", "@echo off\r\nstart \"\" \"%~dp0jre\\bin\\java.exe\" run\r\n") && ok;
+    ok = WriteBytes(root + L"catalina_stop.bat", "@echo off\r\n\"%~dp0jre\\bin\\java.exe\" stop\r\n") && ok;
     if (with_catalogue) {
       ok = CopyFileW((ui_dir + L"\\locale\\en\\LC_MESSAGES\\ostrel_control.mo").c_str(),
                      (root + L"locale\\en\\LC_MESSAGES\\ostrel_control.mo").c_str(), FALSE) &&
@@ -216,6 +254,12 @@ class Panel {
         },
         ms);
   }
+  bool HasMessageContaining(const std::string& part, std::size_t from = 0) const {
+    for (const auto& m : Messages(from)) {
+      if (m.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
   bool HasMessageStartingWith(const std::string& prefix, std::size_t from = 0) const {
     for (const auto& m : Messages(from)) {
       if (m.rfind(prefix, 0) == 0) return true;
@@ -269,11 +313,13 @@ void CheckLayout(const Panel& p) {
       HWND b = p.RowCtl(row, parts[i]);
       Check(SameRect(ClientRectInParent(b), xs[i], y, 65, 25), n + " " + captions[i] + " button place");
       CheckText(TextOf(b), captions[i], n + " " + captions[i] + " button text");
-      const bool enabled_expected = row == 0 && parts[i] != ui::kPartAdmin;
+      const bool enabled_expected = parts[i] != ui::kPartAdmin;  // Admin waits for a running module
       Check(IsEnabled(b) == enabled_expected, n + " " + captions[i] + (enabled_expected ? " enabled" : " disabled"));
     }
     CheckText(TextOf(p.RowCtl(row, ui::kPartStatus)), n, n + " status caption");
-    Check(IsEnabled(p.RowCtl(row, ui::kPartService)) == (row == 0), n + " service button enabled only with a controller");
+    // Corvane runs as a plain program only.
+    Check(IsEnabled(p.RowCtl(row, ui::kPartService)) == (row != 3),
+          n + (row != 3 ? " service button enabled" : " service button disabled"));
   }
   const struct {
     int id;
@@ -502,6 +548,132 @@ void Join(const std::vector<std::string>& lines, const std::string& what) {
   std::printf("%s:\n%s", what.c_str(), all.c_str());
 }
 
+// The ids of the processes running the program at this full path.
+std::vector<DWORD> ProcessesOf(const std::wstring& path) {
+  std::vector<DWORD> ids;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32W e{};
+  e.dwSize = sizeof e;
+  for (BOOL more = Process32FirstW(snap, &e); more; more = Process32NextW(snap, &e)) {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, e.th32ProcessID);
+    if (!h) continue;
+    wchar_t image[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (QueryFullProcessImageNameW(h, 0, image, &size) && lstrcmpiW(image, path.c_str()) == 0) {
+      ids.push_back(e.th32ProcessID);
+    }
+    CloseHandle(h);
+  }
+  CloseHandle(snap);
+  return ids;
+}
+
+// Ends, by id, every process still running the program at this path.
+void EndProcessesOf(const std::wstring& path) {
+  for (DWORD id : ProcessesOf(path)) {
+    if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+      TerminateProcess(h, 1);
+      WaitForSingleObject(h, 5000);
+      CloseHandle(h);
+    }
+  }
+}
+
+bool StatusIs(const Panel& p, int row, COLORREF colour) {
+  return PixelAtCentre(p.RowCtl(row, ui::kPartStatus), 0, 9) == colour;
+}
+
+// Start from the row: light green by pixel, PIDs shown, "Stop"; then Stop:
+// PIDs gone, back to the button face.
+void StartAndStopRow(const Panel& p, int row, const std::string& name, const std::string& shots) {
+  ClickAsync(p.RowCtl(row, ui::kPartAction));
+  Check(WaitUntil([&] { return StatusIs(p, row, kLightGreen); }, kWaitMs), name + " Start: status panel light green (pixel)");
+  Check(WaitUntil([&] { return !TextOf(p.RowCtl(row, ui::kPartPIDs)).empty(); }, kWaitMs), name + " Start: PIDs shown");
+  CheckText(TextOf(p.RowCtl(row, ui::kPartAction)), "Stop", name + " Start: action button says Stop");
+  SaveShot(p.window(), shots, "panel-" + Lower(name) + "-running");
+  ClickAsync(p.RowCtl(row, ui::kPartAction));
+  Check(WaitUntil([&] { return TextOf(p.RowCtl(row, ui::kPartPIDs)).empty(); }, kWaitMs), name + " Stop: PIDs gone");
+  Check(WaitUntil([&] { return StatusIs(p, row, GetSysColor(COLOR_BTNFACE)); }, kWaitMs),
+        name + " Stop: status panel back to the button face (pixel)");
+}
+
+// A module run as a service: the row's service button installs it (Yes),
+// Start and Stop, then the service button removes it.
+void ServiceRowSteps(const Panel& p, int row, const std::string& name, const std::string& service,
+                     const std::string& shots) {
+  ClickAsync(p.RowCtl(row, ui::kPartService));
+  AnswerConfirm(p.id(), "Install the " + name + " service?", IDYES);
+  Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs), name + " service installed from its row");
+  Check(WaitUntil([&] { return UserData(p.RowCtl(row, ui::kPartService)) == 11; }, kWaitMs), name + " service image 11");
+  StartAndStopRow(p, row, name, shots);
+  ClickAsync(p.RowCtl(row, ui::kPartService));
+  AnswerConfirm(p.id(), "Uninstall the " + name + " service?", IDYES);
+  Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), name + " service removed from its row");
+  Check(WaitUntil([&] { return UserData(p.RowCtl(row, ui::kPartService)) == 10; }, kWaitMs), name + " service image 10");
+}
+
+// Tomcat counts as running when the owner of its HTTP port is its process;
+// under Wine that owner is always process 0 (the TCP table names no owner),
+// so the row never turns green here and keeps offering Start, and Stop
+// cannot be clicked. What can be seen: the service installed from the row,
+// Start logging its attempt and starting the service program, and the row
+// not claiming a running module.
+void TomcatRowSteps(const Panel& p, const Distribution& d, const std::string& service) {
+  const std::wstring server = d.root + L"tomcat\\bin\\tomcat7.exe";
+  ClickAsync(p.RowCtl(4, ui::kPartService));
+  AnswerConfirm(p.id(), "Install the Tomcat service?", IDYES);
+  Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs), "Tomcat service installed from its row");
+  const std::size_t mark = p.LogLines().size();
+  ClickAsync(p.RowCtl(4, ui::kPartAction));
+  const bool attempt = p.WaitForMessage("Tomcat: Attempting to start the Tomcat service...", mark);
+  Check(attempt, "Tomcat Start: the attempt logged");
+  Check(WaitUntil([&] { return ProcessesOf(server).size() == 1; }, kWaitMs), "Tomcat Start: its service program runs");
+  if (!attempt) Join(p.Messages(mark), "Tomcat lines");
+  Check(!StatusIs(p, 4, kLightGreen) && TextOf(p.RowCtl(4, ui::kPartAction)) == "Start",
+        "Tomcat: not shown running under Wine (port owner 0)");
+  // The row cannot stop it, so the driver ends the service program by id;
+  // then the row's service button removes the stopped service.
+  EndProcessesOf(server);
+  Check(ProcessesOf(server).empty(), "Tomcat: service program ended by the driver");
+  const std::size_t removal = p.LogLines().size();
+  ClickAsync(p.RowCtl(4, ui::kPartService));
+  AnswerConfirm(p.id(), "Uninstall the Tomcat service?", IDYES);
+  Check(p.WaitForMessage("Tomcat: Tomcat service installed or removed successfully!", removal),
+        "Tomcat service removal: success line");
+  Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "Tomcat service removed from its row");
+  Check(WaitUntil([&] { return UserData(p.RowCtl(4, ui::kPartService)) == 10; }, kWaitMs), "Tomcat service image 10");
+}
+
+// Every row other than Apache's started and stopped from the window.
+void OtherRowsSteps(const Panel& p, const Distribution& d, const ModuleServices& services, const std::string& shots) {
+  ServiceRowSteps(p, 1, "MySQL", services.mysql, shots);
+  ServiceRowSteps(p, 2, "FileZilla", services.filezilla, shots);
+  StartAndStopRow(p, 3, "Corvane", shots);
+  TomcatRowSteps(p, d, services.tomcat);
+}
+
+// Whatever a failed check left behind: the services and the stand-ins.
+void CleanUpModules(const Distribution& d, const ModuleServices& services) {
+  for (const std::string& s : {services.mysql, services.filezilla, services.tomcat}) ForceRemoveService(s);
+  for (const wchar_t* program : {L"mysql\\bin\\mysqld.exe", L"FileZillaFTP\\filezillaserver.exe",
+                                 L"CorvaneMail\\corvane.exe", L"tomcat\\bin\\tomcat7.exe", L"jre\\bin\\java.exe"}) {
+    EndProcessesOf(d.root + program);
+  }
+}
+
+// Removes the Apache service and runs CleanUpModules however the main run
+// ends, early returns included.
+struct ModulesCleanUp {
+  const Distribution& d;
+  const std::string& apache_service;
+  const ModuleServices& services;
+  ~ModulesCleanUp() {
+    ForceRemoveService(apache_service);
+    CleanUpModules(d, services);
+  }
+};
+
 // The main run: layout, start-up lines, service, start/stop, tray, menus,
 // editor, close/show, quit and the log file.
 void MainRun(const std::string& shots) {
@@ -513,11 +685,22 @@ void MainRun(const std::string& shots) {
     return;
   }
   WriteBytes(d.root + L"readme_en.txt", "Ostrel for Windows Version 1.8.2 (built 2013)\r\nmore\r\n");
-  const std::string ini = Ini("Editor=" + d.EditorPath() +
-                              "\r\n[ServiceNames]\r\nApache=" + service + "\r\n[ServicePorts]\r\nApache=" +
-                              std::to_string(port) + "\r\nApacheSSL=-1\r\n[UserConfigs]\r\nApache=" +
-                              "apache\\conf\\extra\\mine.conf|php\\more.ini\r\n");
+  // Every module on free ports of its own and with services named for this
+  // run: port + 1 MySQL, + 2 and + 3 FileZilla, + 4 .. + 10 Corvane, + 11
+  // and + 12 Tomcat.
+  const ModuleServices services = ModuleServices::ForRun();
+  std::string ports = "Apache=" + std::to_string(port) + "\r\nApacheSSL=-1\r\nMySQL=" + std::to_string(port + 1) +
+                      "\r\nFileZilla=" + std::to_string(port + 2) + "\r\nFileZillaAdmin=" + std::to_string(port + 3) +
+                      "\r\n";
+  for (int i = 1; i <= 7; ++i) ports += "Corvane" + std::to_string(i) + "=" + std::to_string(port + 3 + i) + "\r\n";
+  ports += "Tomcat=" + std::to_string(port + 11) + "\r\nTomcatHTTP=" + std::to_string(port + 12) + "\r\n";
+  const std::string ini = Ini("Editor=" + d.EditorPath() + "\r\n[ServiceNames]\r\nApache=" + service +
+                              "\r\nMySQL=" + services.mysql + "\r\nFileZilla=" + services.filezilla +
+                              "\r\nTomcat=" + services.tomcat + "\r\n[ServicePorts]\r\n" + ports +
+                              "[UserConfigs]\r\nApache=apache\\conf\\extra\\mine.conf|php\\more.ini\r\n");
   WriteBytes(d.Ini(), ini);
+  const ModulesCleanUp clean_up{d, service, services};
+  WriteBytes(d.root + L"mysql\\bin\\my.ini", "[mysqld]\r\nport=" + std::to_string(port + 1) + "\r\n");
 
   // The shell batch file starts %COMSPEC%: here the stand-in editor.
   SetEnvironmentVariableW(L"COMSPEC", (d.root + L"editor\\editor.exe").c_str());
@@ -592,6 +775,9 @@ void MainRun(const std::string& shots) {
   AnswerConfirm(p.id(), "Uninstall the Apache service?", IDYES);
   Check(p.WaitForMessage("Apache: Apache service installed or removed successfully!", mark), "service removed: line");
   Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "service removed");
+
+  OtherRowsSteps(p, d, services, shots);
+  SaveShot(p.window(), shots, "panel-rows-stopped");
 
   // The Config menu and the editor.
   ClickAsync(p.RowCtl(0, ui::kPartConfig));
@@ -694,6 +880,7 @@ void MainRun(const std::string& shots) {
   if (menu) ChooseMenuItem(menu, 13);  // Quit
   Check(p2.WaitForExit(kWaitMs) == 0, "tray Quit ends the program");
   ForceRemoveService(service);
+  CleanUpModules(d, services);  // before the tree goes; the guard's second pass finds nothing
   RemoveTree(d.root.substr(0, d.root.size() - 1));
 }
 
