@@ -26,24 +26,28 @@ namespace fs = std::filesystem;
 
 class WineModules : public control_test::WineModule {
  protected:
+  struct WindowSearch {
+    DWORD pid;
+    const wchar_t* title;
+    HWND found;
+  };
+
+  // A window-enumeration callback has the system's calling convention (on
+  // 32-bit Windows stdcall), which a lambda does not.
+  static BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM param) {
+    auto* s = reinterpret_cast<WindowSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(hwnd, &owner);
+    wchar_t text[64] = {};
+    GetWindowTextW(hwnd, text, 64);
+    if (owner == s->pid && std::wstring(text) == s->title) s->found = hwnd;
+    return TRUE;
+  }
+
   // The top-level window of process pid titled title, or null.
   static HWND WindowOf(std::uint32_t pid, const wchar_t* title) {
-    struct Search {
-      DWORD pid;
-      const wchar_t* title;
-      HWND found;
-    } search{pid, title, nullptr};
-    EnumWindows(
-        [](HWND hwnd, LPARAM param) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(param);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(hwnd, &owner);
-          wchar_t text[64] = {};
-          GetWindowTextW(hwnd, text, 64);
-          if (owner == s->pid && std::wstring(text) == s->title) s->found = hwnd;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    WindowSearch search{pid, title, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
 
