@@ -39,6 +39,11 @@ TEST(ImageFormats, EachFormatGivesItsNameBitsPerPixelAndSize) {
       {"tiff-mono.tif", "TIFF 1 11x3"},
   };
   const image::ImageDecoder* decoder = image::SystemImageDecoder();
+#if defined(CG_NO_IMAGE_LIBRARY)
+  // A build without an image library (32-bit Linux) analyses no image.
+  EXPECT_EQ(decoder, nullptr);
+  return;
+#endif
   ASSERT_NE(decoder, nullptr);
   for (const auto& c : cases) {
     const std::string data = ImageFixture(c.file);

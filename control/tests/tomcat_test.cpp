@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "module_fixture.h"
 #include "tomcat.h"
 
@@ -14,6 +16,9 @@ using State = IServiceManager::State;
 const control_test::Tagged L{"Tomcat"};
 const std::string kExe = "<root>tomcat\\bin\\tomcat7.exe";
 const std::string kServicePath = kExe + " //RS//Tomcat7";
+// The interpreter this machine offers: a 32-bit program on 64-bit Windows
+// sees the 64-bit one through the sysnative folder, any other program "cmd".
+const std::string kCmd = std::filesystem::exists(kSysnativeInterpreter) ? kSysnativeInterpreter : "cmd";
 const std::string kStart = "/c \"\"<root>catalina_start.bat\"\"";
 const std::string kStop = "/c \"\"<root>catalina_stop.bat\"\"";
 const ILauncher::ShellResult kRefused{false, 0, 1223};
@@ -134,9 +139,9 @@ TEST(TomcatModule, Cases) {
          m.Start();
          m.Stop();
        },
-       {L.N("尝试再一次启动 Tomcat 功能..."), L.D("命令执行 \"cmd\" \"" + kStart + "\""), L.D("Return code: 0"),
-        L.N("尝试再一次停止 Tomcat"), L.D("命令执行 \"cmd\" \"" + kStop + "\"")},
-       {{"execute", "open", "cmd", kStart, kSwMinimize}, {"open", "open", "cmd", kStop, kSwHide}}},
+       {L.N("尝试再一次启动 Tomcat 功能..."), L.D("命令执行 \"" + kCmd + "\" \"" + kStart + "\""), L.D("Return code: 0"),
+        L.N("尝试再一次停止 Tomcat"), L.D("命令执行 \"" + kCmd + "\" \"" + kStop + "\"")},
+       {{"execute", "open", kCmd, kStart, kSwMinimize}, {"open", "open", kCmd, kStop, kSwHide}}},
       {"a failing start script is reported through its exit code; hidden when TomcatVisible is off",
        [](ModuleFixture& f) {
          ScriptsOnly(f);
@@ -144,24 +149,24 @@ TEST(TomcatModule, Cases) {
          f.launcher.exit_code = 3;
        },
        [](tTomcat& m, ModuleFixture&) { m.Start(); },
-       {L.N("尝试再一次启动 Tomcat 功能..."), L.D("命令执行 \"cmd\" \"" + kStart + "\""), L.D("Return code: 3"),
+       {L.N("尝试再一次启动 Tomcat 功能..."), L.D("命令执行 \"" + kCmd + "\" \"" + kStart + "\""), L.D("Return code: 3"),
         L.E("Tomcat 服务安装停止错误返回代码: 3"), L.E("请确保您有Java JDK或JRE的安装和所需的端口是否免费"),
         L.E("检查 \"/ostrel/tomcat/logs\" 文件获取相关日志")},
-       {{"execute", "open", "cmd", kStart, kSwHide}}},
+       {{"execute", "open", kCmd, kStart, kSwHide}}},
       {"not installed: start only hints, stop still runs the stop script",
        NoPortChecks,
        [](tTomcat& m, ModuleFixture&) {
          m.Start();
          m.Stop();
        },
-       {L.E("请先安装 Tomcat 服务"), L.N("尝试再一次停止 Tomcat"), L.D("命令执行 \"cmd\" \"" + kStop + "\"")},
-       {{"open", "open", "cmd", kStop, kSwHide}}},
+       {L.E("请先安装 Tomcat 服务"), L.N("尝试再一次停止 Tomcat"), L.D("命令执行 \"" + kCmd + "\" \"" + kStop + "\"")},
+       {{"open", "open", kCmd, kStop, kSwHide}}},
       {"install runs catalina_service.bat with the name as configured",
        NoPortChecks,
        [](tTomcat& m, ModuleFixture&) { m.ServiceInstall(); },
        {L.N("Tomcat 安装服务..."),
-        L.D("命令执行 \"cmd\" \"/c \"\"<root>catalina_service.bat\" install Tomcat7\"\""), L.D("返回代码: 0")},
-       {{"execute", "runas", "cmd", "/c \"\"<root>catalina_service.bat\" install Tomcat7\"", kSwHide}}},
+        L.D("命令执行 \"" + kCmd + "\" \"/c \"\"<root>catalina_service.bat\" install Tomcat7\"\""), L.D("返回代码: 0")},
+       {{"execute", "runas", kCmd, "/c \"\"<root>catalina_service.bat\" install Tomcat7\"", kSwHide}}},
       {"a failed install offers the Java download page",
        NoPortChecks,
        [](tTomcat& m, ModuleFixture& f) {
@@ -170,10 +175,10 @@ TEST(TomcatModule, Cases) {
          m.ServiceInstall();
        },
        {L.N("Tomcat 安装服务..."),
-        L.D("命令执行 \"cmd\" \"/c \"\"<root>catalina_service.bat\" install Tomcat7\"\""), L.D("返回代码: 1223"),
+        L.D("命令执行 \"" + kCmd + "\" \"/c \"\"<root>catalina_service.bat\" install Tomcat7\"\""), L.D("返回代码: 1223"),
         L.E("Tomcat 服务安装停止错误返回代码: 1223"), L.E("请确保您有Java JDK或JRE的安装和所需的端口是否可用"),
         L.E("检查 \"/ostrel/tomcat/logs\" 文件获取相关日志")},
-       {{"execute", "runas", "cmd", "/c \"\"<root>catalina_service.bat\" install Tomcat7\"", kSwHide},
+       {{"execute", "runas", kCmd, "/c \"\"<root>catalina_service.bat\" install Tomcat7\"", kSwHide},
         {"ask", "", "Java JDK提示", "系统检测到你没有安装Java JDK, 是否需要现在下载!", 0},
         {"open", "open", kJavaDownloadPage, "", kSwShow}}},
       {"install with services disabled does nothing",
@@ -191,10 +196,10 @@ TEST(TomcatModule, Cases) {
          f.launcher.ok_chosen = true;
          m.ServiceUnInstall();
        },
-       {L.N("卸载服务..."), L.D("命令执行 \"cmd\" \"/c \"\"<root>catalina_service.bat\" remove Tomcat7\"\""),
+       {L.N("卸载服务..."), L.D("命令执行 \"" + kCmd + "\" \"/c \"\"<root>catalina_service.bat\" remove Tomcat7\"\""),
         L.D("返回代码: 1223"), L.E("Tomcat 服务安装停止错误返回代码: 1223"),
         L.E("请确保您有Java JDK或JRE的安装和所需的端口是否免费"), L.E("检查 \"/ostrel/tomcat/logs\" 文件获取相关日志")},
-       {{"execute", "runas", "cmd", "/c \"\"<root>catalina_service.bat\" remove Tomcat7\"", kSwHide}}},
+       {{"execute", "runas", kCmd, "/c \"\"<root>catalina_service.bat\" remove Tomcat7\"", kSwHide}}},
       {"a name a batch file would act on is refused; net still gets it quoted",
        [](ModuleFixture& f) {
          NoPortChecks(f);
@@ -217,8 +222,8 @@ TEST(TomcatModule, Cases) {
        },
        [](tTomcat& m, ModuleFixture&) { m.ServiceInstall(); },
        {L.N("Tomcat 安装服务..."),
-        L.D("命令执行 \"cmd\" \"/c \"\"<root>catalina_service.bat\" install Tomcat 7\"\""), L.D("返回代码: 0")},
-       {{"execute", "runas", "cmd", "/c \"\"<root>catalina_service.bat\" install Tomcat 7\"", kSwHide}}},
+        L.D("命令执行 \"" + kCmd + "\" \"/c \"\"<root>catalina_service.bat\" install Tomcat 7\"\""), L.D("返回代码: 0")},
+       {{"execute", "runas", kCmd, "/c \"\"<root>catalina_service.bat\" install Tomcat 7\"", kSwHide}}},
       {"admin opens the HTTP port, also for 80",
        NoPortChecks,
        [](tTomcat& m, ModuleFixture&) {
@@ -263,8 +268,8 @@ TEST(TomcatModule, Cases) {
        Join({{L.E("请先安装 Tomcat 服务"), L.N("检测到状态变化: Stopped")},
              kUnexpected,
              {L.N("检测到状态变化: Running"), L.N("尝试再一次停止 Tomcat"),
-              L.D("命令执行 \"cmd\" \"" + kStop + "\""), L.N("检测到状态变化: Stopped")}}),
-       {{"open", "open", "cmd", kStop, kSwHide}}},
+              L.D("命令执行 \"" + kCmd + "\" \"" + kStop + "\""), L.N("检测到状态变化: Stopped")}}),
+       {{"open", "open", kCmd, kStop, kSwHide}}},
       {"auto-start",
        NoPortChecks,
        [](tTomcat& m, ModuleFixture& f) {
@@ -286,8 +291,8 @@ TEST(TomcatModule, Cases) {
 TEST(TomcatModule, RootsInTheInterpreterLine) {
   const std::vector<Case> accepted = {
       {"stop script under a root with & ( ) and blanks", NoPortChecks, [](tTomcat& m, ModuleFixture&) { m.Stop(); },
-       {L.N("尝试再一次停止 Tomcat"), L.D("命令执行 \"cmd\" \"" + kStop + "\"")},
-       {{"open", "open", "cmd", kStop, kSwHide}}},
+       {L.N("尝试再一次停止 Tomcat"), L.D("命令执行 \"" + kCmd + "\" \"" + kStop + "\"")},
+       {{"open", "open", kCmd, kStop, kSwHide}}},
   };
   control_test::RunModuleCases<tTomcat>(accepted, Prepare, "a&b (x) c");
   const std::vector<Case> refused = {

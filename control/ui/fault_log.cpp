@@ -1,5 +1,6 @@
 #include "fault_log.h"
 
+#include <csetjmp>
 #include <cstdio>
 
 #include "win_text.h"
@@ -19,6 +20,7 @@ thread_local Frames g_throw;
 
 struct FaultState {
   CONTEXT recovery{};
+  std::jmp_buf recovery_jump{};
   DWORD ui_thread = 0;
   volatile bool dispatching = false;
   bool pending = false;
@@ -91,6 +93,13 @@ void WalkFrames(const CONTEXT& fault, Frames& out) {
 #endif
 }
 
+#if !defined(__x86_64__)
+// 32-bit Windows chains exception registrations through the stack, so the
+// frames between the recovery point and the fault must be unwound, not just
+// left: the faulting thread jumps here, and longjmp unwinds to the loop.
+[[noreturn]] void ResumeAtRecoveryPoint() { std::longjmp(State().recovery_jump, 1); }
+#endif
+
 LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
   FaultState& s = State();
   const DWORD code = info->ExceptionRecord->ExceptionCode;
@@ -103,7 +112,11 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
   s.code = code;
   s.address = address;
   WalkFrames(*info->ContextRecord, s.frames);
+#if defined(__x86_64__)
   *info->ContextRecord = s.recovery;
+#else
+  info->ContextRecord->Eip = reinterpret_cast<DWORD>(&ResumeAtRecoveryPoint);
+#endif
   return EXCEPTION_CONTINUE_EXECUTION;
 }
 
@@ -142,6 +155,8 @@ void InstallFaultHandler() {
 }
 
 CONTEXT* RecoveryContext() { return &State().recovery; }
+
+std::jmp_buf& RecoveryJump() { return State().recovery_jump; }
 
 void SetDispatching(bool on) { State().dispatching = on; }
 

@@ -8,7 +8,8 @@
 // the user-interface thread while a message is being dispatched: a vectored
 // handler records the fault and its frames and resumes the message loop at
 // its recovery point, so the program carries on. The loop calls
-// RtlCaptureContext(RecoveryContext()) right before it fetches a message,
+// RtlCaptureContext(RecoveryContext()) right before it fetches a message
+// (32-bit: setjmp(RecoveryJump()), as the frames in between must be unwound),
 // SetDispatching(true/false) around the dispatch, and TakeFault() after the
 // recovery point to learn whether it was resumed there.
 // A frame is formatted "[ADDRESS] module+0xOFFSET" (module base name, or
@@ -17,6 +18,7 @@
 
 #include <windows.h>
 
+#include <csetjmp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@ std::vector<std::string> ThrowFrames();
 
 void InstallFaultHandler();
 CONTEXT* RecoveryContext();
+std::jmp_buf& RecoveryJump();
 void SetDispatching(bool on);
 std::optional<FaultReport> TakeFault();
 

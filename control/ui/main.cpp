@@ -24,19 +24,22 @@ using namespace control;
 // The message loop. A structured exception raised while a message is being
 // dispatched resumes the loop at its recovery point (fault_log.h).
 int RunLoop(ui::MainWindow& window) {
-  MSG msg{};
   for (;;) {
+#if defined(__x86_64__)
     RtlCaptureContext(ui::RecoveryContext());
+#else
+    setjmp(ui::RecoveryJump());
+#endif
     ui::SetDispatching(false);
     if (auto fault = ui::TakeFault()) window.LogFault(fault->message, fault->frames);
+    MSG msg{};
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got <= 0) break;
+    if (got <= 0) return static_cast<int>(msg.wParam);
     ui::SetDispatching(true);
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
     ui::SetDispatching(false);
   }
-  return static_cast<int>(msg.wParam);
 }
 
 }  // namespace

@@ -276,7 +276,9 @@ class WineTomcat : public WineModules {
 
 TEST_F(WineTomcat, ServiceThroughTheRealInterpreterAndNet) {
   tTomcat m(env);
-  EXPECT_EQ(interpreter, "cmd");  // a 64-bit program sees no sysnative folder
+  // A 64-bit program sees no sysnative folder; a 32-bit one on 64-bit
+  // Windows reaches the 64-bit interpreter through it.
+  EXPECT_EQ(interpreter, sizeof(void*) == 4 ? std::string(kSysnativeInterpreter) : std::string("cmd"));
   EXPECT_EQ(log.lines, (Lines{L.D("检查所需的工具..."), L.D("请检查服务名 (name=\"" + name + "\"): Tomcat 服务没有安装"),
                               L.D("Tomcat提示：服务未安装"), L.D("正在检查默认端口...")}));
   ServiceScript(m, false);
