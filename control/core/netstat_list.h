@@ -26,7 +26,7 @@
 //                           Both answer "" and the nsActive colours for a
 //                           line or column that does not exist (a list view
 //                           asking with a stale item count).
-//   CompareEntries(a, b, c) the sign of the spec'd weighted comparison:
+//   CompareEntries(a, b, c) the sign of the weighted comparison:
 //       column 0 address, port, PID; 1 port, address, PID; 2 PID, address,
 //       port; 3 name (ASCII letters folded), address, port, PID; any other
 //       column compares equal. Addresses compare numerically (AddrR).

@@ -21,6 +21,7 @@
 #include "fixture.h"
 #include "format.h"
 #include "gui_check.h"
+#include "gui_controls.h"
 #include "gui_dialog_layout.h"
 #include "gui_screenshot.h"
 #include "gui_window.h"
@@ -270,8 +271,9 @@ void CheckUsage(HWND main) {
         "usage texts top to bottom");
   Shot(usage, "usage");
   Click(GetDlgItem(usage, 1));
+  // The dialog is destroyed when its modal loop ends, a moment after the click.
+  Check(WaitUntil([&] { return !IsWindow(usage); }, kWaitMs), "Done closes USAGE");
   Settle(main);
-  Check(!IsWindow(usage), "Done closes USAGE");
 }
 
 void CheckPicker(HWND main, HWND container) {
