@@ -44,6 +44,57 @@ inline constexpr int kNetLegendNew = 103;
 inline constexpr int kNetLegendOld = 104;
 inline constexpr int kNetStatusBar = 105;
 
+// The settings dialog (TfConfig). Its "取消" is IDCANCEL, so Esc presses it.
+inline constexpr wchar_t kConfigDialogClass[] = L"TfConfig";
+inline constexpr int kCfgEditorLabel = 100;
+inline constexpr int kCfgEditor = 101;
+inline constexpr int kCfgSelectEditor = 102;
+inline constexpr int kCfgBrowserLabel = 103;
+inline constexpr int kCfgBrowser = 104;
+inline constexpr int kCfgSelectBrowser = 105;
+inline constexpr int kCfgAutostartGroup = 110;
+inline constexpr int kCfgASApache = 111;  // then MySQL, FileZilla, Corvane, Tomcat
+inline constexpr int kCfgAutostartLabel = 116;
+inline constexpr int kCfgMinimized = 120;
+inline constexpr int kCfgTomcatVisible = 121;
+inline constexpr int kCfgCheckDefaultPorts = 122;
+inline constexpr int kCfgDebug = 123;
+inline constexpr int kCfgDebugDetails = 124;
+inline constexpr int kCfgLanguage = 130;
+inline constexpr int kCfgServiceSettings = 131;
+inline constexpr int kCfgUserDefined = 132;
+inline constexpr int kCfgLogSettings = 133;
+inline constexpr int kCfgSave = 140;
+
+// The service and port settings dialog (TfServiceSettings): its edits are
+// kSvcFieldBase + the field's place in the check order, their labels
+// kSvcLabelBase + the same; "取消" is IDCANCEL, "保存" IDOK (the default).
+inline constexpr wchar_t kServiceSettingsClass[] = L"TfServiceSettings";
+inline constexpr int kSvcExplanation = 200;
+inline constexpr int kSvcPages = 201;
+inline constexpr int kSvcGroup = 202;
+inline constexpr int kSvcFieldBase = 210;
+inline constexpr int kSvcLabelBase = 240;
+
+// The log font dialog (TfLogOptions); "取消" is IDCANCEL.
+inline constexpr wchar_t kLogOptionsClass[] = L"TfLogOptions";
+inline constexpr int kLogFontLabel = 300;
+inline constexpr int kLogFontEdit = 301;
+inline constexpr int kLogFontSizeLabel = 302;
+inline constexpr int kLogFontSizeEdit = 303;
+inline constexpr int kLogFontSelect = 304;
+inline constexpr int kLogFontSave = 305;
+
+// The help dialog (TfHelp); "关闭" is IDCANCEL.
+inline constexpr wchar_t kHelpDialogClass[] = L"TfHelp";
+inline constexpr int kHelpMainProg = 400;
+inline constexpr int kHelpSecondProg = 401;
+inline constexpr int kHelpEngLabel = 402;
+inline constexpr int kHelpEngLink = 403;
+inline constexpr int kHelpGerLabel = 404;
+inline constexpr int kHelpGerLink = 405;
+inline constexpr int kHelpReadMe = 406;
+
 inline constexpr int kTrayShowHide = 2000;
 inline constexpr int kTrayQuit = 2001;
 inline constexpr int kTrayControlBase = 2010;

@@ -9,6 +9,7 @@
 #include "fileio.h"
 #include "launch.h"
 #include "main_window.h"
+#include "pixel_dialog.h"
 #include "netstat.h"
 #include "processes.h"
 #include "services.h"
@@ -36,8 +37,10 @@ int RunLoop(ui::MainWindow& window) {
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got <= 0) return static_cast<int>(msg.wParam);
     ui::SetDispatching(true);
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    if (!ui::PixelDialog::IsModelessMessage(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
     ui::SetDispatching(false);
   }
 }

@@ -44,7 +44,30 @@ MainWindow::MainWindow(const PanelServices& s)
       netstat_window_(s.netstat, s.processes,
                       [this](const std::string& message, const std::vector<std::string>& frames) {
                         LogFault(message, frames);
-                      }) {}
+                      }),
+      settings_store_(s.box),
+      service_settings_(settings_store_, [this](const std::string& message, const std::vector<std::string>& frames) {
+        LogFault(message, frames);
+      }),
+      log_options_(
+          settings_store_, [this](const std::string& name, int size) { SetLogFont(name, size); },
+          [this](const std::string& message, const std::vector<std::string>& frames) { LogFault(message, frames); }),
+      config_dialog_(
+          settings_store_, service_settings_, log_options_, [this] { return Origin(); },
+          [this](const std::string& message, const std::vector<std::string>& frames) { LogFault(message, frames); }),
+      help_dialog_(s.launch, [this](const std::string& message, const std::vector<std::string>& frames) {
+        LogFault(message, frames);
+      }) {}
+
+bool MainWindow::PanelSettingsStore::Save(const tConfig& cfg) {
+  return SettingsFileStore(Process().SettingsPath, box_).Save(cfg);
+}
+
+POINT MainWindow::Origin() const {
+  RECT r{};
+  GetWindowRect(hwnd_, &r);
+  return {r.left, r.top};
+}
 
 MainWindow::~MainWindow() {
   SetLogSink(nullptr);
@@ -73,6 +96,8 @@ bool MainWindow::Create(const SystemFacts& facts) {
   CreateMenus();
   AddTrayIcon();
   if (!netstat_window_.Create(hwnd_)) EnableWindow(GetDlgItem(hwnd_, kNetstatButton), FALSE);
+  if (!config_dialog_.CreateModeless(hwnd_)) EnableWindow(GetDlgItem(hwnd_, kConfigButton), FALSE);
+  if (!help_dialog_.CreateModeless(hwnd_)) EnableWindow(GetDlgItem(hwnd_, kHelpButton), FALSE);
   bool go_on = true;
   try {
     go_on = form_.FormCreate(facts);
@@ -190,6 +215,7 @@ void MainWindow::ProcessMessages() {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
+    if (PixelDialog::IsModelessMessage(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -269,6 +295,16 @@ void MainWindow::OnCommand(int id) {
     case kExplorerButton: ExplorerClick(Process().Root, services_.launch); break;
     case kServicesButton: SCMClick(services_.launch); break;
     case kNetstatButton: ShowNetstat(); break;
+    case kConfigButton: {
+      const POINT at = Origin();
+      config_dialog_.ShowAt(at.x, at.y);
+      break;
+    }
+    case kHelpButton: {
+      const POINT at = Origin();
+      help_dialog_.ShowAt(at.x, at.y);
+      break;
+    }
     case kLogCopy: log_.Copy(); break;
     case kLogSelectAll: log_.SelectAll(); break;
     default: break;

@@ -1,7 +1,8 @@
 // main_window.h - MainWindow: the Win32 window of TfMain (client area
 // 725 x 486, fixed border, close button only), its controls, tray icon and
-// menus, and the network listener window (netstat_window.h) its Netstat
-// button shows; the Shell, Explorer and Services buttons and the logo call
+// menus, the network listener window (netstat_window.h) its Netstat
+// button shows, the settings dialogs (settings_windows.h) of its Config
+// button and the help dialog (help_dialog.h) of its Help button; the Shell, Explorer and Services buttons and the logo call
 // the launchers (launchers.h). It is the panel view and the log sink of the
 // panel, and forwards every event to TfMain; handlers run inside the
 // exception guard, which logs an exception that escapes them with module
@@ -17,11 +18,13 @@
 
 #include "control_ids.h"
 #include "glyphs.h"
+#include "help_dialog.h"
 #include "log_view.h"
 #include "main_form.h"
 #include "netstat_window.h"
 #include "panel_view.h"
 #include "row_view.h"
+#include "settings_windows.h"
 
 namespace control::ui {
 
@@ -94,6 +97,17 @@ class MainWindow : public IPanelView, public ILogSink {
   void TrayMenu();
   void FaultTest(WPARAM kind);
   void ShowNetstat();
+  POINT Origin() const;
+
+  // Saves Config() to the settings file of this run (Process().SettingsPath).
+  class PanelSettingsStore : public ISettingsStore {
+   public:
+    explicit PanelSettingsStore(IMessageBox& box) : box_(box) {}
+    bool Save(const tConfig& cfg) override;
+
+   private:
+    IMessageBox& box_;
+  };
 
   PanelServices services_;
   TfMain form_;
@@ -105,6 +119,11 @@ class MainWindow : public IPanelView, public ILogSink {
   Glyphs glyphs_;
   LogView log_;
   NetstatWindow netstat_window_;
+  PanelSettingsStore settings_store_;
+  ServiceSettingsDialog service_settings_;
+  LogOptionsDialog log_options_;
+  ConfigDialog config_dialog_;
+  HelpDialog help_dialog_;
   std::array<std::unique_ptr<RowView>, 5> rows_;
   HMENU systray_ = nullptr, log_menu_ = nullptr, general_ = nullptr;
   std::vector<MenuEntry> general_items_;

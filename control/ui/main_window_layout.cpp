@@ -76,9 +76,7 @@ void MainWindow::CreateControls() {
                 {"完全退出", kQuitButton}};
   int y = 9;
   for (const auto& c : column) {
-    HWND b = Child(L"BUTTON", _(c.id), BS_PUSHBUTTON, 631, y, 92, 28, c.ctl, font_);
-    // The settings and help dialogs are not part of this program yet.
-    if (c.ctl == kConfigButton || c.ctl == kHelpButton) EnableWindow(b, FALSE);
+    Child(L"BUTTON", _(c.id), BS_PUSHBUTTON, 631, y, 92, 28, c.ctl, font_);
     y += 32;
   }
 

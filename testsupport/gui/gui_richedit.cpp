@@ -64,4 +64,18 @@ std::vector<ColourRun> RichRuns(HWND edit, int from, int to) {
   return runs;
 }
 
+RichFont RichFontAt(HWND edit, int index) {
+  RemoteBlock block(edit, sizeof(CHARFORMAT2W));
+  CHARFORMAT2W cf{};
+  cf.cbSize = sizeof cf;
+  cf.dwMask = CFM_FACE | CFM_SIZE;
+  if (!block.ok() || !block.Write(&cf, sizeof cf)) return {};
+  SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(index), static_cast<LPARAM>(index + 1));
+  SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION, block.at());
+  SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+  if (!block.Read(&cf, sizeof cf)) return {};
+  constexpr int kTwipsPerPoint = 20;
+  return {Utf8(cf.szFaceName), static_cast<int>(cf.yHeight / kTwipsPerPoint)};
+}
+
 }  // namespace guitest

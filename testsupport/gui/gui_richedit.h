@@ -23,4 +23,13 @@ std::string RichText(HWND edit);
 // the text and the view scrolled to the left.
 std::vector<ColourRun> RichRuns(HWND edit, int from = 0, int to = -1);
 
+struct RichFont {
+  std::string face;  // UTF-8
+  int points = 0;
+  bool operator==(const RichFont&) const = default;
+};
+// The font of the character at `index` (its face and size in whole points);
+// an empty face when it cannot be read.
+RichFont RichFontAt(HWND edit, int index);
+
 }  // namespace guitest

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "gui_text.h"
+
 namespace guitest {
 namespace {
 
@@ -9,6 +11,7 @@ struct Search {
   DWORD pid;
   const std::string* title;
   HWND found;
+  bool utf8 = false;
 };
 
 BOOL CALLBACK MatchDialog(HWND window, LPARAM lparam) {
@@ -18,7 +21,8 @@ BOOL CALLBACK MatchDialog(HWND window, LPARAM lparam) {
   if (pid != search->pid || !IsWindowVisible(window)) return TRUE;
   char cls[64] = {};
   GetClassNameA(window, cls, sizeof cls);
-  if (std::string(cls) != "#32770" || TextOf(window) != *search->title) return TRUE;
+  if (std::string(cls) != "#32770") return TRUE;
+  if ((search->utf8 ? TextUtf8(window) : TextOf(window)) != *search->title) return TRUE;
   search->found = window;
   return FALSE;
 }
@@ -72,6 +76,23 @@ HWND WaitForDialog(DWORD pid, const std::string& title, DWORD ms) {
     Sleep(50);
   } while (GetTickCount64() < until);
   return nullptr;
+}
+
+HWND WaitForDialogUtf8(DWORD pid, const std::string& title, DWORD ms) {
+  const ULONGLONG until = GetTickCount64() + ms;
+  do {
+    Search search{pid, &title, nullptr, true};
+    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) return search.found;
+    Sleep(50);
+  } while (GetTickCount64() < until);
+  return nullptr;
+}
+
+std::string TextUtf8(HWND window) {
+  wchar_t text[1024] = {};
+  const LRESULT length = SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+  return Utf8(std::wstring(text, static_cast<std::size_t>(length < 0 ? 0 : length)));
 }
 
 std::string TextOf(HWND window) {

@@ -35,6 +35,10 @@ class Program {
 HWND WaitForDialog(DWORD pid, const std::string& title, DWORD ms);
 
 std::string TextOf(HWND window);
+// As WaitForDialog and TextOf, with the texts in UTF-8 (read as UTF-16),
+// for titles and captions outside the ANSI code page.
+HWND WaitForDialogUtf8(DWORD pid, const std::string& title, DWORD ms);
+std::string TextUtf8(HWND window);
 // Texts of the child windows of class "Static" that have text.
 std::vector<std::string> StaticTexts(HWND dialog);
 void SetText(HWND window, const std::string& text);

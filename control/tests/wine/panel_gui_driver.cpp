@@ -23,6 +23,7 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -333,8 +334,7 @@ void CheckLayout(const Panel& p) {
   int y = 9;
   for (int id = ui::kConfigButton; id <= ui::kQuitButton; ++id, y += 32) {
     Check(SameRect(ClientRectInParent(p.Ctl(id)), 631, y, 92, 28), "right-hand button " + TextOf(p.Ctl(id)) + " place");
-    const bool enabled = id != ui::kConfigButton && id != ui::kHelpButton;  // their dialogs are still missing
-    Check(IsEnabled(p.Ctl(id)) == enabled, "right-hand button " + TextOf(p.Ctl(id)) + (enabled ? " enabled" : " disabled"));
+    Check(IsEnabled(p.Ctl(id)), "right-hand button " + TextOf(p.Ctl(id)) + " enabled");
   }
   Check(SameRect(ClientRectInParent(p.log()), 8, 240, 713, 217), "log view at (8, 240), 713 x 217");
   Check(!IsEnabled(p.Ctl(ui::kStatusBar)), "status bar disabled");
@@ -676,6 +676,324 @@ struct ModulesCleanUp {
 
 // The main run: layout, start-up lines, service, start/stop, tray, menus,
 // editor, close/show, quit and the log file.
+// A message box of the panel with this caption: its text, then OK. Empty
+// when none appeared.
+std::string AnswerBox(DWORD pid, const std::string& caption) {
+  HWND box = WaitForDialogUtf8(pid, caption, kWaitMs);
+  if (!box) return "";
+  std::string text;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    GetClassNameA(c, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") == 0 && !TextUtf8(c).empty()) text = TextUtf8(c);
+  }
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kWaitMs);
+  return text;
+}
+
+// Presses Esc in `control` the way the keyboard does: through the panel's
+// message loop.
+void PressEscape(HWND control) {
+  PostMessageW(control, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  PostMessageW(control, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
+}
+
+// Where the value of `key` in `section` of a settings file starts, or npos.
+std::size_t ValueAt(const std::string& ini, const std::string& section, const std::string& key) {
+  const std::size_t s = ini.find("[" + section + "]\r\n");
+  if (s == std::string::npos) return s;
+  const std::size_t at = ini.find("\r\n" + key + "=", s);
+  const std::size_t next = ini.find("\r\n[", s + 1);
+  if (at == std::string::npos || (next != std::string::npos && at > next)) return std::string::npos;
+  return at + 2 + key.size() + 1;
+}
+
+std::string KeyValue(const std::string& ini, const std::string& section, const std::string& key) {
+  const std::size_t from = ValueAt(ini, section, key);
+  return from == std::string::npos ? "<no " + key + ">" : ini.substr(from, ini.find("\r\n", from) - from);
+}
+
+// The settings file with `key` of `section` set to `value`.
+std::string WithKey(std::string ini, const std::string& section, const std::string& key, const std::string& value) {
+  const std::size_t from = ValueAt(ini, section, key);
+  if (from == std::string::npos) return ini + "<no " + key + ">";
+  return ini.replace(from, ini.find("\r\n", from) - from, value);
+}
+
+// The settings dialog: its place and controls, the debug detail list, Esc,
+// a save that changes one key, the service and port settings with every
+// refusal, the log font through the font chooser.
+void ConfigDialogSteps(const Panel& p, const Distribution& d, const std::string& shots) {
+  const POINT origin = [&] {
+    RECT r{};
+    GetWindowRect(p.window(), &r);
+    return POINT{r.left, r.top};
+  }();
+  ClickAsync(p.Ctl(ui::kConfigButton));
+  HWND w = WaitForWindow(p.id(), "TfConfig", "", kWaitMs);
+  Check(w != nullptr, "Config shows the settings dialog");
+  if (!w) return;
+  auto ctl = [&](int id) { return ControlById(w, id); };
+  CheckText(TextOf(w), "Config", "settings dialog caption");
+  RECT r{}, client{};
+  GetWindowRect(w, &r);
+  GetClientRect(w, &client);
+  Check(r.left == origin.x && r.top == origin.y, "settings dialog at the main window's left and top");
+  Check(client.right == 343 && client.bottom == 397, "settings dialog client area 343 x 397");
+  Check(IsEnabled(p.window()), "the main window stays usable (not modal)");
+  CheckText(TextOf(ctl(ui::kCfgEditor)), d.EditorPath(), "editor field from the settings");
+  CheckText(TextOf(ctl(ui::kCfgBrowserLabel)), "Browser (empty = system default)", "browser label");
+  Check(!IsEnabled(ctl(ui::kCfgLanguage)) && !IsEnabled(ctl(ui::kCfgUserDefined)),
+        "Change Language and User Defined Files disabled");
+  CheckText(TextOf(ctl(ui::kCfgLanguage)), "Change Language", "language button text");
+  Check(PixelAtCentre(ctl(ui::kCfgAutostartLabel), 0, 0) != CLR_INVALID, "autostart label drawn");
+  Check(!IsChecked(ctl(ui::kCfgDebug)) && !IsWindowVisible(ctl(ui::kCfgDebugDetails)),
+        "debug off: the detail list hidden");
+  Click(ctl(ui::kCfgDebug));
+  Check(IsWindowVisible(ctl(ui::kCfgDebugDetails)) != FALSE, "ticking debug shows the detail list");
+  Check(SendMessageW(ctl(ui::kCfgDebugDetails), CB_GETCURSEL, 0, 0) == 0, "detail list shows level 0");
+  SaveShot(w, shots, "panel-config-dialog");
+  Click(ctl(ui::kCfgDebug));
+  Check(!IsWindowVisible(ctl(ui::kCfgDebugDetails)), "unticking debug hides it at once");
+
+  // Esc: nothing saved, the next showing starts from the settings again.
+  const std::string ini_before = ReadBytes(d.Ini());
+  SetText(ctl(ui::kCfgEditor), "changed.exe");
+  Click(ctl(ui::kCfgMinimized));
+  PressEscape(ctl(ui::kCfgEditor));
+  Check(WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs), "Esc closes the settings dialog");
+  Check(ReadBytes(d.Ini()) == ini_before, "Esc saves nothing");
+  ClickAsync(p.Ctl(ui::kConfigButton));
+  Check(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, kWaitMs), "Config shows it again");
+  CheckText(TextOf(ctl(ui::kCfgEditor)), d.EditorPath(), "after Esc the editor field is the stored one");
+  Check(!IsChecked(ctl(ui::kCfgMinimized)), "after Esc the box is the stored one");
+
+  // A save without changes writes every key; a second one changing the
+  // browser (typed with blanks around it) changes that line only.
+  ClickAsync(ctl(ui::kCfgSave));
+  CheckText(AnswerBox(p.id(), "温馨提示:"), "配置修改成功!", "save: the success box");
+  Check(WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs), "save closes the dialog");
+  const std::string full = ReadBytes(d.Ini());
+  Check(full.find("\r\nBrowser=\r\n") != std::string::npos, "save writes every key");
+  ClickAsync(p.Ctl(ui::kConfigButton));
+  WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, kWaitMs);
+  SetText(ctl(ui::kCfgBrowser), "  " + d.EditorPath() + " ");
+  ClickAsync(ctl(ui::kCfgSave));
+  AnswerBox(p.id(), "温馨提示:");
+  WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs);
+  Check(ReadBytes(d.Ini()) == WithKey(full, "Common", "Browser", d.EditorPath()),
+        "the browser saved without its blanks, every other byte as it was");
+}
+
+// The service and port settings dialog, opened from the settings dialog.
+void ServiceSettingsSteps(const Panel& p, const Distribution& d, const std::string& shots) {
+  HWND config = WaitForWindow(p.id(), "TfConfig", "", 0, false);
+  ClickAsync(p.Ctl(ui::kConfigButton));
+  WaitUntil([&] { return IsWindowVisible(config) != FALSE; }, kWaitMs);
+  ClickAsync(ControlById(config, ui::kCfgServiceSettings));
+  HWND w = WaitForWindow(p.id(), "TfServiceSettings", "", kWaitMs);
+  Check(w != nullptr, "the service and port settings dialog shows");
+  if (!w) return;
+  auto field = [&](int i) { return ControlById(w, ui::kSvcFieldBase + i); };
+  CheckText(TextOf(w), "Service Settings", "service settings caption");
+  RECT r{}, client{};
+  GetWindowRect(w, &r);
+  GetClientRect(w, &client);
+  Check(client.right == 475 && client.bottom == 235, "client area 475 x 235");
+  const int cx = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
+  Check(std::abs(r.left - cx) <= 1, "centred on the screen");
+  Check(!IsEnabled(config), "modal: the settings dialog waits");
+  HWND tabs = ControlById(w, ui::kSvcPages);
+  Check(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 4 && TextOf(ControlById(w, ui::kSvcGroup)) == "Tomcat Settings",
+        "opens on the Tomcat page");
+  Check(IsWindowVisible(field(15)) && !IsWindowVisible(field(0)), "only the Tomcat fields shown");
+  SaveShot(w, shots, "panel-service-settings");
+  // A click on the first tab shows the Apache page.
+  PostMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 10));
+  PostMessageW(tabs, WM_LBUTTONUP, 0, MAKELPARAM(15, 10));
+  Check(WaitUntil([&] { return TextOf(ControlById(w, ui::kSvcGroup)) == "Apache Settings"; }, kWaitMs),
+        "a click on the Apache tab shows its page");
+  Check(IsWindowVisible(field(0)) && !IsWindowVisible(field(15)), "only the Apache fields shown");
+  std::vector<std::string> original;
+  for (int i = 0; i < 19; ++i) original.push_back(TextOf(field(i)));
+  CheckText(TextOf(field(2)), "-1", "SSL port from the settings");
+  SaveShot(w, shots, "panel-service-settings-apache");
+
+  // Every refusal, one box each in the order of the fields; the dialog stays.
+  const std::string ini_before = ReadBytes(d.Ini());
+  SetText(field(0), "Apache 2");
+  SetText(field(1), "80a");
+  SetText(field(3), "my\"sql");
+  SetText(field(4), "");
+  SetText(field(5), "   ");
+  SetText(field(16), "0");
+  ClickAsync(ControlById(w, IDOK));
+  const std::vector<std::string> expected = {
+      "Apache Name: \"Apache 2\" is not a valid name.", "Apache Main: \"80a\" is not a valid number.",
+      "MySQL Name: \"my\"sql\" is not a valid name.", "MySQL: \"\" is not a valid number.",
+      "FileZilla Name: \"   \" is not a valid name."};
+  for (const auto& e : expected) CheckText(AnswerBox(p.id(), "ostrel-control"), e, "refusal box: " + e);
+  Check(WaitForDialog(p.id(), "ostrel-control", 500) == nullptr, "no further box");
+  Check(IsWindowVisible(w) != FALSE, "refusals keep the dialog open");
+  Check(ReadBytes(d.Ini()) == ini_before, "refusals save nothing");
+
+  // Fixed: saved and closed; only the Tomcat port changed in the file.
+  for (int i : {0, 1, 3, 4}) SetText(field(i), original[static_cast<std::size_t>(i)]);
+  SetText(field(5), "");
+  ClickAsync(ControlById(w, IDOK));
+  CheckText(AnswerBox(p.id(), "ostrel-control"), "FileZilla Name: \"\" is not a valid name.", "empty name refused");
+  SetText(field(5), original[5]);
+  ClickAsync(ControlById(w, IDOK));
+  Check(WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); }, kWaitMs), "all valid: saved and closed");
+  std::string expected_ini = WithKey(ini_before, "ServicePorts", "Tomcat", "0");
+  Check(ReadBytes(d.Ini()) == expected_ini, "port 0 accepted; every other byte as it was");
+  if (ReadBytes(d.Ini()) != expected_ini) std::printf("%s\n---\n%s\n", ReadBytes(d.Ini()).c_str(), expected_ini.c_str());
+
+  // Again: the Apache page (the last shown); Esc closes without saving.
+  ClickAsync(ControlById(config, ui::kCfgServiceSettings));
+  w = WaitForWindow(p.id(), "TfServiceSettings", "", kWaitMs);
+  if (!w) return;
+  Check(TextOf(ControlById(w, ui::kSvcGroup)) == "Apache Settings", "reopens on the page last shown");
+  CheckText(TextOf(field(16)), "0", "fields refilled from the settings");
+  SetText(field(16), "12345");
+  PressEscape(field(16));
+  Check(WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); }, kWaitMs), "Esc closes it");
+  Check(ReadBytes(d.Ini()) == expected_ini, "Esc saves nothing");
+  // The Tomcat port back as it was, for the rest of the run.
+  ClickAsync(ControlById(config, ui::kCfgServiceSettings));
+  w = WaitForWindow(p.id(), "TfServiceSettings", "", kWaitMs);
+  if (!w) return;
+  SetText(field(16), KeyValue(ini_before, "ServicePorts", "Tomcat"));
+  ClickAsync(ControlById(w, IDOK));
+  Check(WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); }, kWaitMs) && ReadBytes(d.Ini()) == ini_before,
+        "the port restored: the file as before");
+  PostMessageW(config, WM_COMMAND, IDCANCEL, 0);
+  WaitUntil([&] { return !IsWindowVisible(config); }, kWaitMs);
+}
+
+// Wine's font chooser ("Font"): the face and size chosen in its lists,
+// then OK, Cancel or Apply (`command`).
+constexpr int kChooserFaceList = 0x470, kChooserSizeList = 0x472, kChooserApply = 0x402;
+bool UseFontChooser(DWORD pid, const std::string& face, const std::string& size, int command) {
+  HWND fd = WaitForDialog(pid, "Font", kWaitMs);
+  if (!fd) return false;
+  const struct {
+    int id;
+    const std::string& text;
+  } lists[] = {{kChooserFaceList, face}, {kChooserSizeList, size}};
+  for (const auto& l : lists) {
+    if (l.text.empty()) continue;
+    HWND list = GetDlgItem(fd, l.id);
+    const std::wstring text = Wide(l.text);
+    if (SendMessageW(list, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())) ==
+        CB_ERR) {
+      return false;
+    }
+    SendMessageW(fd, WM_COMMAND, MAKEWPARAM(l.id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  }
+  PostMessageW(fd, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(fd, command)));
+  return true;
+}
+
+// The log font dialog, opened from the settings dialog: the chooser's
+// Cancel keeps the font shown, its OK shows the chosen one, "取消" changes
+// nothing, "保存" changes the log view at once and the settings file.
+void LogFontSteps(const Panel& p, const Distribution& d, const std::string& shots) {
+  HWND config = WaitForWindow(p.id(), "TfConfig", "", 0, false);
+  const RichFont log_font = RichFontAt(p.log(), 0);
+  auto open = [&] {
+    ClickAsync(p.Ctl(ui::kConfigButton));
+    WaitUntil([&] { return IsWindowVisible(config) != FALSE; }, kWaitMs);
+    ClickAsync(ControlById(config, ui::kCfgLogSettings));
+    return WaitForWindow(p.id(), "TfLogOptions", "", kWaitMs);
+  };
+  HWND w = open();
+  Check(w != nullptr, "the log font dialog shows");
+  if (!w) return;
+  CheckText(TextOf(w), "Log Options", "log font dialog caption");
+  RECT r{}, client{}, main_rect{};
+  GetWindowRect(w, &r);
+  GetClientRect(w, &client);
+  GetWindowRect(p.window(), &main_rect);
+  Check(client.right == 264 && client.bottom == 147, "client area 264 x 147");
+  Check(r.left == main_rect.left && r.top == main_rect.top, "at the main window's left and top");
+  HWND face = ControlById(w, ui::kLogFontEdit), size = ControlById(w, ui::kLogFontSizeEdit);
+  const std::string shown_face = TextOf(face), shown_size = TextOf(size);
+  Check(shown_face == log_font.face && shown_size == std::to_string(log_font.points),
+        "the edits show the log view's font (" + shown_face + " " + shown_size + ")");
+  Check(!IsEnabled(face) && !IsEnabled(size), "both edits disabled");
+  SaveShot(w, shots, "panel-log-font");
+  const std::string ini_before = ReadBytes(d.Ini());
+
+  // The chooser cancelled: the edits as they were.
+  ClickAsync(ControlById(w, ui::kLogFontSelect));
+  Check(UseFontChooser(p.id(), "Courier New", "12", IDCANCEL), "chooser: Courier New 12 picked, then Cancel");
+  Check(WaitUntil([&] { return WaitForDialog(p.id(), "Font", 0) == nullptr; }, kWaitMs), "chooser closed");
+  Check(TextOf(face) == shown_face && TextOf(size) == shown_size, "chooser cancelled: the edits unchanged");
+
+  // OK in the chooser, then "取消": nothing changes.
+  ClickAsync(ControlById(w, ui::kLogFontSelect));
+  Check(UseFontChooser(p.id(), "Courier New", "12", IDOK), "chooser: Courier New 12, OK");
+  Check(WaitUntil([&] { return TextOf(face) == "Courier New" && TextOf(size) == "12"; }, kWaitMs),
+        "the edits show Courier New 12");
+  ClickAsync(ControlById(w, IDCANCEL));
+  Check(WaitUntil([&] { return !IsWindow(w); }, kWaitMs), "取消 closes the dialog");
+  Check(RichFontAt(p.log(), 0) == log_font, "取消: the log view's font unchanged");
+  Check(ReadBytes(d.Ini()) == ini_before, "取消: the settings file unchanged");
+
+  // OK in the chooser, then "保存".
+  w = open();
+  if (!w) return;
+  face = ControlById(w, ui::kLogFontEdit);
+  size = ControlById(w, ui::kLogFontSizeEdit);
+  ClickAsync(ControlById(w, ui::kLogFontSelect));
+  Check(UseFontChooser(p.id(), "Courier New", "12", IDOK), "chooser again: Courier New 12, OK");
+  WaitUntil([&] { return TextOf(face) == "Courier New"; }, kWaitMs);
+  ClickAsync(ControlById(w, ui::kLogFontSave));
+  Check(WaitUntil([&] { return !IsWindow(w); }, kWaitMs), "保存 closes the dialog");
+  const RichFont now = RichFontAt(p.log(), 0);
+  Check(now == RichFont{"Courier New", 12}, "保存: the log view in Courier New 12 (" + now.face + " " +
+                                                 std::to_string(now.points) + ")");
+  const std::string ini = ReadBytes(d.Ini());
+  Check(ini == WithKey(WithKey(ini_before, "LogSettings", "Font", "Courier New"), "LogSettings", "FontSize", "12"),
+        "保存: Font and FontSize stored, every other byte as it was");
+  PostMessageW(config, WM_COMMAND, IDCANCEL, 0);
+  WaitUntil([&] { return !IsWindowVisible(config); }, kWaitMs);
+}
+
+// The help dialog: its place, texts and links; the read-me missing from the
+// panel's current folder.
+void HelpSteps(const Panel& p, const Distribution& d, const std::string& shots) {
+  RECT main_rect{};
+  GetWindowRect(p.window(), &main_rect);
+  ClickAsync(p.Ctl(ui::kHelpButton));
+  HWND w = WaitForWindow(p.id(), "TfHelp", "", kWaitMs);
+  Check(w != nullptr, "Help shows the help dialog");
+  if (!w) return;
+  CheckText(TextOf(w), "Help", "help dialog caption");
+  RECT r{}, client{};
+  GetWindowRect(w, &r);
+  GetClientRect(w, &client);
+  Check(client.right == 422 && client.bottom == 225, "client area 422 x 225");
+  Check(r.left == main_rect.left && r.top == main_rect.top, "at the main window's left and top");
+  Check(IsEnabled(p.window()), "not modal");
+  CheckText(TextOf(ControlById(w, ui::kHelpEngLink)), "https://www.ostrels.org/tutorial/", "tutorial link");
+  CheckText(TextOf(ControlById(w, ui::kHelpGerLink)), "https://www.ostrels.org/support/", "support link");
+  SaveShot(w, shots, "panel-help");
+  // BrowserApp is the stand-in editor (saved above): it gets the address.
+  DeleteFileW(d.EditorArgs().c_str());
+  HWND link = ControlById(w, ui::kHelpGerLink);
+  PostMessageW(w, WM_COMMAND, MAKEWPARAM(ui::kHelpGerLink, STN_CLICKED), reinterpret_cast<LPARAM>(link));
+  Check(WaitUntil([&] { return ReadBytes(d.EditorArgs()).find("https://www.ostrels.org/support/") == 0; }, kWaitMs),
+        "the support link opens its address with BrowserApp");
+  ClickAsync(ControlById(w, ui::kHelpReadMe));
+  CheckText(AnswerBox(p.id(), "ostrel-control"), "readme_en.txt 文件不存在!",
+            "说明 without readme_en.txt in the current folder: the message");
+  PressEscape(ControlById(w, ui::kHelpReadMe));
+  Check(WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs), "Esc closes the help dialog");
+}
+
 void MainRun(const std::string& shots) {
   Distribution d;
   const std::string service = "ostrelgui" + std::to_string(GetCurrentProcessId());
@@ -797,6 +1115,10 @@ void MainRun(const std::string& shots) {
 
   ShellButtonSteps(p, d);
   NetstatSteps(p, shots);
+  ConfigDialogSteps(p, d, shots);
+  ServiceSettingsSteps(p, d, shots);
+  LogFontSteps(p, d, shots);
+  HelpSteps(p, d, shots);
 
   // Close hides; the tray brings it back.
   PostMessageW(p.window(), WM_CLOSE, 0, 0);
