@@ -2,7 +2,8 @@
 #
 #   ostrel_warnings(target)        our warning flags (errors unless OSTREL_WERROR=OFF)
 #   ostrel_add_gtest(name SOURCES ... LIBS ...)
-#                                  a GoogleTest program registered with CTest; on
+#                                  a GoogleTest program registered with CTest, linked
+#                                  with ostrel_testutil (testsupport/native); on
 #                                  Windows targets its tests run under Wine (the
 #                                  crosscompiling emulator) and are listed at test time
 include_guard(GLOBAL)
@@ -73,7 +74,7 @@ function(ostrel_add_gtest name)
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ostrel_testutil GTest::gmock GTest::gtest GTest::gtest_main)
   ostrel_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

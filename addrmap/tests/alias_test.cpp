@@ -104,8 +104,8 @@ TEST(BuildRecord, CutsFieldsAt179BytesAndZeroFills) {
 
 // Reads all lines of `input` through a LineReader.
 std::vector<std::string> ReadLines(const std::string& input) {
-  addrmap_test::ScratchDir dir;
-  addrmap_test::WriteFile(dir.File("in"), input);
+  testutil::ScratchDir dir;
+  testutil::WriteFile(dir.File("in"), input);
   std::FILE* f = std::fopen(dir.File("in").c_str(), "rb");
   addrmap::LineReader r(f);
   std::vector<std::string> lines;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using addrmap_test::ScratchDir;
+using testutil::ScratchDir;
 
 TEST(TempNamer, DrawsTheRuntimeSequenceFromSeedOne) {
   extsort::TempNamer n;
@@ -39,7 +39,7 @@ TEST(TempNamer, NamesJoinSeparatorSkipExistingFilesAndRespect64Characters) {
   ASSERT_TRUE(bare.MakeTempName("", &path));
   EXPECT_EQ(path, "00294823.$$$");
 
-  addrmap_test::WriteFile(d + sep + "00294823.$$$", "x");
+  testutil::WriteFile(d + sep + "00294823.$$$", "x");
   extsort::TempNamer skip;
   ASSERT_TRUE(skip.MakeTempName(d, &path));
   EXPECT_EQ(path, d + sep + "18be6784.$$$");
@@ -55,7 +55,7 @@ TEST(TempNamer, NamesJoinSeparatorSkipExistingFilesAndRespect64Characters) {
     int y = draws.Next();
     std::snprintf(name, sizeof name, "%04x%04x.$$$", x, y);
     last = b + sep + name;
-    addrmap_test::WriteFile(last, "x");
+    testutil::WriteFile(last, "x");
   }
   extsort::TempNamer full;
   ASSERT_TRUE(full.MakeTempName(b, &path));
@@ -123,7 +123,7 @@ TEST(SortRecords, EqualsStableSortAndLeavesNoRunFiles) {
     ScratchDir tmp;
     const std::string path = tmp.File("aliases.bin");
     const std::string input = MakeAliasFile(c.records, static_cast<unsigned>(c.records + c.max_open)) + "tail";
-    addrmap_test::WriteFile(path, input);
+    testutil::WriteFile(path, input);
 
     extsort::SortParams p;
     p.header_len = addrmap::kHeaderLen;
@@ -141,7 +141,7 @@ TEST(SortRecords, EqualsStableSortAndLeavesNoRunFiles) {
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(extsort::SortRecords(f, p, &namer));
     std::fclose(f);
-    EXPECT_EQ(addrmap_test::ReadFile(path), StableSorted(input));
+    EXPECT_EQ(testutil::ReadFile(path), StableSorted(input));
     EXPECT_TRUE(std::filesystem::is_empty(tdir));
 
     // Each run file drew two numbers; intermediate merge files draw more.
@@ -169,15 +169,15 @@ TEST(SortRecords, FailsCleanlyWithoutWorkBufferOrTempDir) {
   std::FILE* messages = std::fopen(messages_path.c_str(), "wb");
   p.messages = messages;
 
-  addrmap_test::WriteFile(path, input);
+  testutil::WriteFile(path, input);
   std::FILE* f = std::fopen(path.c_str(), "r+b");
   EXPECT_FALSE(extsort::SortRecords(f, p));
   std::fclose(f);
   std::fclose(messages);
   std::string sep = missing.find('\\') != std::string::npos ? "\\" : "/";
-  EXPECT_EQ(addrmap_test::ReadFile(messages_path),
+  EXPECT_EQ(testutil::ReadFile(messages_path),
             "\naddrmap: Failed creating subfile '" + missing + sep + "00294823.$$$'\n");
-  EXPECT_EQ(addrmap_test::ReadFile(path), input) << "nothing sorted, nothing lost";
+  EXPECT_EQ(testutil::ReadFile(path), input) << "nothing sorted, nothing lost";
 
   // Below 8193 bytes there is no work buffer at all.
   const std::string tdir = tmp.path().string();

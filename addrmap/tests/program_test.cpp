@@ -9,9 +9,9 @@
 
 namespace {
 
-using addrmap_test::ReadFile;
-using addrmap_test::ScratchDir;
-using addrmap_test::WriteFile;
+using testutil::ReadFile;
+using testutil::ScratchDir;
+using testutil::WriteFile;
 
 const char kBanner[] =
     "\nCorvane Mail Transport System,\n"
@@ -51,7 +51,7 @@ std::string Record(const std::string& alias, const std::string& target) {
 
 TEST(Addrmap, CompilesSortsAndReportsMalformedLinesByNumber) {
   ScratchDir dir;
-  addrmap_test::TempEnv env(dir.path().string(), std::nullopt);
+  testutil::TempEnv env(dir.path().string(), std::nullopt);
   const std::string alias200(200, 'q');
   WriteFile(dir.File("aliases.txt"),
             "; the list\r\n"
@@ -142,7 +142,7 @@ TEST(Addrmap, RunFilesNeedAUsableTemporaryDirectoryFrom181RecordsOn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lines << " lines, TMP=" << c.tmp);
-    addrmap_test::TempEnv env(c.tmp, std::nullopt);
+    testutil::TempEnv env(c.tmp, std::nullopt);
     WriteFile(dir.File("in.txt"), Lines(c.lines));
     Result r = RunAddrmap(dir, {dir.File("in.txt"), dir.File("out.bin")});
     EXPECT_EQ(r.status, 0);
@@ -161,11 +161,11 @@ TEST(Addrmap, TmpWinsOverTempAndTempIsUsedWithoutTmp) {
   WriteFile(dir.File("in.txt"), Lines(200));
   const std::string missing = other.File("missing");
   {
-    addrmap_test::TempEnv env(dir.path().string(), missing);
+    testutil::TempEnv env(dir.path().string(), missing);
     EXPECT_EQ(RunAddrmap(dir, {dir.File("in.txt"), dir.File("out.bin")}).output, kBanner);
   }
   {
-    addrmap_test::TempEnv env(std::nullopt, missing);
+    testutil::TempEnv env(std::nullopt, missing);
     EXPECT_NE(RunAddrmap(dir, {dir.File("in.txt"), dir.File("out.bin")}).output.find(missing), std::string::npos);
   }
 }

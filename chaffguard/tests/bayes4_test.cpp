@@ -30,7 +30,7 @@ class WordsDb : public ::testing::Test {
   }
   bool Has(const std::string& w) { return LookupToken(*words, w).has_value(); }
 
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::unique_ptr<TSQLiteDatabase> words, list;
   const LocalDateTime today = Day(2026, 6, 30);
 };

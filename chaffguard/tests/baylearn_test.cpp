@@ -9,12 +9,13 @@
 #include "bayscore.h"
 #include "cgtext.h"
 #include "hostrun.h"
+#include "plugin_log_lines.h"
 #include "testutil.h"
 
 namespace chaffguard {
 namespace {
 
-using cg_test::WriteFile;
+using testutil::WriteFile;
 
 mime::TmwQuickAndDirtyHashStrings OneToken(int32_t count, int32_t spam, int32_t good) {
   mime::TmwQuickAndDirtyHashStrings list;
@@ -92,7 +93,7 @@ class Learning : public ::testing::Test {
     l.AddOccurrence("fresh", true);
     return l;
   }
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::string data;
   std::unique_ptr<TSQLiteDatabase> words;
   Settings s;
@@ -139,7 +140,7 @@ TEST(LearningThroughHost, VerdictIsLearntOutsideTestOnlyMode) {
                         {"bob+spamtest@localhost", "", -1},
                         {"bob@localhost", "TrainAlways=0\r\n", -1}};
   for (const auto& c : cases) {
-    cg_test::ScratchDir dir;
+    testutil::ScratchDir dir;
     std::filesystem::create_directories(dir.path() / "MAIL/bob");
     WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
                                               "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n" +
@@ -160,7 +161,7 @@ TEST(LearningThroughHost, VerdictIsLearntOutsideTestOnlyMode) {
 // A message whose learning rewrites hundreds of stored pages: the whole
 // journal (far more than one write of the file layer) and the commit succeed.
 TEST(LearningThroughHost, ALargeMessageIsLearntInOneCommit) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::filesystem::create_directories(dir.path() / "MAIL/bob");
   WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
                                             "\r\n[bayStatic]\r\nbayMaxLength=400000\r\n");

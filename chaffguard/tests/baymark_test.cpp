@@ -44,15 +44,15 @@ TEST(MarkMessage, TopLinesEndUpInReverseInsertionOrder) {
 }
 
 TEST(MarkMessage, ReplacingAFileWritesCrLfOrLeavesTheOldText) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   const std::string path = dir.File("job.msg");
-  cg_test::WriteFile(path, "old\r\n");
+  testutil::WriteFile(path, "old\r\n");
   ReplaceFileLines(path, {"a", "b"});
-  EXPECT_EQ(cg_test::ReadFile(path), "a\r\nb\r\n");
+  EXPECT_EQ(testutil::ReadFile(path), "a\r\nb\r\n");
   // The temporary file cannot be created: the old message stays.
   std::filesystem::create_directory(path + ".cgtmp");
   EXPECT_THROW(ReplaceFileLines(path, {"new"}), std::runtime_error);
-  EXPECT_EQ(cg_test::ReadFile(path), "a\r\nb\r\n");
+  EXPECT_EQ(testutil::ReadFile(path), "a\r\nb\r\n");
 }
 
 }  // namespace

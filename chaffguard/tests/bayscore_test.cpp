@@ -47,7 +47,7 @@ class Lookup : public ::testing::Test {
     db = OpenWordsDb(dir.Str(), false);
     WriteTokenList(*db, {{"seen", 0, 0, 1, 1}, {"spammy", 0, 0, 1, 0}, {"good", 0, 0, 0, 1}}, Now());
   }
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::unique_ptr<TSQLiteDatabase> db;
 };
 

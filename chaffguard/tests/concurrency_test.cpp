@@ -14,12 +14,12 @@ namespace chaffguard {
 namespace {
 
 TEST(TwoHosts, ShareOneDatabaseFolderWithoutLosingAWrite) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::filesystem::create_directories(dir.path() / "MAIL" / "bob");
-  cg_test::WriteFile(dir.File("chaffguard.ini"),
+  testutil::WriteFile(dir.File("chaffguard.ini"),
                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   // A local sender writing to external addresses: each message whitelists them.
-  cg_test::WriteFile(dir.File("out.eml"),
+  testutil::WriteFile(dir.File("out.eml"),
                      "Received: from pc (127.0.0.1) by mail\r\nSubject: x\r\n\r\nbody\r\n");
   constexpr int kMessages = 15;
   std::vector<long long> hosts;
@@ -38,22 +38,22 @@ TEST(TwoHosts, ShareOneDatabaseFolderWithoutLosingAWrite) {
 
   auto list = OpenListDb(WithTrailingSep(dir.Str()), true);
   EXPECT_EQ(CountList(*list), 9);  // 4 + 4 own addresses + the shared one
-  const std::string log = cg_test::ReadFile(dir.File("cg.log"));
+  const std::string log = testutil::ReadFile(dir.File("cg.log"));
   size_t done = 0;
   for (size_t p = log.find(" Done. ("); p != std::string::npos; p = log.find(" Done. (", p + 1)) ++done;
   EXPECT_EQ(done, 2u * kMessages);
   EXPECT_EQ(log.find("\r\n! "), std::string::npos) << log;
   EXPECT_NE(log.rfind("! ", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(dir.File("host.log")) &&
-               cg_test::ReadFile(dir.File("host.log")).find("ERROR") != std::string::npos);
+               testutil::ReadFile(dir.File("host.log")).find("ERROR") != std::string::npos);
 }
 
 TEST(TwoHosts, CountEveryStatisticsEvent) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::filesystem::create_directories(dir.path() / "MAIL" / "bob");
-  cg_test::WriteFile(dir.File("chaffguard.ini"),
+  testutil::WriteFile(dir.File("chaffguard.ini"),
                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
-  cg_test::WriteFile(dir.File("virus.eml"),
+  testutil::WriteFile(dir.File("virus.eml"),
                      "Received: from c (8.8.8.8) by m\r\nSubject: [attach removed]\r\n\r\nx\r\n");
   constexpr int kMessages = 20;
   std::vector<long long> hosts;
@@ -64,16 +64,16 @@ TEST(TwoHosts, CountEveryStatisticsEvent) {
     hosts.push_back(cg_test::StartHost(args));
   }
   for (auto h : hosts) EXPECT_EQ(cg_test::WaitHost(h), 0);
-  const std::string stat = cg_test::ReadFile(dir.File("spamstat.txt"));
+  const std::string stat = testutil::ReadFile(dir.File("spamstat.txt"));
   EXPECT_NE(stat.find("\r\nvirus=" + std::to_string(2 * kMessages) + "\r\n"), std::string::npos) << stat;
 }
 
 TEST(LockedDatabase, IsWaitedForWithinTheBusyTimeout) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::filesystem::create_directories(dir.path() / "MAIL" / "bob");
-  cg_test::WriteFile(dir.File("chaffguard.ini"),
+  testutil::WriteFile(dir.File("chaffguard.ini"),
                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
-  cg_test::WriteFile(dir.File("out.eml"),
+  testutil::WriteFile(dir.File("out.eml"),
                      "Received: from pc (127.0.0.1) by mail\r\nSubject: x\r\n\r\nbody\r\n");
   const std::string data = WithTrailingSep(dir.Str());
   CreateDatabases(data);
@@ -88,19 +88,19 @@ TEST(LockedDatabase, IsWaitedForWithinTheBusyTimeout) {
                                 dir.Str());
   release.join();
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::string log = cg_test::ReadFile(dir.File("cg.log"));
+  const std::string log = testutil::ReadFile(dir.File("cg.log"));
   EXPECT_NE(log.find(" WH+: friend@ext.org\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("\r\n! "), std::string::npos) << log;
   EXPECT_TRUE(IsListed(*holder, kWhiteList, "friend@ext.org"));
 }
 
 TEST(LockedDatabase, HeldPastTheBusyTimeoutFailsTheJobAndLeavesTheMessage) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::filesystem::create_directories(dir.path() / "MAIL" / "bob");
-  cg_test::WriteFile(dir.File("chaffguard.ini"),
+  testutil::WriteFile(dir.File("chaffguard.ini"),
                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   const std::string message = "Received: from pc (127.0.0.1) by mail\r\nSubject: x\r\n\r\nbody\r\n";
-  cg_test::WriteFile(dir.File("out.eml"), message);
+  testutil::WriteFile(dir.File("out.eml"), message);
   const std::string data = WithTrailingSep(dir.Str());
   CreateDatabases(data);
   auto holder = OpenListDb(data, true);
@@ -113,17 +113,17 @@ TEST(LockedDatabase, HeldPastTheBusyTimeoutFailsTheJobAndLeavesTheMessage) {
   holder->Commit();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_GE(waited, std::chrono::milliseconds(9500)) << "the busy timeout is 10 s";
-  const std::string log = cg_test::ReadFile(dir.File("cg.log"));
+  const std::string log = testutil::ReadFile(dir.File("cg.log"));
   EXPECT_NE(log.find("Error executing SQL"), std::string::npos) << log;
   EXPECT_NE(log.find("database file is locked"), std::string::npos) << log;
-  EXPECT_NE(cg_test::ReadFile(dir.File("host.log")).find(" - ERROR: "), std::string::npos);
+  EXPECT_NE(testutil::ReadFile(dir.File("host.log")).find(" - ERROR: "), std::string::npos);
   EXPECT_FALSE(IsListed(*holder, kWhiteList, "friend@ext.org"));
   // The job file the host reports (third column) still holds the message as it arrived.
   const auto tab = r.out.rfind('\t');
   ASSERT_NE(tab, std::string::npos) << r.out;
   std::string job = r.out.substr(tab + 1);
   while (!job.empty() && (job.back() == '\n' || job.back() == '\r')) job.pop_back();
-  EXPECT_EQ(cg_test::ReadFile(job), message);
+  EXPECT_EQ(testutil::ReadFile(job), message);
 }
 
 }  // namespace

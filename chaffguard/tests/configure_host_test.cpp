@@ -11,9 +11,9 @@
 
 namespace {
 
-using cg_test::ReadFile;
-using cg_test::ScratchDir;
-using cg_test::WriteFile;
+using testutil::ReadFile;
+using testutil::ScratchDir;
+using testutil::WriteFile;
 
 TEST(ConfigureHost, CallsConfigureAndWritesNothingWithoutAWindow) {
   ScratchDir dir;

@@ -8,13 +8,14 @@
 #include "bayes4.h"
 #include "cgtext.h"
 #include "hostrun.h"
+#include "plugin_log_lines.h"
 #include "testutil.h"
 
 namespace chaffguard {
 namespace {
 
-using cg_test::ReadFile;
-using cg_test::WriteFile;
+using testutil::ReadFile;
+using testutil::WriteFile;
 
 const char kTrigger[] = "Received: from client (8.8.8.8) by mail\r\nSubject: hello\r\n\r\nordinary words\r\n";
 // A request whose only token is "zzzword".
@@ -76,7 +77,7 @@ class Corrections : public ::testing::Test {
     for (const auto& e : std::filesystem::directory_iterator(dir.path() / "MAIL" / box)) n += e.is_regular_file();
     return n;
   }
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::string data;
 };
 

@@ -15,8 +15,8 @@
 namespace chaffguard {
 namespace {
 
-using cg_test::ReadFile;
-using cg_test::WriteFile;
+using testutil::ReadFile;
+using testutil::WriteFile;
 
 TEST(CorrectionAddresses, HeadersAndQuotedAddressesOfTheFirstLines) {
   std::vector<std::string> lines = {
@@ -95,7 +95,7 @@ TEST(CorrectionRounds, StepsGrowSubtractAfterTenAndUnreachableTargetsStop) {
 }
 
 TEST(CorrectionFiles, ExtensionInAnyCaseIsFoundAndNothingElse) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   for (const char* name : {"B.CNM", "a.cnm", "c.Cnm", "d.cnm.txt", "e.txt", "cnm"}) WriteFile(dir.File(name), "x");
   std::filesystem::create_directories(dir.path() / "f.cnm");
   std::vector<std::string> names;

@@ -10,13 +10,14 @@
 #include "cgtext.h"
 #include "host_ops.h"
 #include "hostrun.h"
+#include "plugin_log_lines.h"
 #include "testutil.h"
 
 namespace chaffguard {
 namespace {
 
-using cg_test::ReadFile;
-using cg_test::WriteFile;
+using testutil::ReadFile;
+using testutil::WriteFile;
 
 const char kExternal[] =
     "Received: from client (8.8.8.8) by mail.example.com\r\n"
@@ -62,7 +63,7 @@ class ThroughHost : public ::testing::Test {
       n += e.path().extension() == ext;
     return n;
   }
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
 };
 
 TEST_F(ThroughHost, InterfaceVersionsBelow220AreRefused) {
@@ -130,7 +131,7 @@ TEST_F(ThroughHost, InvalidCorrectionAddressIsReportedAtEveryBatch) {
   EXPECT_FALSE(Logged("?SPAM correction address is invalid!"));
   const std::string text = " NoSPAM correction address is invalid!";
   size_t n = 0;
-  for (const auto& l : cg_test::ReadLines(dir.File("cg.log")))
+  for (const auto& l : testutil::ReadLines(dir.File("cg.log")))
     n += l.size() > text.size() && l[0] == '?' && l.substr(l.size() - text.size()) == text;
   EXPECT_EQ(n, 2u) << Log();
   const std::string host_log = ReadFile(dir.File("host.log"));
@@ -268,7 +269,7 @@ TEST_F(ThroughHost, HostileInputNeitherCrashesNorWritesElsewhere) {
 
 // The entry logic with the host's operations wired in directly.
 TEST(DaemonEntry, ReleasesTheJobOnlyForJobFileHosts) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   std::filesystem::create_directories(dir.path() / "QUEUE");
   cg_host::HostConfig().base = dir.Str();

@@ -17,6 +17,8 @@ extern char** environ;
 
 namespace cg_test {
 
+namespace fs = std::filesystem;
+
 HostResult RunHostHere(const std::vector<std::string>& args, const std::string& scratch_dir) {
   std::vector<const char*> argv{"chaffguard-host"};
   for (const auto& a : args) argv.push_back(a.c_str());
@@ -28,8 +30,8 @@ HostResult RunHostHere(const std::vector<std::string>& args, const std::string& 
   r.status = cg_host::RunHost(static_cast<int>(argv.size()), argv.data(), out, err);
   std::fclose(out);
   std::fclose(err);
-  r.out = ReadFile(out_path);
-  r.err = ReadFile(err_path);
+  r.out = testutil::ReadFile(out_path);
+  r.err = testutil::ReadFile(err_path);
   std::remove(out_path.c_str());
   std::remove(err_path.c_str());
   return r;

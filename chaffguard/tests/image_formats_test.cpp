@@ -15,7 +15,7 @@ namespace chaffguard {
 namespace {
 
 std::string ImageFixture(const std::string& name) {
-  return cg_test::ReadFile((std::filesystem::path(TBayPlugins::HostDirectory()) / "image-fixtures" / name).string());
+  return testutil::ReadFile((std::filesystem::path(TBayPlugins::HostDirectory()) / "image-fixtures" / name).string());
 }
 
 std::string Describe(const image::ImageFacts& f) {

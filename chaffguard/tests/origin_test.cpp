@@ -159,8 +159,8 @@ TEST(Patterns, WildcardsSetsAndInvalidLines) {
   bool valid = true;
   EXPECT_FALSE(WildcardMatch("a", "[a", &valid));
   EXPECT_FALSE(valid);
-  cg_test::ScratchDir dir;
-  cg_test::WriteFile(dir.File("p.txt"), "[broken\r\n\r\n*@Spam.example\r\n");
+  testutil::ScratchDir dir;
+  testutil::WriteFile(dir.File("p.txt"), "[broken\r\n\r\n*@Spam.example\r\n");
   EXPECT_TRUE(MatchesPatternFile("Joe@spam.example", dir.File("p.txt")));
   EXPECT_FALSE(MatchesPatternFile("joe@ok.example", dir.File("p.txt")));
   EXPECT_FALSE(MatchesPatternFile("", dir.File("p.txt")));

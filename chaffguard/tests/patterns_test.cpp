@@ -10,8 +10,8 @@
 namespace chaffguard {
 namespace {
 
-using cg_test::ReadFile;
-using cg_test::WriteFile;
+using testutil::ReadFile;
+using testutil::WriteFile;
 
 TEST(WildcardLines, SetsRangesNegationAndCase) {
   struct Case { const char* text; const char* pattern; bool match; bool valid; };
@@ -39,7 +39,7 @@ TEST(WildcardLines, SetsRangesNegationAndCase) {
 }
 
 TEST(WildcardLines, InvalidAndEmptyLinesOfAFileAreSkipped) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   const std::string file = dir.File("p.txt");
   WriteFile(file, "[*\r\n\r\nNEWS[0-9]@LIST.EXAMPLE\r\n*@[!a-m]*.net\r\n");
   struct Case { const char* address; bool match; };
@@ -49,7 +49,7 @@ TEST(WildcardLines, InvalidAndEmptyLinesOfAFileAreSkipped) {
 }
 
 TEST(WildcardLines, ExcludedReceiverAndExcludedSenderThroughTheHost) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::filesystem::create_directories(dir.path() / "MAIL/bob");
   std::filesystem::create_directories(dir.path() / "MAIL/me");
   WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +

@@ -32,7 +32,7 @@ std::string CopyOfHost(const fs::path& dir) {
 }
 
 TEST(PluginsThroughHost, PluginsBesideTheServerAddTokensThatAreLearnt) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   const fs::path server = dir.path() / "server";
   const std::string host = CopyOfHost(server);
   ASSERT_FALSE(host.empty());
@@ -40,9 +40,9 @@ TEST(PluginsThroughHost, PluginsBesideTheServerAddTokensThatAreLearnt) {
     if (e.path().stem() == "CGP_t_echo") fs::copy_file(e.path(), server / e.path().filename());
   const fs::path base = dir.path() / "base";
   fs::create_directories(base / "MAIL/bob");
-  cg_test::WriteFile((base / "chaffguard.ini").string(),
+  testutil::WriteFile((base / "chaffguard.ini").string(),
                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + (base / "cg.log").string() + "\r\n");
-  cg_test::WriteFile((base / "in.eml").string(),
+  testutil::WriteFile((base / "in.eml").string(),
                      "Received: from client (8.8.8.8) by mail\r\nSubject: hello\r\n"
                      "Content-Type: multipart/mixed; boundary=E\r\n\r\n"
                      "--E\r\nContent-Type: text/plain\r\n\r\nordinary words\r\n"

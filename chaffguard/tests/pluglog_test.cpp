@@ -41,26 +41,26 @@ TEST(LogLine, HasTypeTimestampWithMillisecondsJobAndMessage) {
 }
 
 TEST(WriteLog, AppendsLinesAndSwallowsUnwritableFiles) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   const LocalDateTime fixed = At(2009, 3, 5, 1, 2, 3, 4);
   SetNowForTesting(&fixed);
   WriteLog(dir.File("log~Y~M.txt"), 'X', "J", "one");
   WriteLog(dir.File("log~Y~M.txt"), 'X', "J", "two");
   WriteLog(dir.File("no-such-dir/x.log"), 'X', "J", "lost");
   SetNowForTesting(nullptr);
-  EXPECT_EQ(cg_test::ReadFile(dir.File("log0903.txt")),
+  EXPECT_EQ(testutil::ReadFile(dir.File("log0903.txt")),
             "X 20090305 010203.004 J one\r\nX 20090305 010203.004 J two\r\n");
 }
 
 TEST(FlagsFile, ReadsBackWhatItWroteAndTreatsJunkAsMissing) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   FlagsFile flags(WithTrailingSep(dir.Str()));
   EXPECT_FALSE(flags.Read("nextclean").has_value());
   flags.Write("nextclean", At(2026, 12, 12, 20));
   flags.Write("nextstat", At(2026, 12, 11, 14));
   EXPECT_EQ(flags.Read("nextclean"), At(2026, 12, 12, 20));
   EXPECT_EQ(flags.Read("nextstat"), At(2026, 12, 11, 14));
-  cg_test::WriteFile(dir.File("chaffguard.flg"), "[flags]\r\nnextclean=tomorrow\r\n");
+  testutil::WriteFile(dir.File("chaffguard.flg"), "[flags]\r\nnextclean=tomorrow\r\n");
   EXPECT_FALSE(flags.Read("nextclean").has_value());
 }
 

@@ -16,14 +16,15 @@
 #include "inifile.h"
 #include "mwQuickAndDirtyHashStrings.h"
 #include "mystrlist.h"
+#include "plugin_log_lines.h"
 #include "stats.h"
 #include "testutil.h"
 
 namespace chaffguard {
 namespace {
 
-using cg_test::ReadFile;
-using cg_test::WriteFile;
+using testutil::ReadFile;
+using testutil::WriteFile;
 
 const char kReceived[] = "Received: from client (8.8.8.8) by mail.example.com\r\n";
 const char kPlain[] = "From: Eve <eve@ext.org>\r\nSubject: hello\r\n\r\nbody text\r\n";
@@ -86,7 +87,7 @@ class Rules : public ::testing::Test {
     }
     return top;
   }
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::string text;
   std::vector<std::string> lines;
 };

@@ -26,7 +26,7 @@ TEST(UniqueName, EncodesTheTimeProductAndMillisecondsInEightLetters) {
 }
 
 TEST(CorrectionRequest, IsWrittenAsNewCnmFilesInACreatedDirectory) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   const std::string box = dir.File("MAIL/spam");
   std::set<std::string> paths;
   for (int i = 0; i < 3; ++i) {
@@ -36,7 +36,7 @@ TEST(CorrectionRequest, IsWrittenAsNewCnmFilesInACreatedDirectory) {
     paths.insert(p);
   }
   ASSERT_EQ(paths.size(), 3u);
-  EXPECT_EQ(cg_test::ReadFile(*paths.begin()).substr(0, 14), "Subject: x\r\n\r\n");
+  EXPECT_EQ(testutil::ReadFile(*paths.begin()).substr(0, 14), "Subject: x\r\n\r\n");
 }
 
 TEST(UniqueName, EncodesFortyBitValuesFromTheTop) {
@@ -63,7 +63,7 @@ TEST(CorrectionRequest, KeepsEveryRequestWhileTheClockGivesOneName) {
   constexpr int kRequests = 300;  // more than the 250 names of such a second
   for (const auto& instant : instants) {
     SCOPED_TRACE(instant.first);
-    cg_test::ScratchDir dir;
+    testutil::ScratchDir dir;
     SetNowForTesting(&instant.t);
     std::vector<std::string> paths;
     for (int i = 0; i < kRequests; ++i)
@@ -73,7 +73,7 @@ TEST(CorrectionRequest, KeepsEveryRequestWhileTheClockGivesOneName) {
     for (int i = 0; i < kRequests; ++i) {
       ASSERT_EQ(paths[static_cast<size_t>(i)],
                 JoinPath(dir.Str(), EncodeUniqueName(start + static_cast<uint64_t>(i)) + ".CNM"));
-      ASSERT_EQ(cg_test::ReadFile(paths[static_cast<size_t>(i)]), "Subject: " + std::to_string(i) + "\r\n");
+      ASSERT_EQ(testutil::ReadFile(paths[static_cast<size_t>(i)]), "Subject: " + std::to_string(i) + "\r\n");
     }
     EXPECT_EQ(paths.front().substr(paths.front().size() - 12, 8), instant.first);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), kRequests);
@@ -81,8 +81,8 @@ TEST(CorrectionRequest, KeepsEveryRequestWhileTheClockGivesOneName) {
 }
 
 TEST(CorrectionRequest, GivesAnEmptyPathWhenNoFileCanBeCreated) {
-  cg_test::ScratchDir dir;
-  cg_test::WriteFile(dir.File("file"), "x");
+  testutil::ScratchDir dir;
+  testutil::WriteFile(dir.File("file"), "x");
   EXPECT_EQ(StoreCorrectionRequest(dir.File("file/sub"), {"a"}), "");
 }
 

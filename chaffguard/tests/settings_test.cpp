@@ -7,9 +7,9 @@
 namespace chaffguard {
 namespace {
 
-using cg_test::ReadLines;
-using cg_test::ScratchDir;
-using cg_test::WriteFile;
+using testutil::ReadLines;
+using testutil::ScratchDir;
+using testutil::WriteFile;
 
 TEST(Settings, MissingFileGivesEveryDefault) {
   ScratchDir dir;

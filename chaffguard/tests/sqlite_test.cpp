@@ -9,7 +9,7 @@ namespace chaffguard {
 namespace {
 
 TEST(Databases, AreCreatedWithTheExactSchemaAndPragmas) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   CreateDatabases(WithTrailingSep(dir.Str()));
   ASSERT_TRUE(std::filesystem::exists(dir.File("words4.db3")));
   ASSERT_TRUE(std::filesystem::exists(dir.File("white4.db3")));
@@ -29,7 +29,7 @@ TEST(Databases, AreCreatedWithTheExactSchemaAndPragmas) {
 }
 
 TEST(Databases, CreationLeavesExistingFilesAlone) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   const std::string d = WithTrailingSep(dir.Str());
   CreateDatabases(d);
   {
@@ -42,7 +42,7 @@ TEST(Databases, CreationLeavesExistingFilesAlone) {
 }
 
 TEST(SQLiteWrap, OpenFailureNamesTheFileAndTheReason) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   const std::string bad = dir.File("missing-dir/x.db3");
   try {
     TSQLiteDatabase db(bad);
@@ -54,7 +54,7 @@ TEST(SQLiteWrap, OpenFailureNamesTheFileAndTheReason) {
 }
 
 TEST(SQLiteWrap, StatementErrorsCarryCodeTextStatementAndMessage) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   TSQLiteDatabase db(dir.File("t.db3"));
   try {
     db.ExecSQL("SELEKT 1");
@@ -86,7 +86,7 @@ TEST(SQLiteWrap, StatementErrorsCarryCodeTextStatementAndMessage) {
 }
 
 TEST(SQLiteWrap, FieldLookupsAndPendingParameters) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   TSQLiteDatabase db(dir.File("t.db3"));
   db.ExecSQL("CREATE TABLE t (a INTEGER, b TEXT)");
   db.AddParamInt(":a", 5);
@@ -119,7 +119,7 @@ TEST(SQLiteWrap, CodeTableCoversKnownAndUnknownCodes) {
 }
 
 TEST(SQLiteWrap, LockedDatabaseFailsWithCodeFiveAfterTheTimeout) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   TSQLiteDatabase holder(dir.File("t.db3"));
   holder.ExecSQL("CREATE TABLE t (a INTEGER)");
   holder.BeginTransaction("", "EXCLUSIVE");
@@ -138,7 +138,7 @@ TEST(SQLiteWrap, LockedDatabaseFailsWithCodeFiveAfterTheTimeout) {
 }
 
 TEST(SQLiteWrap, KeptStatementsStartFreshAtEveryUse) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   TSQLiteDatabase db(dir.File("t.db3"));
   db.ExecSQL("CREATE TABLE t (a INTEGER, b TEXT)");
   const std::string insert = "INSERT INTO t VALUES (:a, :b)";
@@ -185,7 +185,7 @@ TEST(SQLiteWrap, KeptStatementsStartFreshAtEveryUse) {
 }
 
 TEST(TokenLookups, ShareOneReadTransactionAndEndIt) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   const std::string d = WithTrailingSep(dir.Str());
   CreateDatabases(d);
   auto words = OpenWordsDb(d, false);

@@ -54,7 +54,7 @@ std::string Bytes(std::mt19937& rng, size_t n) {
 }
 
 TEST(JournalVfs, AJournalHoldsExactlyTheBytesWrittenWhateverTheOrderOfCalls) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   sqlite3_vfs* layer = sqlite3_vfs_find(JournalVfsName());
   sqlite3_vfs* plain = sqlite3_vfs_find(nullptr);
   ASSERT_TRUE(layer && plain && layer != plain);
@@ -62,7 +62,7 @@ TEST(JournalVfs, AJournalHoldsExactlyTheBytesWrittenWhateverTheOrderOfCalls) {
     std::mt19937 rng(seed);
     // A journal's mode is taken from its database file, which must exist.
     const std::string db = dir.File("j" + std::to_string(seed) + ".db");
-    cg_test::WriteFile(db, "");
+    testutil::WriteFile(db, "");
     VfsFile j(layer, db + "-journal", SQLITE_OPEN_MAIN_JOURNAL);
     VfsFile ref(plain, dir.File("ref" + std::to_string(seed) + ".bin"), SQLITE_OPEN_MAIN_JOURNAL);
     ASSERT_EQ(j.rc, SQLITE_OK);
@@ -107,8 +107,8 @@ TEST(JournalVfs, AJournalHoldsExactlyTheBytesWrittenWhateverTheOrderOfCalls) {
       }
     }
     ASSERT_EQ(j.file->pMethods->xSync(j.file, SQLITE_SYNC_NORMAL), SQLITE_OK);
-    EXPECT_EQ(cg_test::ReadFile(db + "-journal"),
-              cg_test::ReadFile(dir.File("ref" + std::to_string(seed) + ".bin")))
+    EXPECT_EQ(testutil::ReadFile(db + "-journal"),
+              testutil::ReadFile(dir.File("ref" + std::to_string(seed) + ".bin")))
         << "seed " << seed;
   }
 }
@@ -137,8 +137,8 @@ sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<RecordedFile*>(f)-
 
 // What the disk would hold if the process died right now.
 void TakeSnapshot() {
-  g_recorder.snapshots.push_back({cg_test::ReadFile(g_recorder.db_path),
-                                  cg_test::ReadFile(g_recorder.db_path + "-journal")});
+  g_recorder.snapshots.push_back({testutil::ReadFile(g_recorder.db_path),
+                                  testutil::ReadFile(g_recorder.db_path + "-journal")});
 }
 
 int RClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
@@ -232,7 +232,7 @@ TEST(JournalVfs, ADeathAtAnyDatabaseWriteLeavesTheOldDatabase) {
   const char* const kModes[][2] = {{"OFF", "PERSIST"}, {"OFF", "DELETE"}, {"NORMAL", "PERSIST"}};
   for (const auto& mode : kModes) {
     SCOPED_TRACE(std::string(mode[0]) + " " + mode[1]);
-    cg_test::ScratchDir dir;
+    testutil::ScratchDir dir;
     const std::string path = dir.File("words.db3");
     std::string before;
     {
@@ -275,9 +275,9 @@ TEST(JournalVfs, ADeathAtAnyDatabaseWriteLeavesTheOldDatabase) {
     // point), never a mixture.
     for (size_t i = 0; i < g_recorder.snapshots.size(); ++i) {
       const Snapshot& s = g_recorder.snapshots[i];
-      cg_test::ScratchDir crash;
-      cg_test::WriteFile(crash.File("words.db3"), s.db);
-      if (!s.journal.empty()) cg_test::WriteFile(crash.File("words.db3-journal"), s.journal);
+      testutil::ScratchDir crash;
+      testutil::WriteFile(crash.File("words.db3"), s.db);
+      if (!s.journal.empty()) testutil::WriteFile(crash.File("words.db3-journal"), s.journal);
       TSQLiteDatabase db(crash.File("words.db3"));
       EXPECT_EQ(IntegrityCheck(crash.File("words.db3")), "ok") << "database write " << i + 1;
       const std::string found = Contents(db);
@@ -292,7 +292,7 @@ TEST(JournalVfs, ADeathAtAnyDatabaseWriteLeavesTheOldDatabase) {
 }
 
 TEST(JournalVfs, AKeptJournalIsReopenedAndAFreshOneMade) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   const std::string path = dir.File("w.db3");
   for (int round = 0; round < 3; ++round) {
     if (round == 2) std::filesystem::remove(path + "-journal");

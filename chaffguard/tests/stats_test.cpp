@@ -33,7 +33,7 @@ class Stats : public ::testing::Test {
     ini.Load(JoinPath(data, file));
     return ini.ReadString("stat", key, "<missing>");
   }
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::string data;
   LocalDateTime now = At(2026, 12, 11, 13, 40);
 };
@@ -71,7 +71,7 @@ TEST_F(Stats, PeriodCheckWritesTheCsvRowSchedulesAndStartsANewPeriod) {
   EXPECT_TRUE(PeriodCheck(data, "v", 24, true));
   // With StatRate 24 and a check at 13:40 the next row is due tomorrow at 13:00.
   EXPECT_EQ(FlagsFile(data).Read("nextstat"), At(2026, 12, 12, 13, 0));
-  EXPECT_EQ(cg_test::ReadFile(dir.File(kStatCsvFile)),
+  EXPECT_EQ(testutil::ReadFile(dir.File(kStatCsvFile)),
             "datetime;all;spam;nospam;whitelist;blockedspam;virus;missed;falsepositive;wordsize;"
             "whitesize\r\n2026-12-11 13:40:00;1;1;0;0;0;0;0;0;0;1\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.File(kStatPeriodFile)));
@@ -89,7 +89,7 @@ TEST_F(Stats, SpamPerRecipientCountsWithoutRegardToCase) {
   CountSpamForRecipient(data, "bob@x.org");
   CountSpamForRecipient(data, "BOB@x.org");
   CountSpamForRecipient(data, "eve@x.org");
-  EXPECT_EQ(cg_test::ReadFile(dir.File(kSpamTrackFile)), "bob@x.org=2\r\neve@x.org=1\r\n");
+  EXPECT_EQ(testutil::ReadFile(dir.File(kSpamTrackFile)), "bob@x.org=2\r\neve@x.org=1\r\n");
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 namespace chaffguard::swconfig {
 namespace {
 
-using cg_test::ReadFile;
-using cg_test::ScratchDir;
-using cg_test::WriteFile;
+using testutil::ReadFile;
+using testutil::ScratchDir;
+using testutil::WriteFile;
 namespace fs = std::filesystem;
 
 TEST(SwconfigSpin, ValuesStayInsideTheirRanges) {

@@ -55,20 +55,20 @@ TEST(LineList, SplitsAtEveryKindOfLineEndAndWritesCrLf) {
 }
 
 TEST(LineList, LoadAndSaveRoundTripAndReportMissingFile) {
-  cg_test::ScratchDir dir;
-  cg_test::WriteFile(dir.File("m.txt"), "one\ntwo\r\n");
+  testutil::ScratchDir dir;
+  testutil::WriteFile(dir.File("m.txt"), "one\ntwo\r\n");
   TMyStringList l;
   l.LoadFromFile(dir.File("m.txt"));
   l.SaveToFile(dir.File("out.txt"));
-  EXPECT_EQ(cg_test::ReadFile(dir.File("out.txt")), "one\r\ntwo\r\n");
+  EXPECT_EQ(testutil::ReadFile(dir.File("out.txt")), "one\r\ntwo\r\n");
   EXPECT_THROW(l.LoadFromFile(dir.File("missing.txt")), std::runtime_error);
   // Saving over a longer and over a shorter file leaves exactly the new text.
-  cg_test::WriteFile(dir.File("long.txt"), std::string(70000, 'x'));
+  testutil::WriteFile(dir.File("long.txt"), std::string(70000, 'x'));
   l.SaveToFile(dir.File("long.txt"));
-  EXPECT_EQ(cg_test::ReadFile(dir.File("long.txt")), "one\r\ntwo\r\n");
+  EXPECT_EQ(testutil::ReadFile(dir.File("long.txt")), "one\r\ntwo\r\n");
   l.lines.assign(5000, "a longer line than before");
   l.SaveToFile(dir.File("long.txt"));
-  EXPECT_EQ(cg_test::ReadFile(dir.File("long.txt")).size(), 5000u * 27);
+  EXPECT_EQ(testutil::ReadFile(dir.File("long.txt")).size(), 5000u * 27);
   EXPECT_THROW(l.SaveToFile(dir.File("no-such-dir/x.txt")), std::runtime_error);
 }
 

@@ -221,15 +221,15 @@ TEST(PluginLoader, TheHostDirectoryIsTheRunningProgramsFolder) {
 }
 
 TEST(PluginLoader, LoadsEveryLibraryWithAllThreeExportsAndSkipsTheRest) {
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::string ext;
   for (const auto& e : fs::directory_iterator(TestPluginDir())) {
     fs::copy_file(e.path(), dir.path() / e.path().filename());
     ext = e.path().extension().string();
   }
-  cg_test::WriteFile(dir.File("CGP_junk" + ext), "not a library");
+  testutil::WriteFile(dir.File("CGP_junk" + ext), "not a library");
   fs::create_directory(dir.path() / ("CGP_folder" + ext));
-  cg_test::WriteFile(dir.File("XGP_other" + ext), "");
+  testutil::WriteFile(dir.File("XGP_other" + ext), "");
 
   TBayPlugins list;
   list.Load(dir.Str());

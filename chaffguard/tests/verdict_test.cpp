@@ -12,8 +12,8 @@
 namespace chaffguard {
 namespace {
 
-using cg_test::ReadFile;
-using cg_test::WriteFile;
+using testutil::ReadFile;
+using testutil::WriteFile;
 
 class Verdict : public ::testing::Test {
  protected:
@@ -36,7 +36,7 @@ class Verdict : public ::testing::Test {
     return l.lines;
   }
   std::string Log() { return ReadFile(dir.File("cg.log")); }
-  cg_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   std::string text;
 };
 

@@ -21,7 +21,7 @@ using control_test::FakeTcpTable;
 using control_test::LogEntry;
 using control_test::RecordingLog;
 using control_test::RecordingView;
-using control_test::ScratchDir;
+using testutil::ScratchDir;
 using State = IServiceManager::State;
 using Lines = std::vector<LogEntry>;
 
@@ -44,7 +44,7 @@ class ApacheModule : public ::testing::Test {
     Process().Root = dir.path().string() + "/";
 #endif
     exe = Process().Root + "apache\\bin\\httpd.exe";
-    control_test::WriteFile(exe, "MZ");
+    testutil::WriteFile(exe, "MZ");
   }
   void TearDown() override {
     Config() = tConfig{};

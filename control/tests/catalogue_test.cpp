@@ -37,7 +37,7 @@ std::set<std::string> IdsInCode() {
     for (const auto& entry : fs::directory_iterator(folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
-      const std::string code = control_test::ReadFile(entry.path().string());
+      const std::string code = testutil::ReadFile(entry.path().string());
       for (std::size_t at = code.find("_(\""); at != std::string::npos; at = code.find("_(\"", at + 1)) {
         std::size_t i = at + 2;
         ids.insert(Literal(code, i));
@@ -81,7 +81,7 @@ TEST(EnglishCatalogue, EveryMessageIdOfTheCodeHasAnEnglishEntry) {
   std::map<std::string, std::string> po;
   for (const auto& entry : fs::directory_iterator(fs::path(OSTREL_CONTROL_SOURCE_DIR) / "lang" / "en")) {
     if (entry.path().extension() != ".po") continue;
-    for (auto& [k, v] : PoEntries(control_test::ReadFile(entry.path().string()))) po.emplace(k, v);
+    for (auto& [k, v] : PoEntries(testutil::ReadFile(entry.path().string()))) po.emplace(k, v);
   }
   const std::set<std::string> ids = IdsInCode();
   ASSERT_GT(ids.size(), 50u);

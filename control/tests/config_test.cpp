@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config.h"
+#include "recording_message_box.h"
 #include "testutil.h"
 #include "translate.h"
 
@@ -13,10 +14,10 @@ using control::SaveSettings;
 using control::SettingsPathFor;
 using control::StringList;
 using control::tConfig;
-using control_test::ReadFile;
+using testutil::ReadFile;
 using control_test::RecordingMessageBox;
-using control_test::ScratchDir;
-using control_test::WriteFile;
+using testutil::ScratchDir;
+using testutil::WriteFile;
 
 const char kDefaultFile[] =
     "[Common]\r\nEdition=\r\nEditor=notepad.exe\r\nBrowser=\r\nDebug=0\r\nDebuglevel=0\r\n"

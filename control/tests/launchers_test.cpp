@@ -5,6 +5,7 @@
 #include "fakes.h"
 #include "launch.h"
 #include "launchers.h"
+#include "recording_message_box.h"
 #include "shell_batch_fixture.h"
 #include "testutil.h"
 #include "translate.h"
@@ -15,11 +16,11 @@ using control::kSwShow;
 using control_test::FailingFiles;
 using control_test::FakeLauncher;
 using control_test::LogEntry;
-using control_test::ReadFile;
+using testutil::ReadFile;
 using control_test::RecordingLog;
 using control_test::RecordingMessageBox;
-using control_test::ScratchDir;
-using control_test::WriteFile;
+using testutil::ScratchDir;
+using testutil::WriteFile;
 
 const std::string kFixture(reinterpret_cast<const char*>(kShellBatchFixture), sizeof kShellBatchFixture);
 

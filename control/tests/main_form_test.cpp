@@ -11,6 +11,7 @@
 #include "fakes_platform.h"
 #include "launch.h"
 #include "main_form.h"
+#include "recording_message_box.h"
 #include "recording_panel.h"
 #include "testutil.h"
 #include "text.h"
@@ -27,7 +28,7 @@ using control_test::LogEntry;
 using control_test::RecordingLog;
 using control_test::RecordingMessageBox;
 using control_test::RecordingPanel;
-using control_test::ScratchDir;
+using testutil::ScratchDir;
 using Lines = std::vector<LogEntry>;
 using State = IServiceManager::State;
 
@@ -54,15 +55,15 @@ class MainForm : public ::testing::Test {
     root = RootFromExe();
 #ifdef _WIN32
     std::filesystem::create_directories(folder / "apache" / "bin");
-    control_test::WriteFile((folder / "apache" / "bin" / "httpd.exe").string(), "MZ");
+    testutil::WriteFile((folder / "apache" / "bin" / "httpd.exe").string(), "MZ");
 #else
-    control_test::WriteFile(root + "\\apache\\bin\\httpd.exe", "MZ");
+    testutil::WriteFile(root + "\\apache\\bin\\httpd.exe", "MZ");
 #endif
   }
   std::string RootFromExe() const {
     return LowerAscii(facts.exe_path.substr(0, facts.exe_path.find_last_of("\\/") + 1));
   }
-  void WriteReadme(const std::string& text) { control_test::WriteFile(root + "readme_en.txt", text); }
+  void WriteReadme(const std::string& text) { testutil::WriteFile(root + "readme_en.txt", text); }
   bool Create() {
     form = std::make_unique<TfMain>(env);
     return form->FormCreate(facts);
@@ -260,7 +261,7 @@ TEST_F(MainForm, QuitSavesPositionSettingsAndAppendsTheLog) {
   panel.log_lines = {"10:00:00  [main] \tfirst", "10:00:01  [Apache] \tsecond"};
   const std::string log_path = root + "ostrel-control.log";
   EXPECT_EQ(form->LogFilePath(), log_path);
-  control_test::WriteFile(log_path, "old\r\n");
+  testutil::WriteFile(log_path, "old\r\n");
   form->Quit();
   EXPECT_TRUE(Process().Quitting);
   EXPECT_EQ(Calls("process messages").size(), 1u);
@@ -269,7 +270,7 @@ TEST_F(MainForm, QuitSavesPositionSettingsAndAppendsTheLog) {
   EXPECT_TRUE(form->FormDestroy());
   EXPECT_EQ(log.lines, (Lines{M("Ostrels 模块"), M("Ostrels 管理中心")}));
   EXPECT_EQ(form->Module(ModuleId::kApache), nullptr);
-  EXPECT_EQ(control_test::ReadFile(log_path),
+  EXPECT_EQ(testutil::ReadFile(log_path),
             "old\r\n<10:00:00  [main] \tfirst>\r\n<10:00:01  [Apache] \tsecond>\r\n\r\n");
   tConfig saved;
   LoadSettings(saved, Process().SettingsPath, box);

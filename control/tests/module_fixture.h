@@ -76,7 +76,7 @@ class ModuleFixture {
 #ifdef _WIN32
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
 #endif
-    WriteFile(path, "MZ");
+    testutil::WriteFile(path, "MZ");
   }
   static void Remove(const std::string& rel) { std::filesystem::remove(Root() + rel); }
 
@@ -105,7 +105,7 @@ class ModuleFixture {
     return out;
   }
 
-  ScratchDir dir;
+  testutil::ScratchDir dir;
   RecordingLog log;
   FakeProcessList procs;
   control::tProcesses snap{procs};

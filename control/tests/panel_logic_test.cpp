@@ -14,7 +14,7 @@
 namespace {
 
 using namespace control;
-using control_test::ScratchDir;
+using testutil::ScratchDir;
 
 TEST(DistributionVersion, FirstLineGivesTheVersion) {
   const struct {
@@ -38,11 +38,11 @@ TEST(DistributionVersion, FileFallsBackForMissingEmptyAndBinaryFiles) {
   ScratchDir dir;
   const std::string path = dir.File("readme_en.txt");
   EXPECT_EQ(ReadDistributionVersion(path), "1.8.3");
-  control_test::WriteFile(path, "");
+  testutil::WriteFile(path, "");
   EXPECT_EQ(ReadDistributionVersion(path), "1.8.3");
-  control_test::WriteFile(path, std::string("\x7f" "ELF\0\0version\x01\x02\x03 \xff\xfe", 20));
+  testutil::WriteFile(path, std::string("\x7f" "ELF\0\0version\x01\x02\x03 \xff\xfe", 20));
   EXPECT_EQ(ReadDistributionVersion(path), "1.8.3");
-  control_test::WriteFile(path, "Ostrel for Windows Version 1.8.2 (built 2013)\r\nversion 9.9 x\r\n");
+  testutil::WriteFile(path, "Ostrel for Windows Version 1.8.2 (built 2013)\r\nversion 9.9 x\r\n");
   EXPECT_EQ(ReadDistributionVersion(path), "1.8.2");
   EXPECT_EQ(ReadDistributionVersion(dir.path().string()), "1.8.3");  // a folder
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config.h"
+#include "recording_message_box.h"
 #include "settings_dialogs.h"
 #include "testutil.h"
 #include "translate.h"
@@ -10,10 +11,10 @@ namespace {
 using control::ConfigDialogFields;
 using control::ServiceCheck;
 using control::tConfig;
-using control_test::ReadFile;
+using testutil::ReadFile;
 using control_test::RecordingMessageBox;
-using control_test::ScratchDir;
-using control_test::WriteFile;
+using testutil::ScratchDir;
+using testutil::WriteFile;
 
 // A store that records what it was asked to save and can refuse.
 class RecordingStore : public control::ISettingsStore {

@@ -308,11 +308,11 @@ TEST(TomcatModule, RootsInTheInterpreterLine) {
 // disappears under a running controller. (Relative to the current folder
 // here, where the backslashes are part of one file name.)
 TEST(TomcatModule, InterpreterIsChosenAtEachUse) {
-  control_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   EXPECT_EQ(tTomcat::Interpreter(), "cmd");
-  control_test::WriteFile(kSysnativeInterpreter, "MZ");
+  testutil::WriteFile(kSysnativeInterpreter, "MZ");
   EXPECT_EQ(tTomcat::Interpreter(), kSysnativeInterpreter);
   std::filesystem::remove(kSysnativeInterpreter);
   EXPECT_EQ(tTomcat::Interpreter(), "cmd");

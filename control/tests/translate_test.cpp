@@ -53,16 +53,16 @@ class Translation : public ::testing::Test {
 };
 
 TEST_F(Translation, WithoutCatalogueTheIdComesBackUnchanged) {
-  control_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   EXPECT_FALSE(control::UseLanguage(dir.path().string(), "en"));
   EXPECT_EQ(_("请先安装 %s 服务"), "请先安装 %s 服务");
 }
 
 TEST_F(Translation, CatalogueOnDiskTranslatesKnownIdsOnly) {
-  control_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   auto folder = dir.path() / "de" / "LC_MESSAGES";
   std::filesystem::create_directories(folder);
-  control_test::WriteFile((folder / "ostrel_control.mo").string(),
+  testutil::WriteFile((folder / "ostrel_control.mo").string(),
                           MoImage({{"", "Content-Type: text/plain; charset=UTF-8\n"},
                                    {"Start", "Starten"},
                                    {"请先安装 %s 服务", "Bitte zuerst den Dienst %s installieren"}}));

@@ -3,10 +3,12 @@
 #include "check.h"
 #include "fixture.h"
 #include "format.h"
+#include "run_fixture.h"
 #include "testutil.h"
 
 using namespace foldmend;
 using namespace foldmend_test;
+using namespace testutil;
 
 namespace {
 
@@ -32,7 +34,7 @@ TEST(CheckFolder, ReportsEachDamageWithItsStatusAndLine) {
   for (const auto& c : cases) {
     ScratchDir dir;
     Recorded r;
-    Folder f = WriteFolder(dir.str(), "IN", Three(), c.damage);
+    Folder f = WriteFolder(dir.Str(), "IN", Three(), c.damage);
     std::string line;
     EXPECT_EQ(check_folder(r.ctx, f.master, line), c.status);
     EXPECT_EQ(line, c.line);
@@ -58,7 +60,7 @@ TEST(CheckFolder, MissingFilesAndEmptyIndex) {
 TEST(CheckFolder, CtrlZTestStartsWithTheSecondRecordAndAcceptsTheEnd) {
   ScratchDir dir;
   Recorded r;
-  Folder f = WriteFolder(dir.str(), "IN", {{"no ctrl z here"}});
+  Folder f = WriteFolder(dir.Str(), "IN", {{"no ctrl z here"}});
   std::string m = ReadAll(f.master);
   m.pop_back();  // first message without its Ctrl+Z
   WriteAll(f.master, m);
@@ -80,7 +82,7 @@ TEST(CheckFolder, DuplicatesAreExactAndWarnedBeforeALaterFault) {
   Recorded r;
   std::vector<Message> msgs = {{"a", 0, "ABCDEFGH.CNM"}, {"b", 0, "abcdefgh.CNM"}, {"c", 0, "X"}, {"d", 0, "X"},
                                {"e", 0, "X"}};
-  Folder f = WriteFolder(dir.str(), "IN", msgs);
+  Folder f = WriteFolder(dir.Str(), "IN", msgs);
   std::string line;
   EXPECT_EQ(check_folder(r.ctx, f.master, line), 9);
   EXPECT_EQ(line, "#017 Folder contains 2 messages with non-unique IDs");
@@ -99,8 +101,8 @@ TEST(CheckFolder, DuplicatesAreExactAndWarnedBeforeALaterFault) {
 TEST(CheckMatching, StopsAtTheFirstDamagedFolder) {
   ScratchDir dir;
   Recorded r;
-  WriteFolder(dir.str(), "A", Three());
-  WriteFolder(dir.str(), "B", Three(), Damage::kDuplicateIds);
+  WriteFolder(dir.Str(), "A", Three());
+  WriteFolder(dir.Str(), "B", Three(), Damage::kDuplicateIds);
   EXPECT_EQ(check_matching(r.ctx, dir.File("A.VTM")), 0);
   EXPECT_EQ(r.text, "Checking 'A.VTM'...\r\nFolder appears OK - no consistency errors encountered.\r\n");
   r.text.clear();

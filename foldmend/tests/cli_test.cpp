@@ -2,10 +2,12 @@
 
 #include "cli.h"
 #include "fixture.h"
+#include "run_fixture.h"
 #include "testutil.h"
 
 using namespace foldmend;
 using namespace foldmend_test;
+using namespace testutil;
 
 namespace {
 
@@ -15,7 +17,7 @@ struct Cli : Recorded {
   int usages = 0;
   std::int64_t clock = 0;
   Platform pf;
-  std::string tmp = dir.str();
+  std::string tmp = dir.Str();
   Cli() {
     pf.message_box = [this](const std::string& t) { boxes.push_back(t); };
     pf.usage = [this] { ++usages; };
@@ -54,9 +56,9 @@ TEST(Tokenizer, SplitsQuotesEscapesAndCuts) {
 
 TEST(CommandLine, ExitCodeIsTheLastStatusNumber) {
   Cli c;
-  WriteFolder(c.dir.str(), "GOOD", {{SimpleMessage("a")}, {SimpleMessage("b")}});
+  WriteFolder(c.dir.Str(), "GOOD", {{SimpleMessage("a")}, {SimpleMessage("b")}});
   EXPECT_EQ(program_entry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("*.VTM"))), 0);
-  WriteFolder(c.dir.str(), "BAD", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kBadSequence);
+  WriteFolder(c.dir.Str(), "BAD", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kBadSequence);
   EXPECT_EQ(program_entry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("BAD.VTM"))), 13);
   EXPECT_EQ(program_entry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("*.XYZ"))), 41);
   EXPECT_TRUE(c.boxes.empty());
@@ -116,20 +118,20 @@ TEST(CommandLine, PatchFlagSwitch) {
 TEST(CommandLine, WaitTimesOutWhileALockFileStays) {
   Cli c;
   WriteAll(c.dir.File("MAILBOX1.LCK"), "");
-  EXPECT_EQ(program_entry(c.ctx, c.pf, "-WA " + c.Q(c.dir.str())), 0);
+  EXPECT_EQ(program_entry(c.ctx, c.pf, "-WA " + c.Q(c.dir.Str())), 0);
   EXPECT_EQ(c.boxes, std::vector<std::string>{"#035 -WAIT command timed out waiting for lock to expire"});
   EXPECT_EQ(c.clock, 11);
   std::filesystem::remove(c.dir.File("MAILBOX1.LCK"));
   c.boxes.clear();
   c.clock = 0;
-  EXPECT_EQ(program_entry(c.ctx, c.pf, "-WA " + c.Q(c.dir.str()) + " -QU"), 0);
+  EXPECT_EQ(program_entry(c.ctx, c.pf, "-WA " + c.Q(c.dir.Str()) + " -QU"), 0);
   EXPECT_EQ(c.clock, 0);
   EXPECT_TRUE(c.boxes.empty());
 }
 
 TEST(CommandLine, RepairThenFixIdsAndGoOn) {
   Cli c;
-  Folder f = WriteFolder(c.dir.str(), "IN", {{"X-VTFLAGS: 0 0 0 A.CNM\r\n\r\n"}, {"X-VTFLAGS: 0 0 0 B.CNM\r\n\r\n"}});
+  Folder f = WriteFolder(c.dir.Str(), "IN", {{"X-VTFLAGS: 0 0 0 A.CNM\r\n\r\n"}, {"X-VTFLAGS: 0 0 0 B.CNM\r\n\r\n"}});
   WriteAll(f.index, "");
   EXPECT_EQ(program_entry(c.ctx, c.pf, "-QU -RE " + c.Q(f.master) + " -CH " + c.Q(f.master)), 0);
   EXPECT_NE(c.text.find("No ID corrections were required in folder 'IN.VTM'."), std::string::npos);
@@ -139,7 +141,7 @@ TEST(CommandLine, RepairThenFixIdsAndGoOn) {
 
 TEST(CommandFile, RunsEveryLineAndDeletesItselfWithDe) {
   Cli c;
-  WriteFolder(c.dir.str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kMissingCtrlZ);
+  WriteFolder(c.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kMissingCtrlZ);
   std::string cmd = c.dir.File("cmds.txt");
   WriteAll(cmd, "-QU\r\n-CH " + c.Q(c.dir.File("IN.VTM")) + "\r\n-DE\r\n");
   EXPECT_EQ(program_entry(c.ctx, c.pf, c.Q(cmd)), 16);

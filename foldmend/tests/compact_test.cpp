@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "check.h"
 #include "compact.h"
 #include "fileio.h"
 #include "fixture.h"
 #include "format.h"
 #include "repair.h"
+#include "run_fixture.h"
 #include "testutil.h"
 
 using namespace foldmend;
 using namespace foldmend_test;
+using namespace testutil;
 
 namespace {
 
@@ -37,7 +41,7 @@ std::vector<std::string> Texts(const Folder& f) {
 TEST(Compact, DropsDeletedMessagesAndRenumbers) {
   ScratchDir dir;
   Recorded r;
-  Folder f = WriteFolder(dir.str(), "IN",
+  Folder f = WriteFolder(dir.Str(), "IN",
                          {{SimpleMessage("a")}, {SimpleMessage("b"), kFlagDeleted}, {SimpleMessage("c")}});
   std::string header = ReadAll(f.master).substr(0, 128);
   EXPECT_EQ(compact_folder(r.ctx, f.master), 1);
@@ -63,7 +67,7 @@ TEST(Compact, DropsDeletedMessagesAndRenumbers) {
 TEST(Compact, KeepsExactlyOneCtrlZAndHandlesAllDeleted) {
   ScratchDir dir;
   Recorded r;
-  Folder f = WriteFolder(dir.str(), "IN", {{"a"}, {"b"}});
+  Folder f = WriteFolder(dir.Str(), "IN", {{"a"}, {"b"}});
   auto recs = Records(f.index);
   std::string m = ReadAll(f.master);
   m.insert(128 + 2, "\x1A\x1A");  // message a now ends in three Ctrl+Z
@@ -75,7 +79,7 @@ TEST(Compact, KeepsExactlyOneCtrlZAndHandlesAllDeleted) {
   WriteAll(f.index, idx);
   EXPECT_EQ(compact_folder(r.ctx, f.master), 1);
   EXPECT_EQ(ReadAll(f.master).substr(128), "a\x1A" "b\x1A");
-  Folder g = WriteFolder(dir.str(), "DEL", {{"a", kFlagDeleted}, {"b", kFlagDeleted}});
+  Folder g = WriteFolder(dir.Str(), "DEL", {{"a", kFlagDeleted}, {"b", kFlagDeleted}});
   EXPECT_EQ(compact_folder(r.ctx, g.master), 1);
   EXPECT_EQ(ReadAll(g.master).size(), 128u);
   EXPECT_EQ(ReadAll(g.index), "");
@@ -86,7 +90,7 @@ TEST(Compact, AnEmptyFirstMessageKeepsTheFolderValid) {
   // compaction must still leave a Ctrl+Z in front of the second message.
   ScratchDir dir;
   Recorded r;
-  Folder f = WriteFolder(dir.str(), "IN", {{"\x1A"}, {"b"}});
+  Folder f = WriteFolder(dir.Str(), "IN", {{"\x1A"}, {"b"}});
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     EXPECT_EQ(compact_folder(r.ctx, f.master), 1);
@@ -103,7 +107,7 @@ TEST(Compact, AnEmptyFirstMessageKeepsTheFolderValid) {
 TEST(Compact, RefusesAFolderThatFailsTheCheck) {
   ScratchDir dir;
   Recorded r;
-  Folder f = WriteFolder(dir.str(), "IN", {{"a"}, {"b"}}, Damage::kDuplicateIds);
+  Folder f = WriteFolder(dir.Str(), "IN", {{"a"}, {"b"}}, Damage::kDuplicateIds);
   std::string before = ReadAll(f.master);
   EXPECT_EQ(compact_folder(r.ctx, f.master), 0);
   EXPECT_EQ(r.ctx.out.status(), 17);
@@ -118,7 +122,7 @@ TEST(Compact, RefusesAFolderThatFailsTheCheck) {
 TEST(Compact, IoErrorLeavesTheFolderAndNoWorkFiles) {
   ScratchDir dir;
   Recorded r;
-  Folder f = WriteFolder(dir.str(), "IN", {{"a"}, {"b"}});
+  Folder f = WriteFolder(dir.Str(), "IN", {{"a"}, {"b"}});
   auto recs = Records(f.index);
   recs[1].set_length(100000);  // runs past the end of the master
   std::string idx;
@@ -140,7 +144,7 @@ TEST(Compact, NoMessageIsLostWhereverTheProcessStops) {
   for (int stop_at = 1;; ++stop_at) {
     ScratchDir dir, tmp;
     Recorded r;
-    Folder f = WriteFolder(dir.str(), "IN",
+    Folder f = WriteFolder(dir.Str(), "IN",
                            {{live[0]}, {SimpleMessage("b"), kFlagDeleted}, {live[1]}, {live[2]}});
     int count = 0;
     set_mutation_hook([&] {
@@ -155,7 +159,7 @@ TEST(Compact, NoMessageIsLostWhereverTheProcessStops) {
     std::string line;
     int status = check_folder(r.ctx, f.master, line);
     if (status != 0) {
-      std::string t = tmp.str();
+      std::string t = tmp.Str();
       auto env = [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? t.c_str() : nullptr; };
       ASSERT_EQ(repair_folder(r.ctx, f.master, env), 1) << "stop " << stop_at << ": " << r.text;
     }
@@ -177,8 +181,8 @@ TEST(Repair, NoMessageIsLostWhereverTheProcessStops) {
     ScratchDir dir, tmp;
     Recorded r;
     std::vector<std::string> live = {SimpleMessage("a"), SimpleMessage("b")};
-    Folder f = WriteFolder(dir.str(), "IN", {{live[0]}, {live[1]}}, Damage::kNulBytes);
-    std::string t = tmp.str();
+    Folder f = WriteFolder(dir.Str(), "IN", {{live[0]}, {live[1]}}, Damage::kNulBytes);
+    std::string t = tmp.Str();
     auto env = [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? t.c_str() : nullptr; };
     int count = 0;
     set_mutation_hook([&] {
@@ -207,7 +211,7 @@ TEST(Compact, TrailingCtrlZOfLongMessagesAsWithEightKilobyteBlocks) {
   ScratchDir dir;
   Recorded r;
   std::string text = std::string(8190, 'q') + std::string(5, '\x1A');
-  Folder f = WriteFolder(dir.str(), "IN", {{"x"}});
+  Folder f = WriteFolder(dir.Str(), "IN", {{"x"}});
   std::string m = ReadAll(f.master).substr(0, 128) + text + "\x1A";
   WriteAll(f.master, m);
   auto recs = Records(f.index);
@@ -254,7 +258,7 @@ TEST(Compact, EveryLayoutGivesTheBlockCopyResult) {
   for (int round = 0; round < 60; ++round) {
     ScratchDir dir;
     Recorded r;
-    Folder f = WriteFolder(dir.str(), "IN", {{"x"}});
+    Folder f = WriteFolder(dir.Str(), "IN", {{"x"}});
     std::string m = ReadAll(f.master).substr(0, 128);
     Record proto = Records(f.index)[0];
     std::string idx;

@@ -11,10 +11,12 @@
 #include "format.h"
 #include "move.h"
 #include "repair.h"
+#include "run_fixture.h"
 #include "testutil.h"
 
 using namespace foldmend;
 using namespace foldmend_test;
+using namespace testutil;
 
 namespace {
 
@@ -168,7 +170,7 @@ namespace {
 // A folder of three messages, the second deleted, for compaction.
 struct CompactRun : Recorded {
   ScratchDir dir;
-  Folder f = WriteFolder(dir.str(), "H", {{SimpleMessage("a")}, {SimpleMessage("b"), kFlagDeleted}, {SimpleMessage("c")}});
+  Folder f = WriteFolder(dir.Str(), "H", {{SimpleMessage("a")}, {SimpleMessage("b"), kFlagDeleted}, {SimpleMessage("c")}});
   std::string master = ReadAll(f.master), index = ReadAll(f.index);
   // The names the compaction will draw for its two work files, in order.
   std::vector<std::string> NextWorkNames(int count) {
@@ -254,14 +256,14 @@ namespace {
 
 struct RepairRun : Recorded {
   ScratchDir dir, tmp;
-  std::string tmpdir = tmp.str();
+  std::string tmpdir = tmp.Str();
   std::function<const char*(const char*)> env = [this](const char* n) -> const char* {
     return std::string(n) == "TEMP" ? tmpdir.c_str() : nullptr;
   };
   Folder f;
   std::string master;
   explicit RepairRun(Damage damage) {
-    f = WriteFolder(dir.str(), "R", {{SimpleMessage("a")}, {SimpleMessage("b")}}, damage);
+    f = WriteFolder(dir.Str(), "R", {{SimpleMessage("a")}, {SimpleMessage("b")}}, damage);
     master = ReadAll(f.master);
   }
 };

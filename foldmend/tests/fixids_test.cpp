@@ -6,10 +6,12 @@
 #include "fixids.h"
 #include "fixture.h"
 #include "format.h"
+#include "run_fixture.h"
 #include "testutil.h"
 
 using namespace foldmend;
 using namespace foldmend_test;
+using namespace testutil;
 
 namespace {
 
@@ -65,7 +67,7 @@ TEST(FixIds, GivesTheSameIdsInTheSameOrderAsTheAllPairsWalk) {
       if (gen() % 2) id[0] = 'i';
       msgs.push_back({"m", (gen() % 3 == 0) ? kFlagKeepId : 0u, id});
     }
-    Folder f = WriteFolder(dir.str(), "IN", msgs);
+    Folder f = WriteFolder(dir.Str(), "IN", msgs);
     std::vector<Record> expect = Records(f.index);
     Context ref;
     ref.rng.seed(static_cast<std::uint32_t>(round));
@@ -94,7 +96,7 @@ TEST(FixIds, ChoosesWhoGetsTheNewId) {
     Recorded r;
     std::vector<Message> msgs;
     for (auto fl : c.flags) msgs.push_back({"m", fl, "ABCDEFGH.CNM"});
-    Folder f = WriteFolder(dir.str(), "IN", msgs);
+    Folder f = WriteFolder(dir.Str(), "IN", msgs);
     WriteAll(dir.File("IN.VNM"), "map");
     int changes = 0;
     for (bool ch : c.changed) changes += ch;
@@ -118,9 +120,9 @@ TEST(FixIds, ChoosesWhoGetsTheNewId) {
 TEST(FixIds, CaseOnlyDifferenceIsADuplicateAndDistinctIdsChangeNothing) {
   ScratchDir dir;
   Recorded r;
-  Folder f = WriteFolder(dir.str(), "IN", {{"a", 0, "ABCDEFGH.CNM"}, {"b", 0, "abcdefgh.CNM"}});
+  Folder f = WriteFolder(dir.Str(), "IN", {{"a", 0, "ABCDEFGH.CNM"}, {"b", 0, "abcdefgh.CNM"}});
   EXPECT_EQ(fix_ids_folder(r.ctx, f.master), 1);
-  Folder g = WriteFolder(dir.str(), "OK", {{"a", 0, "A"}, {"b", 0, "B"}});
+  Folder g = WriteFolder(dir.Str(), "OK", {{"a", 0, "A"}, {"b", 0, "B"}});
   WriteAll(dir.File("OK.VNM"), "map");
   std::string before = ReadAll(g.index);
   r.text.clear();
@@ -147,7 +149,7 @@ TEST(FixIds, EmptyInvalidAndMissingIndexes) {
 TEST(FixIds, WildcardOverMasterAndIndexProcessesTheFolderTwice) {
   ScratchDir dir;
   Recorded r;
-  WriteFolder(dir.str(), "IN", {{"a", 0, "X"}, {"b", 0, "X"}});
+  WriteFolder(dir.Str(), "IN", {{"a", 0, "X"}, {"b", 0, "X"}});
   EXPECT_EQ(fix_ids_matching(r.ctx, dir.File("IN.*")), 1);
   EXPECT_NE(r.text.find("Made 1 ID corrections"), std::string::npos);
   EXPECT_NE(r.text.find("No ID corrections were required"), std::string::npos);

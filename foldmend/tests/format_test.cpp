@@ -118,7 +118,7 @@ TEST(TempDir, FromTempThenTmpThenBtmp) {
 #include "testutil.h"
 
 TEST(FileNames, CompareWithoutRegardToCase) {
-  foldmend_test::ScratchDir dir;
+  testutil::ScratchDir dir;
   foldmend_test::WriteAll(dir.File("inbox.vti"), "x");
   EXPECT_TRUE(fs_is_file(dir.File("INBOX.VTI")));
   File f;

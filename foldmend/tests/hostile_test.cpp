@@ -8,10 +8,12 @@
 #include "fixture.h"
 #include "format.h"
 #include "repair.h"
+#include "run_fixture.h"
 #include "testutil.h"
 
 using namespace foldmend;
 using namespace foldmend_test;
+using namespace testutil;
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST(HostileFolders, EveryOperationEndsWithAStatus) {
   for (const auto& c : cases) {
     ScratchDir dir;
     Recorded r;
-    std::string tmp = dir.str();
+    std::string tmp = dir.Str();
     auto env = [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? tmp.c_str() : nullptr; };
     std::string m = dir.File("H.VTM");
     WriteAll(m, c.master);

@@ -2,10 +2,12 @@
 
 #include "fixture.h"
 #include "move.h"
+#include "run_fixture.h"
 #include "testutil.h"
 
 using namespace foldmend;
 using namespace foldmend_test;
+using namespace testutil;
 
 namespace {
 
@@ -21,7 +23,7 @@ struct Recorder : MoveProgress {
 
 struct MoveRun : Recorded {
   ScratchDir root;
-  std::string tmp = root.str();
+  std::string tmp = root.Str();
   std::string src = root.File("old"), dst = root.File("new/deep/box");
   MoveRun() { std::filesystem::create_directories(src); }
 };

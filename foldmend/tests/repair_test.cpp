@@ -6,16 +6,18 @@
 #include "fixture.h"
 #include "format.h"
 #include "repair.h"
+#include "run_fixture.h"
 #include "testutil.h"
 
 using namespace foldmend;
 using namespace foldmend_test;
+using namespace testutil;
 
 namespace {
 
 struct RepairRun : Recorded {
   ScratchDir dir, tmp;
-  std::string tmpdir = tmp.str();
+  std::string tmpdir = tmp.Str();
   std::function<const char*(const char*)> env = [this](const char* n) -> const char* {
     return std::string(n) == "TEMP" ? tmpdir.c_str() : nullptr;
   };
@@ -35,7 +37,7 @@ TEST(Repair, RebuildsTheIndexFromTheMaster) {
   std::string m1 = "X-VTFLAGS: 4194432 5 196608 KEEP1.CNM\r\nFrom: \"Ann\" <ann@x>\r\n"
                    "Subject: Hello\r\nDate: Mon, 7 Mar 2011 09:05:00 +0100\r\n\r\nbody\r\n";
   std::string m2 = "Subject: no flags\r\n\r\nbody\r\n";
-  Folder f = WriteFolder(r.dir.str(), "IN", {{m1}, {m2}});
+  Folder f = WriteFolder(r.dir.Str(), "IN", {{m1}, {m2}});
   WriteAll(f.index, "garbage");
   std::string before = ReadAll(f.master);
   EXPECT_EQ(repair_folder(r.ctx, f.master, r.env), 1);
@@ -73,7 +75,7 @@ TEST(Repair, RebuildsTheIndexFromTheMaster) {
 TEST(Repair, CleansNulAndDoubledCtrlZIntoABackup) {
   for (Damage d : {Damage::kNulBytes, Damage::kDoubledCtrlZ}) {
     RepairRun r;
-    Folder f = WriteFolder(r.dir.str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, d);
+    Folder f = WriteFolder(r.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, d);
     std::string damaged = ReadAll(f.master);
     EXPECT_EQ(repair_folder(r.ctx, f.master, r.env), 1);
     EXPECT_EQ(ReadAll(f.master + ".old"), damaged);
@@ -92,7 +94,7 @@ TEST(Repair, CleansNulAndDoubledCtrlZIntoABackup) {
 
 TEST(Repair, RejectedMessageGetsNoRecordAndLastMessageRunsToTheEnd) {
   RepairRun r;
-  Folder f = WriteFolder(r.dir.str(), "IN", {{"Subject: a\r\n\r\n"}, {"SMF-71 x\r\n\r\n"}, {"Subject: c\r\n\r\nend"}});
+  Folder f = WriteFolder(r.dir.Str(), "IN", {{"Subject: a\r\n\r\n"}, {"SMF-71 x\r\n\r\n"}, {"Subject: c\r\n\r\nend"}});
   std::string m = ReadAll(f.master);
   m.pop_back();
   WriteAll(f.master, m);

@@ -3,11 +3,13 @@
 #include <filesystem>
 
 #include "fixture.h"
+#include "run_fixture.h"
 #include "tasks.h"
 #include "testutil.h"
 
 using namespace foldmend;
 using namespace foldmend_test;
+using namespace testutil;
 
 TEST(Tasks, SeparatorOnlyAfterTheLogHoldsText) {
   Recorded r;
@@ -25,8 +27,8 @@ TEST(Tasks, SeparatorOnlyAfterTheLogHoldsText) {
 TEST(Tasks, RepairThenFixIdsLines) {
   ScratchDir dir;
   Recorded r;
-  Folder f = WriteFolder(dir.str(), "IN", {{SimpleMessage("a")}});
-  std::string tmp = dir.str();
+  Folder f = WriteFolder(dir.Str(), "IN", {{SimpleMessage("a")}});
+  std::string tmp = dir.Str();
   repair_task(r.ctx, f.master, 0, [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? tmp.c_str() : nullptr; });
   EXPECT_EQ(r.text, "Repairing folder '" + f.master +
                         "'...\r\nFolder repair completed normally - checking message IDs...\r\n"

@@ -68,7 +68,7 @@ class WineApache : public ::testing::Test {
     std::string ini = "[Common]\r\nDebug=1\r\nDebuglevel=1\r\n[ServiceNames]\r\nApache=" + name +
                       "\r\n[ServicePorts]\r\nApache=" + std::to_string(port) +
                       "\r\nApacheSSL=" + std::to_string(port + 1) + "\r\n";
-    control_test::WriteFile((folder / "ostrel-control.ini").string(), ini);
+    testutil::WriteFile((folder / "ostrel-control.ini").string(), ini);
     LoadSettings(Config(), Process().Root + "ostrel-control.ini", box);
     ASSERT_TRUE(box.shown.empty());
     ASSERT_EQ(Config().ServicePorts.Apache, port);

@@ -21,6 +21,7 @@
 #include "fakes.h"
 #include "launch.h"
 #include "module.h"
+#include "recording_message_box.h"
 #include "recording_view.h"
 #include "testutil.h"
 #include "text.h"
@@ -62,7 +63,7 @@ inline void ForceRemoveService(const std::string& name) {
 
 // The arguments of every call of a stand-in, from its standin-args.txt.
 inline std::vector<std::vector<std::string>> StandinCalls(const fs::path& args_file) {
-  std::string text = ReadFile(args_file.string());
+  std::string text = testutil::ReadFile(args_file.string());
   std::vector<std::vector<std::string>> calls(1);
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -117,7 +118,7 @@ class WineModule : public ::testing::Test {
   // Writes the settings file with debug lines on and the given sections'
   // lines, and loads it.
   void WriteSettings(const std::string& lines) {
-    WriteFile((folder / "ostrel-control.ini").string(), "[Common]\r\nDebug=1\r\nDebuglevel=1\r\n" + lines);
+    testutil::WriteFile((folder / "ostrel-control.ini").string(), "[Common]\r\nDebug=1\r\nDebuglevel=1\r\n" + lines);
     control::LoadSettings(control::Config(), control::Process().Root + "ostrel-control.ini", box);
     ASSERT_TRUE(box.shown.empty());
   }

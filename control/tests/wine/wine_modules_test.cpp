@@ -93,7 +93,7 @@ TEST_F(WineModules, MySQLInstallStartSeeStopAndRemove) {
   const std::string name = "ostrel test mysql " + std::to_string(pid) + " \" & copy nul pwned & \"";
   services.push_back(name);
   Install("ostrel_test_mysqld.exe", "mysql\\bin\\mysqld.exe");
-  control_test::WriteFile((folder / "mysql" / "bin" / "my.ini").string(), "[mysqld]\r\nport=" + std::to_string(port) + "\r\n");
+  testutil::WriteFile((folder / "mysql" / "bin" / "my.ini").string(), "[mysqld]\r\nport=" + std::to_string(port) + "\r\n");
   WriteSettings("[ServiceNames]\r\nMySQL=" + name + "\r\n[ServicePorts]\r\nMySQL=" + std::to_string(port) + "\r\n");
   ASSERT_EQ(Config().ServiceNames.MySQL, name);
   const std::string root = Process().Root, exe = root + "mysql\\bin\\mysqld.exe", q = QuoteArgument(name);
@@ -244,9 +244,9 @@ class WineTomcat : public WineModules {
     services.push_back(name);
     Install("ostrel_test_tomcat.exe", "tomcat\\bin\\tomcat7.exe");
     Install("ostrel_test_tomcat.exe", "jre\\bin\\java.exe");
-    control_test::WriteFile((folder / "catalina_service.bat").string(), tomcat_scripts::kService);
-    control_test::WriteFile((folder / "catalina_start.bat").string(), tomcat_scripts::kStart);
-    control_test::WriteFile((folder / "catalina_stop.bat").string(), tomcat_scripts::kStop);
+    testutil::WriteFile((folder / "catalina_service.bat").string(), tomcat_scripts::kService);
+    testutil::WriteFile((folder / "catalina_start.bat").string(), tomcat_scripts::kStart);
+    testutil::WriteFile((folder / "catalina_stop.bat").string(), tomcat_scripts::kStop);
     WriteSettings("[ServiceNames]\r\nTomcat=" + name + "\r\n[ServicePorts]\r\nTomcat=" + std::to_string(port) +
                   "\r\nTomcatHTTP=" + std::to_string(port + 1) + "\r\nTomcatAJP=" + std::to_string(port + 2) + "\r\n");
     root = Process().Root;
