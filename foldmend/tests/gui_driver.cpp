@@ -331,8 +331,12 @@ void CheckMove(HWND main, HWND container, const std::string& work) {
     LONG_PTR pos = 0, max = 0;
     for (int i = 0; i < 3000 && IsWindow(move); ++i) {
       if (gauge && IsWindow(gauge)) {
-        pos = GetWindowLongPtrA(gauge, 0);
-        max = GetWindowLongPtrA(gauge, sizeof(LONG_PTR));
+        const LONG_PTR p = GetWindowLongPtrA(gauge, 0);
+        const LONG_PTR m = GetWindowLongPtrA(gauge, sizeof(LONG_PTR));
+        // A pair read while the dialog was being destroyed is not a reading.
+        if (!IsWindow(gauge)) continue;
+        pos = p;
+        max = m;
         if (!shot && pos > 0 && pos < max) {
           Shot(move, "move");
           shot = true;
