@@ -676,6 +676,32 @@ struct ModulesCleanUp {
 
 // The main run: layout, start-up lines, service, start/stop, tray, menus,
 // editor, close/show, quit and the log file.
+// The top-left corner of a window on the screen.
+POINT TopLeft(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return {r.left, r.top};
+}
+
+// A dialog's caption, client size and place: at `origin`, or centred on the
+// screen when `origin` is null.
+void CheckDialog(HWND w, const std::string& what, const std::string& caption, int width, int height,
+                 const POINT* origin) {
+  CheckText(TextOf(w), caption, what + " caption");
+  RECT r{}, client{};
+  GetWindowRect(w, &r);
+  GetClientRect(w, &client);
+  Check(client.right == width && client.bottom == height,
+        what + " client area " + std::to_string(width) + " x " + std::to_string(height));
+  if (origin) {
+    Check(r.left == origin->x && r.top == origin->y, what + " at the main window's left and top");
+  } else {
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2;
+    Check(std::abs(r.left - x) <= 1 && std::abs(r.top - y) <= 1, what + " centred on the screen");
+  }
+}
+
 // A message box of the panel with this caption: its text, then OK. Empty
 // when none appeared.
 std::string AnswerBox(DWORD pid, const std::string& caption) {
@@ -725,22 +751,13 @@ std::string WithKey(std::string ini, const std::string& section, const std::stri
 // a save that changes one key, the service and port settings with every
 // refusal, the log font through the font chooser.
 void ConfigDialogSteps(const Panel& p, const Distribution& d, const std::string& shots) {
-  const POINT origin = [&] {
-    RECT r{};
-    GetWindowRect(p.window(), &r);
-    return POINT{r.left, r.top};
-  }();
+  const POINT origin = TopLeft(p.window());
   ClickAsync(p.Ctl(ui::kConfigButton));
   HWND w = WaitForWindow(p.id(), "TfConfig", "", kWaitMs);
   Check(w != nullptr, "Config shows the settings dialog");
   if (!w) return;
   auto ctl = [&](int id) { return ControlById(w, id); };
-  CheckText(TextOf(w), "Config", "settings dialog caption");
-  RECT r{}, client{};
-  GetWindowRect(w, &r);
-  GetClientRect(w, &client);
-  Check(r.left == origin.x && r.top == origin.y, "settings dialog at the main window's left and top");
-  Check(client.right == 343 && client.bottom == 397, "settings dialog client area 343 x 397");
+  CheckDialog(w, "settings dialog", "Config", 343, 397, &origin);
   Check(IsEnabled(p.window()), "the main window stays usable (not modal)");
   CheckText(TextOf(ctl(ui::kCfgEditor)), d.EditorPath(), "editor field from the settings");
   CheckText(TextOf(ctl(ui::kCfgBrowserLabel)), "Browser (empty = system default)", "browser label");
@@ -796,13 +813,7 @@ void ServiceSettingsSteps(const Panel& p, const Distribution& d, const std::stri
   Check(w != nullptr, "the service and port settings dialog shows");
   if (!w) return;
   auto field = [&](int i) { return ControlById(w, ui::kSvcFieldBase + i); };
-  CheckText(TextOf(w), "Service Settings", "service settings caption");
-  RECT r{}, client{};
-  GetWindowRect(w, &r);
-  GetClientRect(w, &client);
-  Check(client.right == 475 && client.bottom == 235, "client area 475 x 235");
-  const int cx = (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2;
-  Check(std::abs(r.left - cx) <= 1, "centred on the screen");
+  CheckDialog(w, "service settings", "Service Settings", 475, 235, nullptr);
   Check(!IsEnabled(config), "modal: the settings dialog waits");
   HWND tabs = ControlById(w, ui::kSvcPages);
   Check(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 4 && TextOf(ControlById(w, ui::kSvcGroup)) == "Tomcat Settings",
@@ -911,13 +922,8 @@ void LogFontSteps(const Panel& p, const Distribution& d, const std::string& shot
   HWND w = open();
   Check(w != nullptr, "the log font dialog shows");
   if (!w) return;
-  CheckText(TextOf(w), "Log Options", "log font dialog caption");
-  RECT r{}, client{}, main_rect{};
-  GetWindowRect(w, &r);
-  GetClientRect(w, &client);
-  GetWindowRect(p.window(), &main_rect);
-  Check(client.right == 264 && client.bottom == 147, "client area 264 x 147");
-  Check(r.left == main_rect.left && r.top == main_rect.top, "at the main window's left and top");
+  const POINT origin = TopLeft(p.window());
+  CheckDialog(w, "log font dialog", "Log Options", 264, 147, &origin);
   HWND face = ControlById(w, ui::kLogFontEdit), size = ControlById(w, ui::kLogFontSizeEdit);
   const std::string shown_face = TextOf(face), shown_size = TextOf(size);
   Check(shown_face == log_font.face && shown_size == std::to_string(log_font.points),
@@ -965,18 +971,12 @@ void LogFontSteps(const Panel& p, const Distribution& d, const std::string& shot
 // The help dialog: its place, texts and links; the read-me missing from the
 // panel's current folder.
 void HelpSteps(const Panel& p, const Distribution& d, const std::string& shots) {
-  RECT main_rect{};
-  GetWindowRect(p.window(), &main_rect);
+  const POINT origin = TopLeft(p.window());
   ClickAsync(p.Ctl(ui::kHelpButton));
   HWND w = WaitForWindow(p.id(), "TfHelp", "", kWaitMs);
   Check(w != nullptr, "Help shows the help dialog");
   if (!w) return;
-  CheckText(TextOf(w), "Help", "help dialog caption");
-  RECT r{}, client{};
-  GetWindowRect(w, &r);
-  GetClientRect(w, &client);
-  Check(client.right == 422 && client.bottom == 225, "client area 422 x 225");
-  Check(r.left == main_rect.left && r.top == main_rect.top, "at the main window's left and top");
+  CheckDialog(w, "help dialog", "Help", 422, 225, &origin);
   Check(IsEnabled(p.window()), "not modal");
   CheckText(TextOf(ControlById(w, ui::kHelpEngLink)), "https://www.ostrels.org/tutorial/", "tutorial link");
   CheckText(TextOf(ControlById(w, ui::kHelpGerLink)), "https://www.ostrels.org/support/", "support link");
@@ -1235,6 +1235,20 @@ void BadInputRun(const std::string& shots) {
   for (const auto& x : m) warnings += x == "main: WARNING: 你的安装目录中包含特殊字符。这可能会破坏程序或者脚本";
   Check(warnings == 2, "blank and special characters: the warning twice");
   SaveShot(p.window(), shots, "panel-bad-input");
+  // The dialogs with their own (Chinese) texts, for the eye.
+  ClickAsync(p.Ctl(ui::kConfigButton));
+  if (HWND config = WaitForWindow(p.id(), "TfConfig", "", kWaitMs)) {
+    CheckText(TextUtf8(config), "配置管理", "no catalogue: the settings dialog's own caption");
+    SaveShot(config, shots, "panel-config-dialog-ids");
+    PostMessageW(config, WM_COMMAND, IDCANCEL, 0);
+    WaitUntil([&] { return !IsWindowVisible(config); }, kWaitMs);
+  }
+  ClickAsync(p.Ctl(ui::kHelpButton));
+  if (HWND help = WaitForWindow(p.id(), "TfHelp", "", kWaitMs)) {
+    SaveShot(help, shots, "panel-help-ids");
+    PostMessageW(help, WM_COMMAND, IDCANCEL, 0);
+    WaitUntil([&] { return !IsWindowVisible(help); }, kWaitMs);
+  }
   // A log-off: the panel quits by itself (closing is allowed then).
   PostMessageW(p.window(), WM_QUERYENDSESSION, 0, 0);
   Check(p.WaitForExit(kWaitMs) == 0, "log-off ends the program");
