@@ -279,7 +279,13 @@ std::string Ini(const std::string& extra) {
   return "[Common]\r\nEdition=\r\nDebug=0\r\n" + extra;
 }
 
+// The window painted through before its pixels are read from the screen
+// (a window shown a moment ago may not have drawn its controls yet).
 void SaveShot(HWND window, const std::string& folder, const std::string& name) {
+  if (window != GetDesktopWindow()) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(100);
+  }
   Check(SaveWindowImage(window, folder + "\\" + name + ".bmp"), "screenshot " + name);
 }
 
@@ -1303,6 +1309,21 @@ void DemoRun(const std::string& root, const std::string& shots) {
   ClickAsync(p.RowCtl(0, ui::kPartService));
   AnswerConfirm(p.id(), "Uninstall the Apache service?", IDYES);
   Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "service removed");
+  // The settings and help dialogs as the user meets them.
+  const struct {
+    int button;
+    const char* cls;
+    const char* shot;
+  } dialogs[] = {{ui::kConfigButton, "TfConfig", "panel-demo-5-config"}, {ui::kHelpButton, "TfHelp", "panel-demo-6-help"}};
+  for (const auto& dialog : dialogs) {
+    ClickAsync(p.Ctl(dialog.button));
+    HWND w = WaitForWindow(p.id(), dialog.cls, "", kWaitMs);
+    Check(w != nullptr, std::string(dialog.cls) + " shown");
+    if (!w) continue;
+    SaveShot(w, shots, dialog.shot);
+    PressEscape(w);
+    WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs);
+  }
   std::printf("--- the panel's log:\n");
   for (const auto& line : p.LogLines()) std::printf("    %s\n", line.c_str());
   ClickAsync(p.Ctl(ui::kQuitButton));
