@@ -316,10 +316,12 @@ void ConfigDialog::Save() {
 }
 
 void ConfigDialog::PickFile(int edit_id) {
+  // With a folder in the edit the picker starts there with the file part
+  // chosen; otherwise it starts where the system puts it, with no name.
   const PickerStart start = PickerStartFor(ItemText(edit_id));
   std::wstring file(32768, L'\0');
-  const std::wstring initial = W(start.file), folder = W(start.folder);
-  lstrcpynW(file.data(), initial.c_str(), static_cast<int>(file.size()));
+  const std::wstring folder = W(start.folder);
+  if (!folder.empty()) lstrcpynW(file.data(), W(start.file).c_str(), static_cast<int>(file.size()));
   std::wstring filter;
   for (const auto& pair : kPickerFilter) filter += W(pair[0]) + L'\0' + W(pair[1]) + L'\0';
   filter += L'\0';

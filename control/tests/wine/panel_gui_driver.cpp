@@ -780,6 +780,24 @@ void ConfigDialogSteps(const Panel& p, const Distribution& d, const std::string&
   Click(ctl(ui::kCfgDebug));
   Check(!IsWindowVisible(ctl(ui::kCfgDebugDetails)), "unticking debug hides it at once");
 
+  // The editor's file picker: it starts in the editor's folder with its name
+  // chosen; the file accepted there lands in the field with its full path.
+  constexpr int kPickerFileName = 0x47c;  // the picker's file name box
+  ClickAsync(ctl(ui::kCfgSelectEditor));
+  HWND picker = WaitForDialog(p.id(), "Open", kWaitMs);
+  Check(picker != nullptr, "... opens the file picker");
+  if (picker) {
+    HWND name = GetDlgItem(picker, kPickerFileName);
+    CheckText(TextOf(name), "editor.exe", "the picker starts with the editor's file name");
+    constexpr int kPickerLookIn = 0x471;  // the folder the picker shows
+    CheckText(TextOf(GetDlgItem(picker, kPickerLookIn)), "editor", "the picker starts in the editor's folder");
+    SaveShot(picker, shots, "panel-editor-picker");
+    const std::string httpd = Utf8(d.root) + "apache\\bin\\httpd.exe";
+    SetText(name, httpd);
+    PostMessageW(picker, WM_COMMAND, IDOK, 0);
+    Check(WaitUntil([&] { return Lower(TextOf(ctl(ui::kCfgEditor))) == Lower(httpd); }, kWaitMs),
+          "the chosen file lands in the editor field with its full path");
+  }
   // Esc: nothing saved, the next showing starts from the settings again.
   const std::string ini_before = ReadBytes(d.Ini());
   SetText(ctl(ui::kCfgEditor), "changed.exe");
