@@ -72,7 +72,7 @@ int CheckWindow(const std::string& screenshot, const std::string& title, const s
     return 1;
   }
   Sleep(500);  // let it paint
-  std::printf("window: \"%s\"\n", guitest::TextOf(window).c_str());
+  std::printf("window: \"%s\"\n", guitest::TextUtf8(window).c_str());
   if (!guitest::SaveWindowImage(window, screenshot)) std::printf("screenshot failed\n");
   PostMessageA(window, WM_CLOSE, 0, 0);
   const long code = p.WaitForExit(kCloseWaitMs);
