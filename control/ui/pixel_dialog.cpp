@@ -71,12 +71,44 @@ std::vector<WORD> PixelDialog::Template() const {
   return t;
 }
 
+namespace {
+
+// The other enabled top-level windows of this thread, disabled while a modal
+// dialog runs (the dialog manager disables only the owner), so that nothing
+// else of the program (the main window's Quit, say) runs meanwhile.
+class OtherWindowsDisabled {
+ public:
+  explicit OtherWindowsDisabled(HWND owner) : owner_(owner) {
+    EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(this));
+    for (HWND w : disabled_) EnableWindow(w, FALSE);
+  }
+  ~OtherWindowsDisabled() {
+    for (HWND w : disabled_) {
+      if (IsWindow(w)) EnableWindow(w, TRUE);
+    }
+  }
+  OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+  OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
+
+ private:
+  static BOOL CALLBACK Collect(HWND w, LPARAM self_ptr) {
+    auto* self = reinterpret_cast<OtherWindowsDisabled*>(self_ptr);
+    if (w != self->owner_ && IsWindowVisible(w) && IsWindowEnabled(w)) self->disabled_.push_back(w);
+    return TRUE;
+  }
+  HWND owner_;
+  std::vector<HWND> disabled_;
+};
+
+}  // namespace
+
 INT_PTR PixelDialog::RunModal(HWND owner, int left, int top) {
   RegisterDialogClass(window_class_);
   modal_ = true;
   init_left_ = left;
   init_top_ = top;
   const std::vector<WORD> t = Template();
+  OtherWindowsDisabled others(owner);
   return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(t.data()), owner,
                                  Proc, reinterpret_cast<LPARAM>(this));
 }

@@ -7,7 +7,9 @@
 // keyboard its usual meaning: Tab moves the focus, Esc sends IDCANCEL.
 //
 //   RunModal(owner, left, top)   makes the dialog, places it (kCentre for a
-//                                centred dialog) and runs it until Close().
+//                                centred dialog) and runs it until Close();
+//                                meanwhile every other window of the program
+//                                is disabled, not only the owner.
 //   CreateModeless(owner)        makes the dialog hidden; ShowAt() places and
 //                                shows it (OnShow first), Close() hides it.
 //                                IsModelessMessage(msg) lets the message loop

@@ -838,7 +838,7 @@ void ServiceSettingsSteps(const Panel& p, const Distribution& d, const std::stri
   if (!w) return;
   auto field = [&](int i) { return ControlById(w, ui::kSvcFieldBase + i); };
   CheckDialog(w, "service settings", "Service Settings", 475, 235, nullptr);
-  Check(!IsEnabled(config), "modal: the settings dialog waits");
+  Check(!IsEnabled(config) && !IsEnabled(p.window()), "modal: the settings dialog and the main window wait");
   HWND tabs = ControlById(w, ui::kSvcPages);
   Check(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 4 && TextOf(ControlById(w, ui::kSvcGroup)) == "Tomcat Settings",
         "opens on the Tomcat page");
@@ -881,6 +881,8 @@ void ServiceSettingsSteps(const Panel& p, const Distribution& d, const std::stri
   SetText(field(5), original[5]);
   ClickAsync(ControlById(w, IDOK));
   Check(WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); }, kWaitMs), "all valid: saved and closed");
+  Check(WaitUntil([&] { return IsEnabled(config) && IsEnabled(p.window()); }, kWaitMs),
+        "closed: the settings dialog and the main window usable again");
   std::string expected_ini = WithKey(ini_before, "ServicePorts", "Tomcat", "0");
   Check(ReadBytes(d.Ini()) == expected_ini, "port 0 accepted; every other byte as it was");
   if (ReadBytes(d.Ini()) != expected_ini) std::printf("%s\n---\n%s\n", ReadBytes(d.Ini()).c_str(), expected_ini.c_str());
@@ -953,6 +955,7 @@ void LogFontSteps(const Panel& p, const Distribution& d, const std::string& shot
   Check(shown_face == log_font.face && shown_size == std::to_string(log_font.points),
         "the edits show the log view's font (" + shown_face + " " + shown_size + ")");
   Check(!IsEnabled(face) && !IsEnabled(size), "both edits disabled");
+  Check(!IsEnabled(config) && !IsEnabled(p.window()), "modal: the settings dialog and the main window wait");
   SaveShot(w, shots, "panel-log-font");
   const std::string ini_before = ReadBytes(d.Ini());
 
