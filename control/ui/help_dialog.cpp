@@ -5,6 +5,7 @@
 #include "file_layer.h"
 #include "launchers.h"
 #include "translate.h"
+#include "ui_font.h"
 
 namespace control::ui {
 
@@ -12,11 +13,6 @@ namespace {
 
 constexpr COLORREF kLinkBlue = RGB(0, 0, 255);
 constexpr int kLargePixels = 20;
-
-HFONT Tahoma(int pixels, bool underline) {
-  return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Tahoma");
-}
 
 }  // namespace
 
@@ -32,8 +28,8 @@ HelpDialog::~HelpDialog() {
 std::string HelpDialog::Caption() const { return _("帮助中心"); }
 
 void HelpDialog::OnInit() {
-  if (!large_font_) large_font_ = Tahoma(kLargePixels, false);
-  if (!link_font_) link_font_ = Tahoma(11, true);
+  if (!large_font_) large_font_ = MakeFont(L"Tahoma", kLargePixels);
+  if (!link_font_) link_font_ = MakeFont(L"Tahoma", kTahomaPixels, FW_NORMAL, true);
   Add(L"STATIC", _("中国区域核心技术支持:"), SS_LEFT, 16, 10, 390, 26, kHelpMainProg, large_font_);
   Add(L"STATIC", _("Ostrel 开发者社区"), SS_LEFT, 16, 38, 390, 26, kHelpSecondProg, large_font_);
   Add(L"STATIC", _("详细的ostrels使用教程及优化:"), SS_LEFT, 16, 80, 390, 14, kHelpEngLabel);
@@ -64,10 +60,7 @@ void HelpDialog::OnCommand(int id, int code, HWND) {
 
 bool HelpDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, INT_PTR* result) {
   if (msg == WM_CTLCOLORSTATIC && IsLink(reinterpret_cast<HWND>(lp))) {
-    HDC dc = reinterpret_cast<HDC>(wp);
-    SetTextColor(dc, kLinkBlue);
-    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-    *result = reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+    *result = ColourStatic(reinterpret_cast<HDC>(wp), kLinkBlue);
     return true;
   }
   if (msg == WM_SETCURSOR && IsLink(reinterpret_cast<HWND>(wp))) {

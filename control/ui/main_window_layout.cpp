@@ -6,6 +6,7 @@
 
 #include "control_ids.h"
 #include "translate.h"
+#include "ui_font.h"
 #include "win_text.h"
 
 namespace control::ui {
@@ -24,8 +25,7 @@ constexpr int kRowHeight = 25;
 std::wstring W(const std::string& s) { return win::Wide(s); }
 
 HFONT Arial(int pixels, int weight = FW_NORMAL, bool underline = false) {
-  return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+  return MakeFont(L"Arial", pixels, weight, underline);
 }
 
 }  // namespace

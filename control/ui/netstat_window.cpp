@@ -6,6 +6,7 @@
 #include "netstat.h"
 #include "processes.h"
 #include "translate.h"
+#include "ui_font.h"
 #include "win_text.h"
 #include "window_proc.h"
 
@@ -74,8 +75,7 @@ bool NetstatWindow::Create(HWND owner) {
 }
 
 void NetstatWindow::CreateControls() {
-  font_ = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+  font_ = MakeFont(L"Arial", 12);
   const HINSTANCE inst = GetModuleHandleW(nullptr);
   auto child = [&](const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h, int id,
                    DWORD ex_style = 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui_font.h"
 #include "win_text.h"
 #include "window_proc.h"
 
@@ -10,7 +11,6 @@ namespace control::ui {
 namespace {
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-constexpr int kTahomaPixels = 11;  // 8 points at 96 dots per inch
 
 std::vector<HWND>& OpenModeless() {
   static std::vector<HWND> open;
@@ -183,6 +183,12 @@ void PixelDialog::ShowMessage(const std::string& text) {
 
 bool PixelDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR*) { return false; }
 
+INT_PTR PixelDialog::ColourStatic(HDC dc, COLORREF text) {
+  SetTextColor(dc, text);
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
 INT_PTR CALLBACK PixelDialog::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITDIALOG) {
     SetWindowLongPtrW(hwnd, DWLP_USER, lp);
@@ -207,9 +213,7 @@ INT_PTR PixelDialog::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: {
       if (!font_) {
-        font_ = CreateFontW(-kTahomaPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                            L"Tahoma");
+        font_ = MakeFont(L"Tahoma", kTahomaPixels);
       }
       RECT r{0, 0, client_width_, client_height_};
       AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,

@@ -32,6 +32,8 @@ class PixelDialog {
  public:
   using FaultCallback = std::function<void(const std::string&, const std::vector<std::string>&)>;
   static constexpr int kCentre = INT_MIN;
+  // The dialogs' own font: Tahoma, 8 points at 96 dots per inch.
+  static constexpr int kTahomaPixels = 11;
 
   PixelDialog(const wchar_t* window_class, int client_width, int client_height, FaultCallback on_fault);
   virtual ~PixelDialog();
@@ -64,8 +66,9 @@ class PixelDialog {
   void SetChecked(int id, bool on);
   // Ends a modal run with `result`, hides a modeless dialog.
   void Close(INT_PTR result);
-  // The dialog's own font, Tahoma 8 points.
-  HFONT Font() const { return font_; }
+  // Colours a static control's text on the button face (WM_CTLCOLORSTATIC):
+  // the brush to answer.
+  static INT_PTR ColourStatic(HDC dc, COLORREF text);
   // A message box owned by the dialog with the program's name as caption.
   void ShowMessage(const std::string& text);
 

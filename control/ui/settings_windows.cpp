@@ -9,6 +9,7 @@
 #include "config.h"
 #include "control_ids.h"
 #include "translate.h"
+#include "ui_font.h"
 #include "win_text.h"
 
 namespace control::ui {
@@ -47,8 +48,7 @@ std::string ServiceSettingsDialog::Caption() const { return _("Service Settings"
 
 void ServiceSettingsDialog::OnInit() {
   if (!explanation_font_) {
-    explanation_font_ = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"微软雅黑");
+    explanation_font_ = MakeFont(L"微软雅黑", 12);
   }
   const std::string explanation =
       _("你可以使用这种形式来设定服务名字和默认的端口.您可以设置Ostrel控制面板将检查的名称和默认端口。不要在名称中包含空格或引号。这不会成功改变服务和程序端口。") +
@@ -128,12 +128,7 @@ namespace {
 
 constexpr wchar_t kChooserOwnerProp[] = L"OstrelLogOptions";
 
-int PointsOf(const LOGFONTW& lf) {
-  HDC dc = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(nullptr, dc);
-  return MulDiv(std::abs(static_cast<int>(lf.lfHeight)), 72, dpi);
-}
+int PointsOf(const LOGFONTW& lf) { return MulDiv(std::abs(static_cast<int>(lf.lfHeight)), 72, ScreenDpi()); }
 
 }  // namespace
 
@@ -189,9 +184,7 @@ UINT_PTR CALLBACK LogOptionsDialog::ChooserHook(HWND dialog, UINT msg, WPARAM wp
 void LogOptionsDialog::Choose() {
   const LogFont current = logic_.ChooserFont();
   LOGFONTW lf{};
-  HDC dc = GetDC(nullptr);
-  lf.lfHeight = -MulDiv(current.size, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, dc);
+  lf.lfHeight = -MulDiv(current.size, ScreenDpi(), 72);
   lf.lfWeight = FW_NORMAL;
   lf.lfCharSet = DEFAULT_CHARSET;
   lstrcpynW(lf.lfFaceName, W(current.name).c_str(), LF_FACESIZE);
@@ -362,10 +355,7 @@ void ConfigDialog::OnCommand(int id, int code, HWND) {
 
 bool ConfigDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, INT_PTR* result) {
   if (msg != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(lp) != Item(kCfgAutostartLabel)) return false;
-  HDC dc = reinterpret_cast<HDC>(wp);
-  SetTextColor(dc, kBlue);
-  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-  *result = reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+  *result = ColourStatic(reinterpret_cast<HDC>(wp), kBlue);
   return true;
 }
 

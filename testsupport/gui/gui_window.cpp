@@ -37,6 +37,19 @@ BOOL CALLBACK CollectStatic(HWND window, LPARAM lparam) {
   return TRUE;
 }
 
+// The dialog of `pid` titled `title` (compared in UTF-8 or in the ANSI code
+// page), waiting at most `ms`.
+HWND FindDialog(DWORD pid, const std::string& title, DWORD ms, bool utf8) {
+  const ULONGLONG until = GetTickCount64() + ms;
+  do {
+    Search search{pid, &title, nullptr, utf8};
+    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) return search.found;
+    Sleep(50);
+  } while (GetTickCount64() < until);
+  return nullptr;
+}
+
 }  // namespace
 
 Program::~Program() {
@@ -67,27 +80,9 @@ long Program::WaitForExit(DWORD ms) {
   return static_cast<long>(code);
 }
 
-HWND WaitForDialog(DWORD pid, const std::string& title, DWORD ms) {
-  const ULONGLONG until = GetTickCount64() + ms;
-  do {
-    Search search{pid, &title, nullptr};
-    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) return search.found;
-    Sleep(50);
-  } while (GetTickCount64() < until);
-  return nullptr;
-}
+HWND WaitForDialog(DWORD pid, const std::string& title, DWORD ms) { return FindDialog(pid, title, ms, false); }
 
-HWND WaitForDialogUtf8(DWORD pid, const std::string& title, DWORD ms) {
-  const ULONGLONG until = GetTickCount64() + ms;
-  do {
-    Search search{pid, &title, nullptr, true};
-    EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) return search.found;
-    Sleep(50);
-  } while (GetTickCount64() < until);
-  return nullptr;
-}
+HWND WaitForDialogUtf8(DWORD pid, const std::string& title, DWORD ms) { return FindDialog(pid, title, ms, true); }
 
 std::string TextUtf8(HWND window) {
   wchar_t text[1024] = {};
