@@ -33,33 +33,32 @@ function(ostrel_warnings target)
   endif()
 endfunction()
 
-# SQLite: Debian's library natively, the static build from tools/setup in
-# cross builds.
+# SQLite: the build from tools/setup for every target (one set of options,
+# so native tests and benchmarks run the SQLite the Windows programs ship
+# with): static on Windows, shared on Linux, where the programs and the
+# plug-in they load must share one SQLite, whose POSIX locks only work within
+# one copy per process.
 function(ostrel_find_sqlite)
   if(TARGET ostrel::sqlite3)
     return()
   endif()
   add_library(ostrel::sqlite3 INTERFACE IMPORTED GLOBAL)
   if(OSTREL_DEPS_TRIPLE)
-    set(dir "${OSTREL_CACHE}/${OSTREL_DEPS_TRIPLE}")
-    if(NOT EXISTS "${dir}/lib/libsqlite3.a")
-      message(FATAL_ERROR "SQLite for ${OSTREL_DEPS_TRIPLE} is missing: run tools/setup")
-    endif()
-    target_include_directories(ostrel::sqlite3 INTERFACE "${dir}/include")
-    if(WIN32)
-      target_link_libraries(ostrel::sqlite3 INTERFACE "${dir}/lib/libsqlite3.a")
-    else()
-      # Shared, as natively: the programs and the plug-in they load share one
-      # SQLite, whose POSIX locks only work within one copy per process.
-      if(NOT EXISTS "${dir}/lib/libsqlite3.so")
-        message(FATAL_ERROR "The shared SQLite for ${OSTREL_DEPS_TRIPLE} is missing: run tools/setup")
-      endif()
-      target_link_libraries(ostrel::sqlite3 INTERFACE "${dir}/lib/libsqlite3.so")
-    endif()
+    set(triple "${OSTREL_DEPS_TRIPLE}")
   else()
-    find_package(SQLite3 REQUIRED)
-    target_link_libraries(ostrel::sqlite3 INTERFACE SQLite::SQLite3)
+    set(triple "${CMAKE_LIBRARY_ARCHITECTURE}")
   endif()
+  set(dir "${OSTREL_CACHE}/${triple}")
+  if(WIN32)
+    set(lib "${dir}/lib/libsqlite3.a")
+  else()
+    set(lib "${dir}/lib/libsqlite3.so")
+  endif()
+  if(NOT triple OR NOT EXISTS "${lib}")
+    message(FATAL_ERROR "SQLite for '${triple}' is missing (${lib}): run tools/setup")
+  endif()
+  target_include_directories(ostrel::sqlite3 INTERFACE "${dir}/include")
+  target_link_libraries(ostrel::sqlite3 INTERFACE "${lib}")
 endfunction()
 
 if(OSTREL_TESTS)
