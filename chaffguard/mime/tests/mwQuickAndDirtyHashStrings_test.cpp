@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <random>
@@ -294,35 +295,47 @@ class PlainReference {
 
 TEST(TokenList, KeepsExactlyTheOrderOfSortingTheItemsThemselves) {
   // Short keys over a small alphabet: many distinct keys share a hash, so the
-  // order of equal hashes (which the quicksort permutes) is exercised.
-  for (bool keep_sorted : {false, true}) {
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-      std::mt19937 rng(seed);
-      List list(keep_sorted ? List::InsertPolicy::kKeepSorted : List::InsertPolicy::kLazyResort);
-      PlainReference plain(keep_sorted);
-      const int steps = 50 + static_cast<int>(rng() % 400);
-      for (int step = 0; step < steps; ++step) {
-        std::string key;
-        for (unsigned n = 1 + rng() % 4; n > 0; --n) key += static_cast<char>("abcdeABCDE01"[rng() % 12]);
-        const bool counting = rng() % 3 != 0;
-        list.AddOccurrence(key, counting);
-        plain.AddOccurrence(key, counting);
-        if (rng() % 60 == 0) {  // occasionally order by an interest with many ties
-          for (int i = 0; i < list.Count(); ++i) {
-            const long double v = static_cast<long double>(list[i].Key.size() % 3) / 4;
-            list[i].Interest = v;
-            auto it = std::find_if(plain.items_.begin(), plain.items_.end(),
-                                   [&](const TmwHashStringItem& x) { return x.Key == list[i].Key; });
-            it->Interest = v;
+  // order of equal hashes (which the quicksort permutes) is exercised. Longer
+  // keys over a wider alphabet give long lists with few equal hashes, the
+  // other regime of the hash sort.
+  struct Keys {
+    const char* alphabet;
+    unsigned shortest, longest;
+    int most_steps;
+  };
+  const Keys kKeyKinds[] = {{"abcdeABCDE01", 1, 4, 450}, {"abcdefghijklmnopqrstuvwxyz0123456789", 4, 12, 1000}};
+  for (const Keys& kind : kKeyKinds) {
+    const unsigned letters = static_cast<unsigned>(std::strlen(kind.alphabet));
+    for (bool keep_sorted : {false, true}) {
+      for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        List list(keep_sorted ? List::InsertPolicy::kKeepSorted : List::InsertPolicy::kLazyResort);
+        PlainReference plain(keep_sorted);
+        const int steps = 50 + static_cast<int>(rng() % static_cast<unsigned>(kind.most_steps - 50));
+        for (int step = 0; step < steps; ++step) {
+          std::string key;
+          for (unsigned n = kind.shortest + rng() % (kind.longest - kind.shortest + 1); n > 0; --n)
+            key += kind.alphabet[rng() % letters];
+          const bool counting = rng() % 3 != 0;
+          list.AddOccurrence(key, counting);
+          plain.AddOccurrence(key, counting);
+          if (rng() % 60 == 0) {  // occasionally order by an interest with many ties
+            for (int i = 0; i < list.Count(); ++i) {
+              const long double v = static_cast<long double>(list[i].Key.size() % 3) / 4;
+              list[i].Interest = v;
+              auto it = std::find_if(plain.items_.begin(), plain.items_.end(),
+                                     [&](const TmwHashStringItem& x) { return x.Key == list[i].Key; });
+              it->Interest = v;
+            }
+            list.SortByInterest();
+            plain.SortByInterest();
           }
-          list.SortByInterest();
-          plain.SortByInterest();
-        }
-        ASSERT_EQ(list.Count(), static_cast<int>(plain.items_.size()));
-        for (int i = 0; i < list.Count(); ++i) {
-          ASSERT_EQ(list[i].Key, plain.items_[static_cast<std::size_t>(i)].Key)
-              << "seed " << seed << " step " << step << " position " << i;
-          ASSERT_EQ(list[i].Count, plain.items_[static_cast<std::size_t>(i)].Count);
+          ASSERT_EQ(list.Count(), static_cast<int>(plain.items_.size()));
+          for (int i = 0; i < list.Count(); ++i) {
+            ASSERT_EQ(list[i].Key, plain.items_[static_cast<std::size_t>(i)].Key)
+                << "seed " << seed << " step " << step << " position " << i;
+            ASSERT_EQ(list[i].Count, plain.items_[static_cast<std::size_t>(i)].Count);
+          }
         }
       }
     }
