@@ -43,17 +43,41 @@ std::string SQLiteErrorText(int code) {
   return "Unknown SQLite Error Code \"" + std::to_string(code) + "\"";
 }
 
+// A prepared statement a connection keeps for its text.
+struct TSQLiteStatement {
+  std::string_view sql;  // the key it is kept under
+  sqlite3_stmt* stmt = nullptr;
+  bool in_use = false;
+  std::vector<std::string> columns;  // upper-cased column names
+};
+
+namespace {
+std::vector<std::string> UpperColumnNames(sqlite3_stmt* stmt) {
+  std::vector<std::string> columns;
+  const int n = sqlite3_column_count(stmt);
+  columns.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const char* name = sqlite3_column_name(stmt, i);
+    columns.push_back(Upper(name ? name : ""));
+  }
+  return columns;
+}
+}  // namespace
+
 // Gives a statement back to its connection when it goes out of scope.
 struct StatementLease {
   TSQLiteDatabase& db;
-  const std::string& sql;
-  bool cached = false;
-  sqlite3_stmt* stmt = db.Prepare(sql, &cached);
-  ~StatementLease() { db.Release(sql, stmt, cached); }
+  std::string_view sql;
+  TSQLiteStatement* kept = nullptr;
+  sqlite3_stmt* stmt = db.Prepare(sql, &kept);
+  ~StatementLease() { db.Release(stmt, kept); }
 };
 
 TSQLiteDatabase::TSQLiteDatabase(const std::string& file_name) {
-  int rc = sqlite3_open_v2(file_name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+  // Each connection serves one thread at a time, so SQLite's lock around
+  // every call on it is left out.
+  int rc = sqlite3_open_v2(file_name.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            JournalVfsName());
   if (rc != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "";
@@ -65,45 +89,53 @@ TSQLiteDatabase::TSQLiteDatabase(const std::string& file_name) {
 }
 
 TSQLiteDatabase::~TSQLiteDatabase() {
-  for (auto& entry : statements_) sqlite3_finalize(entry.second.stmt);
+  for (auto& entry : statements_) sqlite3_finalize(entry.second->stmt);
   if (db_) sqlite3_close_v2(db_);
 }
 
-void TSQLiteDatabase::RaiseError(const std::string& what, const std::string& sql) const {
+void TSQLiteDatabase::RaiseError(const std::string& what, std::string_view sql) const {
   std::string msg = what;
   int code = db_ ? sqlite3_errcode(db_) : 0;
   if (code != SQLITE_OK) {
-    msg += ".\r\nError [" + std::to_string(code) + "]: " + SQLiteErrorText(code) + ".\r\n\"" + sql +
-           "\": " + sqlite3_errmsg(db_);
+    msg += ".\r\nError [" + std::to_string(code) + "]: " + SQLiteErrorText(code) + ".\r\n\"";
+    msg += sql;
+    msg += "\": ";
+    msg += sqlite3_errmsg(db_);
   }
   throw ESQLiteException(msg);
 }
 
-sqlite3_stmt* TSQLiteDatabase::Prepare(const std::string& sql, bool* cached) {
+sqlite3_stmt* TSQLiteDatabase::Prepare(std::string_view sql, TSQLiteStatement** kept_out) {
   // The pending list is cleared whatever happens next; both lists keep
   // their storage for the next statement.
   std::vector<TSQliteParam>& params = binding_;
   params.clear();
   params.swap(params_);
   sqlite3_stmt* stmt = nullptr;
-  *cached = false;
-  auto kept = statements_.find(sql);
-  if (kept != statements_.end() && !kept->second.in_use) {
-    stmt = kept->second.stmt;
-    kept->second.in_use = true;
-    *cached = true;
+  TSQLiteStatement* kept = nullptr;
+  *kept_out = nullptr;
+  auto found = statements_.find(sql);
+  if (found != statements_.end() && !found->second->in_use) {
+    kept = found->second.get();
+    stmt = kept->stmt;
   } else {
-    int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) {
       sqlite3_finalize(stmt);
       RaiseError("Error executing SQL", sql);
     }
     if (!stmt) RaiseError("Could not prepare SQL statement", sql);
-    if (kept == statements_.end() && statements_.size() < kStatementCacheSize) {
-      statements_.emplace(sql, CachedStatement{stmt, true});
-      *cached = true;
+    if (found == statements_.end() && statements_.size() < kStatementCacheSize) {
+      auto entry = std::make_unique<TSQLiteStatement>();
+      entry->stmt = stmt;
+      entry->columns = UpperColumnNames(stmt);
+      auto added = statements_.emplace(std::string(sql), std::move(entry)).first;
+      kept = added->second.get();
+      kept->sql = added->first;
     }
   }
+  if (kept) kept->in_use = true;
+  *kept_out = kept;
   int rc = SQLITE_OK;
   for (const auto& p : params) {
     int idx = sqlite3_bind_parameter_index(stmt, p.name.c_str());
@@ -118,15 +150,15 @@ sqlite3_stmt* TSQLiteDatabase::Prepare(const std::string& sql, bool* cached) {
       case TSQliteParam::kNull: rc = sqlite3_bind_null(stmt, idx); break;
     }
     if (rc != SQLITE_OK) {
-      Release(sql, stmt, *cached);
+      Release(stmt, kept);
       RaiseError("Error executing SQL", sql);
     }
   }
   return stmt;
 }
 
-void TSQLiteDatabase::Release(const std::string& sql, sqlite3_stmt* stmt, bool cached) {
-  if (!cached) {
+void TSQLiteDatabase::Release(sqlite3_stmt* stmt, TSQLiteStatement* kept) {
+  if (!kept) {
     sqlite3_finalize(stmt);
     return;
   }
@@ -134,10 +166,10 @@ void TSQLiteDatabase::Release(const std::string& sql, sqlite3_stmt* stmt, bool c
   // bindings, so the next user starts as with a freshly prepared one.
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  statements_[sql].in_use = false;
+  kept->in_use = false;
 }
 
-void TSQLiteDatabase::ExecSQL(const std::string& sql) {
+void TSQLiteDatabase::ExecSQL(std::string_view sql) {
   StatementLease lease{*this, sql};
   if (sqlite3_step(lease.stmt) != SQLITE_DONE) {
     // The statement's error becomes the connection's error once it is reset.
@@ -146,11 +178,11 @@ void TSQLiteDatabase::ExecSQL(const std::string& sql) {
   }
 }
 
-std::unique_ptr<TSQLiteTable> TSQLiteDatabase::GetTable(const std::string& sql) {
+std::unique_ptr<TSQLiteTable> TSQLiteDatabase::GetTable(std::string_view sql) {
   return std::make_unique<TSQLiteTable>(*this, sql);
 }
 
-int64_t TSQLiteDatabase::GetTableValue(const std::string& sql) {
+int64_t TSQLiteDatabase::GetTableValue(std::string_view sql) {
   TSQLiteTable t(*this, sql);
   if (t.Eof() || t.ColumnCount() == 0) return 0;
   return t.FieldAsInteger(0);
@@ -204,23 +236,31 @@ void TSQLiteDatabase::AddParamNull(const std::string& name) {
   params_.push_back(std::move(p));
 }
 
-TSQLiteTable::TSQLiteTable(TSQLiteDatabase& db, const std::string& sql) : db_(db), sql_(sql) {
-  stmt_ = db.Prepare(sql, &cached_);
-  int n = sqlite3_column_count(stmt_);
-  for (int i = 0; i < n; ++i) {
-    const char* name = sqlite3_column_name(stmt_, i);
-    columns_.push_back(Upper(name ? name : ""));
+TSQLiteTable::TSQLiteTable(TSQLiteDatabase& db, std::string_view sql) : db_(db) {
+  stmt_ = db.Prepare(sql, &kept_);
+  if (kept_) {
+    sql_ = kept_->sql;
+    columns_ = &kept_->columns;
+  } else {
+    try {
+      own_sql_.assign(sql);
+      own_columns_ = UpperColumnNames(stmt_);
+    } catch (...) {
+      db_.Release(stmt_, kept_);
+      throw;
+    }
+    sql_ = own_sql_;
   }
   try {
     Next();
   } catch (...) {
-    db_.Release(sql_, stmt_, cached_);
+    db_.Release(stmt_, kept_);
     throw;
   }
   row_ = 0;
 }
 
-TSQLiteTable::~TSQLiteTable() { db_.Release(sql_, stmt_, cached_); }
+TSQLiteTable::~TSQLiteTable() { db_.Release(stmt_, kept_); }
 
 void TSQLiteTable::Next() {
   int rc = sqlite3_step(stmt_);
@@ -239,8 +279,8 @@ void TSQLiteTable::Next() {
 int TSQLiteTable::FieldIndex(const std::string& name) const {
   if (eof_) throw ESQLiteException("Field " + name + " Not found. Empty dataset");
   const std::string up = Upper(name);
-  for (size_t i = 0; i < columns_.size(); ++i)
-    if (columns_[i] == up) return static_cast<int>(i);
+  for (size_t i = 0; i < columns_->size(); ++i)
+    if ((*columns_)[i] == up) return static_cast<int>(i);
   throw ESQLiteException("Field not found in dataset: " + name);
 }
 

@@ -21,18 +21,22 @@
 //     "Field <name> Not found. Empty dataset".
 //   SQLiteErrorText(code)  the code table, "Unknown SQLite Error Code \"<n>\"" otherwise
 //
-// Connections use the file layer of SQLiteVfs.h.
+// Connections use the file layer of SQLiteVfs.h. A connection belongs to one
+// thread at a time (it is opened without SQLite's per-connection lock).
 // The pending parameters are cleared after every statement, whether it ran or not.
 // Prepared statements are kept per connection (up to kStatementCacheSize texts)
 // and reused with fresh bindings: a statement run once per token is parsed once
-// per connection. A text in use by an open table is prepared anew for a second
-// user, so tables of the same text may be open at once.
+// per connection, and its upper-cased column names are made once. A text in use
+// by an open table is prepared anew for a second user, so tables of the same
+// text may be open at once. Statement texts are taken as views and copied only
+// when kept or when an open table needs one for its error messages.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -58,17 +62,18 @@ struct TSQliteParam {
 };
 
 class TSQLiteDatabase;
+struct TSQLiteStatement;
 
 class TSQLiteTable {
  public:
-  TSQLiteTable(TSQLiteDatabase& db, const std::string& sql);
+  TSQLiteTable(TSQLiteDatabase& db, std::string_view sql);
   ~TSQLiteTable();
   TSQLiteTable(const TSQLiteTable&) = delete;
   TSQLiteTable& operator=(const TSQLiteTable&) = delete;
 
   bool Eof() const { return eof_; }
   void Next();
-  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  int ColumnCount() const { return static_cast<int>(columns_->size()); }
   int Row() const { return row_; }
   int FieldIndex(const std::string& name) const;
   int64_t FieldAsInteger(int index) const;
@@ -76,10 +81,12 @@ class TSQLiteTable {
 
  private:
   TSQLiteDatabase& db_;
-  std::string sql_;
+  TSQLiteStatement* kept_ = nullptr;  // the connection's kept statement, or null
+  std::string own_sql_;               // the text when the statement is not kept
+  std::string_view sql_;              // the kept statement's text or own_sql_
   sqlite3_stmt* stmt_ = nullptr;
-  bool cached_ = false;
-  std::vector<std::string> columns_;
+  std::vector<std::string> own_columns_;
+  const std::vector<std::string>* columns_ = &own_columns_;
   bool eof_ = false;
   int row_ = 0;
 };
@@ -91,9 +98,9 @@ class TSQLiteDatabase {
   TSQLiteDatabase(const TSQLiteDatabase&) = delete;
   TSQLiteDatabase& operator=(const TSQLiteDatabase&) = delete;
 
-  void ExecSQL(const std::string& sql);
-  std::unique_ptr<TSQLiteTable> GetTable(const std::string& sql);
-  int64_t GetTableValue(const std::string& sql);
+  void ExecSQL(std::string_view sql);
+  std::unique_ptr<TSQLiteTable> GetTable(std::string_view sql);
+  int64_t GetTableValue(std::string_view sql);
   int GetLastChangedRows() const;
   // True while a transaction or savepoint is open on this connection.
   bool InTransaction() const;
@@ -110,22 +117,22 @@ class TSQLiteDatabase {
   friend class TSQLiteTable;
   friend struct StatementLease;
   static constexpr size_t kStatementCacheSize = 64;
-  struct CachedStatement {
-    sqlite3_stmt* stmt = nullptr;
-    bool in_use = false;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
   // Prepares `sql` (or takes its kept statement) and binds the pending
   // parameters (the list is cleared whatever happens). Throws on failure.
-  // `*cached` tells whether the statement belongs to the cache; either way it
-  // goes back through Release.
-  sqlite3_stmt* Prepare(const std::string& sql, bool* cached);
-  void Release(const std::string& sql, sqlite3_stmt* stmt, bool cached);
-  [[noreturn]] void RaiseError(const std::string& what, const std::string& sql) const;
+  // `*kept` is the kept statement it came from, or null when it is the
+  // caller's own; either way it goes back through Release.
+  sqlite3_stmt* Prepare(std::string_view sql, TSQLiteStatement** kept);
+  void Release(sqlite3_stmt* stmt, TSQLiteStatement* kept);
+  [[noreturn]] void RaiseError(const std::string& what, std::string_view sql) const;
 
   sqlite3* db_ = nullptr;
   std::vector<TSQliteParam> params_;
   std::vector<TSQliteParam> binding_;  // the list being bound (see Prepare)
-  std::unordered_map<std::string, CachedStatement> statements_;
+  std::unordered_map<std::string, std::unique_ptr<TSQLiteStatement>, TextHash, std::equal_to<>> statements_;
 };
 
 }  // namespace chaffguard
