@@ -63,6 +63,29 @@ std::optional<std::string> LibraryStep(const IconvFunctions* lib, std::string_vi
   return result;
 }
 
+// Charsets in which the bytes 0x00 to 0x7F are the ASCII characters, one byte
+// each, with no shift or escape sequences (unlike UTF-7, the ISO-2022 forms or
+// HZ, which are written in ASCII bytes too).
+constexpr std::string_view kAsciiTransparent[] = {
+    "US-ASCII",     "UTF-8",        "ISO-8859-1",   "ISO-8859-2",   "ISO-8859-3",
+    "ISO-8859-4",   "ISO-8859-5",   "ISO-8859-9",   "ISO-8859-10",  "ISO-8859-13",
+    "ISO-8859-14",  "ISO-8859-15",  "ISO-8859-16",  "KOI8-R",       "KOI8-U",
+    "WINDOWS-1250", "WINDOWS-1251", "WINDOWS-1252", "WINDOWS-1253", "WINDOWS-1254",
+    "WINDOWS-1255", "WINDOWS-1256", "WINDOWS-1257", "WINDOWS-1258"};
+
+bool IsAsciiTransparent(CharsetId id) {
+  const std::string_view name = CanonicalCharsetName(id);
+  for (std::string_view t : kAsciiTransparent)
+    if (t == name) return true;
+  return false;
+}
+
+bool AllAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 std::u32string BasicPlaneOnly(std::u32string cps) {
   std::erase_if(cps, [](char32_t c) { return c > 0xFFFF; });
   return cps;
@@ -75,6 +98,8 @@ std::string ConvertCharsetWith(const IconvFunctions* library, std::string_view t
   const CharsetId from = ResolveCharset(from_charset);
   const CharsetId to = ResolveCharset(to_charset);
   if (from == to) return std::string(text);
+  // Both steps would give the bytes back as they are.
+  if (AllAscii(text) && IsAsciiTransparent(from) && IsAsciiTransparent(to)) return std::string(text);
 
   const std::string from_name(CanonicalCharsetName(from));
   const std::string to_name(CanonicalCharsetName(to));

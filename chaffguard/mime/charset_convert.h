@@ -4,7 +4,10 @@
 // text part in ISO-8859-2 to UTF-8, and back.
 //
 // Both names are resolved by ResolveCharset() (charset_names.h); when they
-// resolve to the same charset the text is returned unchanged. Otherwise the text
+// resolve to the same charset the text is returned unchanged, and so is a text
+// of ASCII bytes only between two charsets that write ASCII as itself (US-ASCII,
+// UTF-8, the ISO-8859 Latin and Cyrillic sets, KOI8-R/U, windows-1250 to 1258),
+// which is what the two steps would give. Otherwise the text
 // goes through UCS-2 big endian in two steps:
 //   1. source -> UCS-2BE, by an iconv converter opened as
 //      ("UCS-2BE//IGNORE", <source canonical name>);

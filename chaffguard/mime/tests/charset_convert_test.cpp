@@ -99,14 +99,14 @@ struct FakeLibrary {
 
 TEST(ConvertCharsetLibrary, OpensBothStepsThroughUcs2WithIgnoreAndTranslit) {
   const IconvFunctions lib = FakeLibrary::Functions();
-  const std::string out = ConvertCharsetWith(&lib, "abcdefg", "latin2", "utf-8");
+  const std::string out = ConvertCharsetWith(&lib, "abcdef\xB1", "latin2", "utf-8");
   ASSERT_EQ(FakeLibrary::opened.size(), 2u);
   EXPECT_EQ(FakeLibrary::opened[0], std::make_pair(std::string("UCS-2BE//IGNORE"),
                                                    std::string("ISO-8859-2")));
   EXPECT_EQ(FakeLibrary::opened[1], std::make_pair(std::string("UTF-8//IGNORE//TRANSLIT"),
                                                    std::string("UCS-2BE")));
   EXPECT_EQ(FakeLibrary::closed, 2);
-  EXPECT_EQ(out, "abcdefg");  // the fake copies, so both steps pass the bytes through
+  EXPECT_EQ(out, "abcdef\xB1");  // the fake copies, so both steps pass the bytes through
 }
 
 TEST(ConvertCharsetLibrary, SkipsInputTheLibraryNeitherTakesNorSkips) {
@@ -122,8 +122,38 @@ TEST(ConvertCharsetLibrary, UsesTheBuiltInTablesForAStepWhoseConverterDoesNotOpe
   FakeLibrary::Functions();
   FakeLibrary::refuse_from = "UCS-2BE";
   // Step 1 by the fake (copies "\0a"), step 2 built in (UCS-2BE -> UTF-8).
-  EXPECT_EQ(ConvertCharsetWith(&lib, std::string("\0a\x01\x05", 4), "latin2", "utf-8"),
-            "a\xC4\x85");
+  EXPECT_EQ(ConvertCharsetWith(&lib, std::string("\0a\0\xE9", 4), "latin2", "utf-8"),
+            "a\xC3\xA9");
+}
+
+// ASCII text between charsets that write ASCII as itself is given back without
+// a converter; the table checks that both converters would have given it back
+// too, with a character beyond ASCII after it so that they run.
+TEST(ConvertCharsetLibrary, AsciiTextBetweenAsciiCharsetsIsGivenBackAsItIs) {
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
+  const IconvFunctions fake = FakeLibrary::Functions();
+  EXPECT_EQ(ConvertCharsetWith(&fake, ascii, "iso-8859-2", "utf-8"), ascii);
+  EXPECT_EQ(ConvertCharsetWith(&fake, ascii, "utf-8", "windows-1251"), ascii);
+  EXPECT_TRUE(FakeLibrary::opened.empty());
+  EXPECT_EQ(ConvertCharsetWith(&fake, "+AGE-", "utf-7", "utf-8"), "+AGE-");  // the fake copies
+  EXPECT_EQ(FakeLibrary::opened.size(), 2u);  // UTF-7 is not taken as ASCII
+
+  const char* const kCharsets[] = {
+      "us-ascii",     "utf-8",        "iso-8859-1",   "iso-8859-2",   "iso-8859-3",
+      "iso-8859-4",   "iso-8859-5",   "iso-8859-9",   "iso-8859-10",  "iso-8859-13",
+      "iso-8859-14",  "iso-8859-15",  "iso-8859-16",  "koi8-r",       "koi8-u",
+      "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+      "windows-1255", "windows-1256", "windows-1257", "windows-1258"};
+  for (const IconvFunctions* lib : {SystemIconv(), static_cast<const IconvFunctions*>(nullptr)}) {
+    const std::string via = lib != nullptr ? lib->origin : std::string("built-in tables");
+    for (const char* charset : kCharsets) {
+      const std::string from_it = ConvertCharsetWith(lib, ascii + "\xE9", charset, "utf-8");
+      EXPECT_EQ(from_it.substr(0, ascii.size()), ascii) << charset << " via " << via;
+      const std::string to_it = ConvertCharsetWith(lib, ascii + "\xC3\xA9", "utf-8", charset);
+      EXPECT_EQ(to_it.substr(0, ascii.size()), ascii) << charset << " via " << via;
+    }
+  }
 }
 
 TEST(ConvertCharsetLibrary, SystemLibraryAgreesWithTheBuiltInTablesOnCommonCharsets) {
