@@ -689,6 +689,19 @@ POINT TopLeft(HWND w) {
   return {r.left, r.top};
 }
 
+// A panel dialog shown by a click on its button: the window of its class,
+// or null when none appeared in time.
+HWND ShowDialogBy(const Panel& p, int button, const char* window_class) {
+  ClickAsync(p.Ctl(button));
+  return WaitForWindow(p.id(), window_class, "", kWaitMs);
+}
+
+// Closes a dialog as "取消"/"关闭" do and waits until it is hidden.
+void Dismiss(HWND dialog) {
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  WaitUntil([&] { return !IsWindowVisible(dialog); }, kWaitMs);
+}
+
 // A dialog's caption, client size and place: at `origin`, or centred on the
 // screen when `origin` is null.
 void CheckDialog(HWND w, const std::string& what, const std::string& caption, int width, int height,
@@ -758,8 +771,7 @@ std::string WithKey(std::string ini, const std::string& section, const std::stri
 // refusal, the log font through the font chooser.
 void ConfigDialogSteps(const Panel& p, const Distribution& d, const std::string& shots) {
   const POINT origin = TopLeft(p.window());
-  ClickAsync(p.Ctl(ui::kConfigButton));
-  HWND w = WaitForWindow(p.id(), "TfConfig", "", kWaitMs);
+  HWND w = ShowDialogBy(p, ui::kConfigButton, "TfConfig");
   Check(w != nullptr, "Config shows the settings dialog");
   if (!w) return;
   auto ctl = [&](int id) { return ControlById(w, id); };
@@ -905,8 +917,7 @@ void ServiceSettingsSteps(const Panel& p, const Distribution& d, const std::stri
   ClickAsync(ControlById(w, IDOK));
   Check(WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); }, kWaitMs) && ReadBytes(d.Ini()) == ini_before,
         "the port restored: the file as before");
-  PostMessageW(config, WM_COMMAND, IDCANCEL, 0);
-  WaitUntil([&] { return !IsWindowVisible(config); }, kWaitMs);
+  Dismiss(config);
 }
 
 // Wine's font chooser ("Font"): the face and size chosen in its lists,
@@ -991,16 +1002,14 @@ void LogFontSteps(const Panel& p, const Distribution& d, const std::string& shot
   const std::string ini = ReadBytes(d.Ini());
   Check(ini == WithKey(WithKey(ini_before, "LogSettings", "Font", "Courier New"), "LogSettings", "FontSize", "12"),
         "保存: Font and FontSize stored, every other byte as it was");
-  PostMessageW(config, WM_COMMAND, IDCANCEL, 0);
-  WaitUntil([&] { return !IsWindowVisible(config); }, kWaitMs);
+  Dismiss(config);
 }
 
 // The help dialog: its place, texts and links; the read-me missing from the
 // panel's current folder.
 void HelpSteps(const Panel& p, const Distribution& d, const std::string& shots) {
   const POINT origin = TopLeft(p.window());
-  ClickAsync(p.Ctl(ui::kHelpButton));
-  HWND w = WaitForWindow(p.id(), "TfHelp", "", kWaitMs);
+  HWND w = ShowDialogBy(p, ui::kHelpButton, "TfHelp");
   Check(w != nullptr, "Help shows the help dialog");
   if (!w) return;
   CheckDialog(w, "help dialog", "Help", 422, 225, &origin);
@@ -1263,18 +1272,14 @@ void BadInputRun(const std::string& shots) {
   Check(warnings == 2, "blank and special characters: the warning twice");
   SaveShot(p.window(), shots, "panel-bad-input");
   // The dialogs with their own (Chinese) texts, for the eye.
-  ClickAsync(p.Ctl(ui::kConfigButton));
-  if (HWND config = WaitForWindow(p.id(), "TfConfig", "", kWaitMs)) {
+  if (HWND config = ShowDialogBy(p, ui::kConfigButton, "TfConfig")) {
     CheckText(TextUtf8(config), "配置管理", "no catalogue: the settings dialog's own caption");
     SaveShot(config, shots, "panel-config-dialog-ids");
-    PostMessageW(config, WM_COMMAND, IDCANCEL, 0);
-    WaitUntil([&] { return !IsWindowVisible(config); }, kWaitMs);
+    Dismiss(config);
   }
-  ClickAsync(p.Ctl(ui::kHelpButton));
-  if (HWND help = WaitForWindow(p.id(), "TfHelp", "", kWaitMs)) {
+  if (HWND help = ShowDialogBy(p, ui::kHelpButton, "TfHelp")) {
     SaveShot(help, shots, "panel-help-ids");
-    PostMessageW(help, WM_COMMAND, IDCANCEL, 0);
-    WaitUntil([&] { return !IsWindowVisible(help); }, kWaitMs);
+    Dismiss(help);
   }
   // A log-off: the panel quits by itself (closing is allowed then).
   PostMessageW(p.window(), WM_QUERYENDSESSION, 0, 0);
