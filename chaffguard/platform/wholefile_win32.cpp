@@ -9,6 +9,8 @@ namespace chaffguard {
 
 namespace {
 constexpr size_t kChunk = 16384;  // on the stack
+// The byte locked while appending: at 2^63 - 2^32, past the end of any log.
+constexpr DWORD kAppendLockOffsetHigh = 0x7FFFFFFF;
 
 // Writes all of `data`; false on an error.
 bool WriteAll(HANDLE h, std::string_view data) {
@@ -53,14 +55,23 @@ bool OverwriteFile(const std::string& path, std::string_view data) {
 }
 
 bool AppendToFile(const std::string& path, std::string_view data) {
-  // Append-only access makes each write land at the end of the file as a
-  // whole, also while another process appends to the same file; the C
-  // run-time's "a" mode seeks and then writes, and loses lines then.
-  HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Append-only access makes each write land at the end of the file, where the
+  // C run-time's "a" mode seeks and then writes. Wine too finds the end and
+  // writes in two steps, so two processes appending at once overwrite each
+  // other's lines there: every append also holds a lock on a byte far past the
+  // end, which blocks no reads or writes of the file's bytes. (Read access is
+  // what LockFileEx asks of the handle; the writes still go to the end.)
+  HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED at{};
+  at.OffsetHigh = kAppendLockOffsetHigh;
+  // Where the file system has no locks the line is still written.
+  const bool locked = LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
   DWORD put = 0;
   bool ok = WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &put, nullptr) && put == data.size();
+  if (locked) UnlockFileEx(h, 0, 1, 0, &at);  // closing the handle releases it as well
   return CloseHandle(h) && ok;
 }
 

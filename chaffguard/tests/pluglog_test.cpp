@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "cgtext.h"
 #include "pluglog.h"
 #include "testutil.h"
@@ -50,6 +54,32 @@ TEST(WriteLog, AppendsLinesAndSwallowsUnwritableFiles) {
   SetNowForTesting(nullptr);
   EXPECT_EQ(testutil::ReadFile(dir.File("log0903.txt")),
             "X 20090305 010203.004 J one\r\nX 20090305 010203.004 J two\r\n");
+}
+
+// Hosts share one log file. Each writer here opens the file anew for every
+// line, as two processes would; a line written over by another is lost.
+TEST(WriteLog, WritersAppendingAtOnceLoseNoLine) {
+  testutil::ScratchDir dir;
+  const std::string log = dir.File("shared.log");
+  constexpr int kWriters = 4, kLines = 1500;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < kLines; ++i) WriteLog(log, 'T', "W" + std::to_string(w), "line " + std::to_string(i));
+    });
+  }
+  for (auto& t : writers) t.join();
+  std::vector<int> next(kWriters, 0);
+  for (const auto& line : testutil::ReadLines(log)) {
+    // "T yyyymmdd hhmmss.mmm W<w> line <i>"
+    const auto job = line.find(" W");
+    ASSERT_NE(job, std::string::npos) << line;
+    const int w = line[job + 2] - '0';
+    ASSERT_TRUE(w >= 0 && w < kWriters) << line;
+    ASSERT_EQ(line.substr(job + 3), " line " + std::to_string(next[w])) << line;
+    ++next[w];
+  }
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(next[w], kLines) << "writer " << w;
 }
 
 TEST(FlagsFile, ReadsBackWhatItWroteAndTreatsJunkAsMissing) {
