@@ -12,6 +12,7 @@
 #include "inifile.h"
 #include "mystrlist.h"
 #include "pluglog.h"
+#include "wholefile.h"
 
 namespace chaffguard {
 
@@ -82,9 +83,6 @@ void UpdateFile(const std::string& path, const std::string& version,
   ini.Save(path);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 }  // namespace
 
 DbSizeCounts& DbSizes() {
@@ -130,8 +128,6 @@ bool PeriodCheck(const std::string& data_dir, const std::string& version, int st
   const std::string csv = JoinPath(data_dir, kStatCsvFile);
   std::error_code ec;
   const bool is_new = !std::filesystem::exists(csv, ec);
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(csv.c_str(), "ab"));
-  if (!f) throw std::runtime_error("Cannot open file \"" + csv + "\"");
   std::string text;
   if (is_new)
     text += "datetime;all;spam;nospam;whitelist;blockedspam;virus;missed;falsepositive;wordsize;"
@@ -142,9 +138,7 @@ bool PeriodCheck(const std::string& data_dir, const std::string& version, int st
   text += k.from;
   for (int64_t v : vals) text += ";" + std::to_string(v);
   text += "\r\n";
-  if (std::fwrite(text.data(), 1, text.size(), f.get()) != text.size())
-    throw std::runtime_error("Cannot write file \"" + csv + "\"");
-  f.reset();
+  if (!AppendToFile(csv, text)) throw std::runtime_error("Cannot write file \"" + csv + "\"");
   std::filesystem::remove(period, ec);
   return true;
 }

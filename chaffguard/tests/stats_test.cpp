@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "bayes4.h"
 #include "cgtext.h"
 #include "clock.h"
@@ -83,6 +86,14 @@ TEST_F(Stats, PeriodCheckWritesTheCsvRowSchedulesAndStartsANewPeriod) {
   EXPECT_EQ(Key(kStatPeriodFile, "from"), "2026-12-12 09:05:00");
   EXPECT_EQ(Key(kStatPeriodFile, "WhiteSize"), "1");
   EXPECT_EQ(Key(kStatAllFile, "all"), "2");
+}
+
+TEST_F(Stats, PeriodRowThatCannotBeWrittenFailsAndKeepsThePeriodsCounts) {
+  CreateDatabases(data);
+  CountEvent(data, "v", kStatSpam);
+  std::filesystem::create_directory(dir.File(kStatCsvFile));  // not a file that takes a row
+  EXPECT_THROW(PeriodCheck(data, "v", 24, true), std::runtime_error);
+  EXPECT_EQ(Key(kStatPeriodFile, "spam"), "1");
 }
 
 TEST_F(Stats, SpamPerRecipientCountsWithoutRegardToCase) {
