@@ -18,9 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-# The cross C library (loader and libc.so.6 of Debian's libc6-i386-cross):
-# the prefix and the search path name it, so the system's own i386 libraries
-# are not needed.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L /usr/i686-linux-gnu -E LD_LIBRARY_PATH=/usr/i686-linux-gnu/lib)
+# Test programs, and the programs the tests start, run through tools/qemu-run
+# (the cross C library under qemu-i386), so a kernel that refuses 32-bit code
+# runs them too.
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../tools/qemu-run")
 # No i386 image library: image tokens are off.
 set(OSTREL_IMAGE_LIBRARY OFF CACHE BOOL "")

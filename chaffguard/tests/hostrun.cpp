@@ -65,10 +65,16 @@ long long StartHost(const std::vector<std::string>& args, const std::string& hos
   return reinterpret_cast<long long>(pi.hProcess);
 #else
   std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+#ifdef CG_TEST_HOST_RUNNER
+  // A cross build's host is started through the runner the tests run under
+  // (the kernel may refuse the target's programs).
+  static char runner[] = CG_TEST_HOST_RUNNER;
+  argv.insert(argv.begin(), runner);
+#endif
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid;
-  if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
   return pid;
 #endif
 }

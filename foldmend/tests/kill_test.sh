@@ -6,11 +6,14 @@
 # After every kill the folder must be the old one or the new one, or pass
 # the check after one -REPAIR; and every message kept by the operation must
 # then be in the folder's master, whatever other files were left behind.
-# With a RUNNER (tools/wine-run) the Windows programs run under it, on
-# Windows paths, and only the stops at each change are made (a kill from
-# outside would hit the runner, not the program).
+# With a RUNNER the programs run under it: under tools/wine-run on Windows
+# paths, and only the stops at each change are made (a kill from outside
+# would hit the runner, not the program); tools/qemu-run gives its process
+# to the program, so there the kills from outside are made too.
 set -u
 gen=$1 prog=$2 runner=${3:-}
+wine=0
+case "$runner" in *wine-run) wine=1 ;; esac
 dir=$(mktemp -d "${TMPDIR:-/tmp}/fm-kill-XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 export TEMP="$dir/tmp"
@@ -18,7 +21,7 @@ mkdir "$TEMP"
 fail=0 kills=0 intact=0 repaired=0
 
 path() {  # a path as the program sees it
-  if [ -n "$runner" ]; then echo "Z:$1" | tr / '\\'; else echo "$1"; fi
+  if [ "$wine" = 1 ]; then echo "Z:$1" | tr / '\\'; else echo "$1"; fi
 }
 fm() { $runner "$prog" "$@" </dev/null >/dev/null 2>&1; }
 subjects() { grep -a -o 'Subject [0-9]*' "$1" | sort -u; }
@@ -86,7 +89,7 @@ by_time() {  # by_time NAME OP RUNS MAXMS
   for ((i = 0; i < $3; i++)); do
     rm -rf "$dir/w"
     cp -r "$dir/$1.old" "$dir/w"
-    "$prog" -QU "-$2" "$dir/w/F.VTM" &
+    $runner "$prog" -QU "-$2" "$dir/w/F.VTM" &
     pid=$!
     sleep "0.$(printf '%03d' $((RANDOM % $4)))"
     kill -KILL $pid 2>/dev/null
@@ -100,7 +103,7 @@ prepare small 200 300 none CO
 prepare dmg 200 300 nul RE
 by_step small CO
 by_step dmg RE
-if [ -z "$runner" ]; then
+if [ "$wine" = 0 ]; then
   prepare big 4000 6000 none CO
   prepare bigdmg 4000 6000 doublez RE
   by_time big CO 12 80

@@ -2,10 +2,12 @@
 # program_test.sh GENFOLDER PROGRAM [RUNNER]: exit codes of the real program.
 set -u
 gen=$1 prog=$2 runner=${3:-}
+wine=0
+case "$runner" in *wine-run) wine=1 ;; esac
 dir=$(mktemp -d /tmp/fm-prog-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 path() {  # a path as the program sees it
-  if [ -n "$runner" ]; then echo "Z:$1" | tr / '\\'; else echo "$1"; fi
+  if [ "$wine" = 1 ]; then echo "Z:$1" | tr / '\\'; else echo "$1"; fi
 }
 fail=0
 expect() {  # expect CODE ARGS...
@@ -25,7 +27,7 @@ expect 0 -QU -RE "$(path "$dir/bad/DAMAGED.VTM")" -CH "$(path "$dir/bad/DAMAGED.
 expect 0 -QU -CO "$(path "$dir/ok/*.VTM")"
 expect 0 -QU -FI "$(path "$dir/ok/GOOD.VTM")"
 expect 0 -QU -XY
-if [ -z "$runner" ]; then
+if [ "$wine" = 0 ]; then
   expect 0 -CH
   grep -q '#033 -CHECK command incomplete or invalid' "$dir/err" || { echo "FAIL: no #033 on stderr"; fail=1; }
   expect 0 -XY
