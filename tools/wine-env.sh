@@ -11,6 +11,22 @@ export WINEPREFIX=${WINEPREFIX:-$_ostrel_cache/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEARCH=win64
+# Every program starts through the 64-bit loader, called directly: Debian's
+# 'wine' launcher tries the 32-bit loader first whenever wine32:i386 is
+# installed, and where the kernel refuses 32-bit code (and the 32-bit loader
+# runs under qemu-i386) that costs each 64-bit program about 40 s before it
+# starts. A 32-bit program given to the 64-bit loader is handed on to the
+# 32-bit one (WINELOADER minus its "64"), so one command serves both.
+if [ -x /usr/lib/wine/wine64 ]; then
+  ostrel_wine=/usr/lib/wine/wine64
+  export WINELOADER=${WINELOADER:-$ostrel_wine}
+else
+  ostrel_wine=wine
+fi
+# The 32-bit loader under qemu-i386 (tools/setup's binfmt_misc entry) cannot
+# map Wine's shared user data unless qemu reserves the 32-bit address space
+# up to there; a kernel that runs 32-bit code ignores this.
+export QEMU_RESERVED_VA=${QEMU_RESERVED_VA:-0xf7000000}
 _ostrel_disp=${OSTREL_DISPLAY:-71}
 export DISPLAY=:$_ostrel_disp
 # The process id of the Xvfb these tools started (ended by id, never by name).
@@ -64,7 +80,7 @@ ostrel_wine_up() {
   wineserver -p </dev/null >/dev/null 2>&1 || true
   if [ ! -f "$WINEPREFIX/.ostrel-up.$(cat /proc/sys/kernel/random/boot_id)" ] \
      || ! pgrep -f 'services.exe' >/dev/null 2>&1; then
-    timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    timeout 120 "$ostrel_wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
     rm -f "$WINEPREFIX"/.ostrel-up.*
     touch "$WINEPREFIX/.ostrel-up.$(cat /proc/sys/kernel/random/boot_id)"
   fi
