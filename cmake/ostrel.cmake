@@ -83,21 +83,44 @@ endfunction()
 
 # Fuzz targets: built only with -DOSTREL_FUZZ=ON and clang (libFuzzer with
 # AddressSanitizer and UndefinedBehaviorSanitizer), natively. See tools/fuzz.
+#   ostrel_add_fuzzer(name SOURCES ... LIBS ... [SEEDS dir...])
+# SEEDS: folders in the source tree whose files are the target's seed inputs;
+# their absolute paths are listed one a line in <build>/fuzz-seeds/<name>,
+# where tools/fuzz finds them (read only: new inputs go to build/fuzz-corpus).
 option(OSTREL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 if(OSTREL_FUZZ)
-  set(OSTREL_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  set(OSTREL_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all)
   # Every library is instrumented for coverage, not only the fuzz targets.
   add_compile_options(${OSTREL_SANITIZE} -fsanitize=fuzzer-no-link -fno-omit-frame-pointer)
   add_link_options(${OSTREL_SANITIZE})
+endif()
+
+# The native sanitizer build (preset "native-asan"): the programs and suites
+# with AddressSanitizer and UndefinedBehaviorSanitizer, any report fatal.
+option(OSTREL_ASAN "Build with AddressSanitizer and UndefinedBehaviorSanitizer (native)" OFF)
+if(OSTREL_ASAN)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
 function(ostrel_add_fuzzer name)
   if(NOT OSTREL_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/fuzz")
+  ostrel_warnings(${name})
+  set(dirs "")
+  foreach(d IN LISTS F_SEEDS)
+    get_filename_component(abs "${d}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT IS_DIRECTORY "${abs}")
+      message(FATAL_ERROR "ostrel_add_fuzzer(${name}): no seed folder ${abs}")
+    endif()
+    string(APPEND dirs "${abs}\n")
+  endforeach()
+  file(WRITE "${CMAKE_BINARY_DIR}/fuzz-seeds/${name}" "${dirs}")
 endfunction()

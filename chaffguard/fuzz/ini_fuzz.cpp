@@ -1,0 +1,135 @@
+// libFuzzer target over the plug-in's ini files: any bytes as the ini text
+// (TIniFile), as the settings file <instance>.ini and as the statistics file
+// spamstat.txt.
+//
+// Checks, beyond running clean under ASan and UBSan:
+//   - TIniFile: Save then Load gives the same lines; a written key reads
+//     back and leaves other keys' values alone;
+//   - settings: LoadSettings + StoreSettings is a fixed point (storing what
+//     was loaded from the stored file writes the same bytes);
+//   - statistics: counting one spam adds exactly one to the stored count, and
+//     the lines of other sections stay in the file in their order.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cgtext.h"
+#include "inifile.h"
+#include "scratch_dir.h"
+#include "settings.h"
+#include "stats.h"
+
+using namespace chaffguard;
+
+namespace {
+
+void CheckAt(bool ok, int line) {
+  if (!ok) {
+    std::fprintf(stderr, "check failed at line %d\n", line);
+    std::abort();
+  }
+}
+#define Check(condition) CheckAt((condition), __LINE__)
+
+const std::string& Dir() { return ostrel_fuzz::ScratchDir::Get("cg-ini-fuzz"); }
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+  if (std::fclose(f) != 0) std::abort();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) std::abort();
+  std::string s;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
+
+// The lines outside every section named `name` (compared without case).
+std::vector<std::string> LinesOutside(const std::vector<std::string>& lines, std::string_view name) {
+  std::vector<std::string> out;
+  bool in = false;
+  for (const std::string& l : lines) {
+    const std::string_view t = TrimView(l);
+    const std::size_t close = t.find(']');
+    if (t.size() >= 2 && t.front() == '[' && close != std::string_view::npos) {
+      in = EqualsNoCase(TrimView(t.substr(1, close - 1)), name);
+    }
+    if (!in) out.push_back(l);
+  }
+  return out;
+}
+
+void IniChecks(const std::string& path) {
+  TIniFile ini;
+  ini.Load(path);
+  const std::string copy = Dir() + "/copy.ini";
+  ini.Save(copy);
+  TIniFile again;
+  again.Load(copy);
+  Check(again.Lines() == ini.Lines());
+
+  const std::string other = ini.ReadString("fz", "other", "(none)");
+  const std::string stat = ini.ReadString("stat", "spam", "(none)");
+  ini.WriteString("fz", "k", "new value");
+  Check(ini.ReadString("fz", "k", "") == "new value");
+  Check(ini.ReadString("fz", "other", "(none)") == other);
+  Check(ini.ReadString("stat", "spam", "(none)") == stat);
+  ini.DeleteKey("fz", "k");
+  Check(ini.ReadString("fz", "other", "(none)") == other);
+}
+
+void SettingsChecks(std::string_view input) {
+  const std::string path = SettingsPath(Dir(), kDefaultInstance);
+  WriteFile(path, input);
+  Settings first;
+  LoadSettings(first, Dir(), kDefaultInstance, "/queue", false);
+  StoreSettings(first, Dir(), kDefaultInstance);
+  const std::string stored = ReadFile(path);
+  Settings second;
+  LoadSettings(second, Dir(), kDefaultInstance, "/queue", false);
+  StoreSettings(second, Dir(), kDefaultInstance);
+  Check(ReadFile(path) == stored);
+}
+
+void StatisticsChecks(std::string_view input) {
+  const std::string path = Dir() + "/" + kStatAllFile;
+  WriteFile(path, input);
+  TIniFile before;
+  before.Load(path);
+  const long long spam = before.ReadInteger("stat", "spam", 0);
+  CountEvent(Dir(), "1.0", kStatSpam);
+  TIniFile after;
+  after.Load(path);
+  Check(after.ReadInteger("stat", "spam", 0) == spam + 1);
+  const std::vector<std::string> kept = LinesOutside(after.Lines(), "stat");
+  std::vector<std::string> was = LinesOutside(before.Lines(), "stat");
+  if (kept != was) {
+    // A file without the section gets it appended after one blank line.
+    was.emplace_back();
+    Check(kept == was);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::string path = Dir() + "/fuzz.ini";
+  WriteFile(path, input);
+  IniChecks(path);
+  SettingsChecks(input);
+  StatisticsChecks(input);
+  return 0;
+}
