@@ -4,6 +4,7 @@
 // where there is no window system (natively).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace cg_host {
@@ -14,11 +15,10 @@ class OwnerWindow {
   ~OwnerWindow();
   OwnerWindow(const OwnerWindow&) = delete;
   OwnerWindow& operator=(const OwnerWindow&) = delete;
-  std::string Handle() const { return handle_; }
+  std::string Handle() const { return window_ ? std::to_string(window_) : std::string(); }
 
  private:
-  void* window_ = nullptr;
-  std::string handle_;
+  std::uintptr_t window_ = 0;  // the HWND; 0 where there is none
 };
 
 }  // namespace cg_host

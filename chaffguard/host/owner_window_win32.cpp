@@ -29,12 +29,11 @@ OwnerWindow::OwnerWindow() {
                            nullptr, instance, nullptr);
   if (!w) return;
   ShowWindow(w, SW_SHOWNORMAL);
-  window_ = w;
-  handle_ = std::to_string(reinterpret_cast<uintptr_t>(w));
+  window_ = reinterpret_cast<std::uintptr_t>(w);
 }
 
 OwnerWindow::~OwnerWindow() {
-  if (window_) DestroyWindow(static_cast<HWND>(window_));
+  if (window_) DestroyWindow(reinterpret_cast<HWND>(window_));
 }
 
 }  // namespace cg_host

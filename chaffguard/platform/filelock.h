@@ -8,6 +8,7 @@
 //       Windows a byte range far past the end is locked, elsewhere flock().
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace chaffguard {
@@ -20,8 +21,10 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
  private:
-  void* handle_ = nullptr;  // Windows file handle
-  int fd_ = -1;             // POSIX descriptor
+  // The open file: a HANDLE on Windows, a descriptor elsewhere; kNone (the
+  // value of INVALID_HANDLE_VALUE and of a failed open()) while none is held.
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t handle_ = kNone;
 };
 
 // Gives `from` the name `to` unless `to` exists already (then nothing is

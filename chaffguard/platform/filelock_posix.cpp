@@ -26,11 +26,11 @@ FileLock::FileLock(const std::string& path, int wait_ms) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
-  fd_ = fd;
+  handle_ = fd;
 }
 
 FileLock::~FileLock() {
-  if (fd_ >= 0) close(fd_);  // releases the lock
+  if (handle_ != kNone) close(static_cast<int>(handle_));  // releases the lock
 }
 
 bool MoveFileNoReplace(const std::string& from, const std::string& to) {

@@ -32,15 +32,16 @@ FileLock::FileLock(const std::string& path, int wait_ms) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
-  handle_ = h;
+  handle_ = reinterpret_cast<std::intptr_t>(h);
 }
 
 FileLock::~FileLock() {
-  if (handle_) {
+  if (handle_ != kNone) {
+    HANDLE h = reinterpret_cast<HANDLE>(handle_);
     OVERLAPPED ov{};
     ov.OffsetHigh = kLockOffsetHigh;
-    UnlockFileEx(static_cast<HANDLE>(handle_), 0, 1, 0, &ov);
-    CloseHandle(static_cast<HANDLE>(handle_));
+    UnlockFileEx(h, 0, 1, 0, &ov);
+    CloseHandle(h);
   }
 }
 
