@@ -19,13 +19,14 @@ std::string InstallerDirectory(std::string_view module_path) {
 std::optional<std::string> BuildServiceCommandLine(std::string_view module_path,
                                                    bool desktop,
                                                    std::string_view arguments) {
-  if (module_path.empty()) return std::nullopt;
-  std::string line = InstallerDirectory(module_path);
-  if (!line.empty()) {
-    const char last = line.back();
-    if (last != '\\' && last != '/' && last != ':') line += '\\';
+  if (module_path.empty() || module_path.find('"') != std::string_view::npos) return std::nullopt;
+  std::string server = InstallerDirectory(module_path);
+  if (!server.empty()) {
+    const char last = server.back();
+    if (last != '\\' && last != '/' && last != ':') server += '\\';
   }
-  line += kServerExecutable;
+  server += kServerExecutable;
+  std::string line = '"' + server + '"';
   line += desktop ? kDesktopServiceSwitch : kServiceSwitch;
   if (!arguments.empty()) {
     line += ' ';

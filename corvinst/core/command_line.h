@@ -3,7 +3,11 @@
 //
 // BuildServiceCommandLine(module_path, desktop, arguments) turns the
 // installer's own file name into
-//     <installer directory>\corvane.exe -s[w][ <arguments>]
+//     "<installer directory>\corvane.exe" -s[w][ <arguments>]
+// The executable's path is always in double quotes: the Service Control
+// Manager splits an unquoted path at its blanks and tries each piece in turn
+// ("C:\Program.exe" before "C:\Program Files\...\corvane.exe"), as
+// LocalSystem. A Windows path cannot hold a double quote itself.
 // Every "/" of the module path becomes "\"; the directory is the path up to
 // (not including) its last backslash, or empty when there is none; a drive
 // root keeps its backslash ("C:\corvinst.exe" gives "C:\", so the server is
@@ -14,11 +18,13 @@
 // " -s" otherwise; non-empty argument text follows after one blank.
 //
 // Limits: the result holds at most kMaxCommandLine (255) characters, the
-// size of the buffer the service's command line has always been built in.
+// size of the buffer the service's command line has always been built in
+// (the two quotes count).
 // A longer command line is refused (std::nullopt) rather than cut, since a
 // cut path or switch would register a service that cannot start. An empty
 // module path (the installer's own name could not be read) is refused too:
 // it would leave a bare "corvane.exe" looked up wherever the service starts.
+// So is a module path holding a double quote, which no Windows path does.
 //
 // ArgumentText(process_command_line) returns the installer's own argument
 // text: the whole command line after the program name and the blanks that

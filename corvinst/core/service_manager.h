@@ -2,13 +2,18 @@
 // one service created on it, that service's description and failure actions.
 //
 // Calls come in this order: Open; if it succeeded, at most one
-// CreateService; if that succeeded, SetDescription, SetFailureActions and
+// CreateNewService; if that succeeded, SetDescription, SetFailureActions and
 // CloseService; finally Close (only after a successful Open). An
 // implementation owns its handles; Close and CloseService release them and
 // may be called only once each.
 //
 // Every operation reports plain success or failure: the installer's
 // messages do not depend on the reason.
+//
+// The method names must not be those of Win32 functions that <windows.h>
+// defines as macros (CreateService is CreateServiceW with UNICODE): files
+// that include <windows.h> before this header would otherwise declare a
+// different class from those that do not.
 #pragma once
 
 #include <string_view>
@@ -27,7 +32,7 @@ class ServiceManager {
 
   // Creates the service described by `properties` and keeps its handle. False
   // when it cannot be created (name taken or invalid, no rights).
-  virtual bool CreateService(const ServiceProperties& properties) = 0;
+  virtual bool CreateNewService(const ServiceProperties& properties) = 0;
 
   // Sets the created service's description.
   virtual bool SetDescription(std::string_view description) = 0;

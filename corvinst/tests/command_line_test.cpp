@@ -31,32 +31,36 @@ TEST_P(ServiceCommandLine, IsBuiltFromTheInstallersDirectory) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServiceCommandLine,
     testing::Values(
-        LineCase{"Plain", R"(C:\Corvane\corvinst.exe)", false, "", R"(C:\Corvane\corvane.exe -s)"},
+        LineCase{"Plain", R"(C:\Corvane\corvinst.exe)", false, "", R"("C:\Corvane\corvane.exe" -s)"},
         LineCase{"DesktopInteraction", R"(C:\Corvane\corvinst.exe)", true, "",
-                 R"(C:\Corvane\corvane.exe -sw)"},
+                 R"("C:\Corvane\corvane.exe" -sw)"},
         LineCase{"ArgumentsPassedOn", R"(C:\Corvane\corvinst.exe)", false, "-x test",
-                 R"(C:\Corvane\corvane.exe -s -x test)"},
+                 R"("C:\Corvane\corvane.exe" -s -x test)"},
         LineCase{"ArgumentsAfterDesktopSwitch", R"(C:\Corvane\corvinst.exe)", true, "-x test",
-                 R"(C:\Corvane\corvane.exe -sw -x test)"},
+                 R"("C:\Corvane\corvane.exe" -sw -x test)"},
         LineCase{"ArgumentsKeptUnchanged", R"(C:\Corvane\corvinst.exe)", false,
-                 R"("a b"  c/d )", R"(C:\Corvane\corvane.exe -s "a b"  c/d )"},
+                 R"("a b"  c/d )", R"("C:\Corvane\corvane.exe" -s "a b"  c/d )"},
+        // Unquoted, the service manager would try C:\Program.exe and
+        // C:\Program Files\Corvane.exe first.
+        LineCase{"FolderWithBlanks", R"(C:\Program Files\Corvane Mail\corvinst.exe)", false,
+                 "-x test", R"("C:\Program Files\Corvane Mail\corvane.exe" -s -x test)"},
         LineCase{"ForwardSlashes", "C:/Corvane/Mail/corvinst.exe", false, "",
-                 R"(C:\Corvane\Mail\corvane.exe -s)"},
+                 R"("C:\Corvane\Mail\corvane.exe" -s)"},
         LineCase{"MixedSlashes", R"(C:/Corvane\Mail/corvinst.exe)", false, "",
-                 R"(C:\Corvane\Mail\corvane.exe -s)"},
-        LineCase{"DriveRoot", R"(C:\corvinst.exe)", false, "", R"(C:\corvane.exe -s)"},
-        LineCase{"DirectoryEndingInColon", "C:/corvinst.exe", false, "", R"(C:\corvane.exe -s)"},
+                 R"("C:\Corvane\Mail\corvane.exe" -s)"},
+        LineCase{"DriveRoot", R"(C:\corvinst.exe)", false, "", R"("C:\corvane.exe" -s)"},
+        LineCase{"DirectoryEndingInColon", "C:/corvinst.exe", false, "", R"("C:\corvane.exe" -s)"},
         LineCase{"UncPath", R"(\\server\share\corvinst.exe)", false, "",
-                 R"(\\server\share\corvane.exe -s)"},
+                 R"("\\server\share\corvane.exe" -s)"},
         LineCase{"DirectoryEndingInBackslash", R"(C:\Corvane\\corvinst.exe)", false, "",
-                 R"(C:\Corvane\corvane.exe -s)"},
-        LineCase{"NoDirectoryAtAll", "corvinst.exe", false, "", "corvane.exe -s"},
-        LineCase{"DriveRelativeName", "C:corvinst.exe", false, "", "corvane.exe -s"}),
+                 R"("C:\Corvane\corvane.exe" -s)"},
+        LineCase{"NoDirectoryAtAll", "corvinst.exe", false, "", R"("corvane.exe" -s)"},
+        LineCase{"DriveRelativeName", "C:corvinst.exe", false, "", R"("corvane.exe" -s)"}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.what); });
 
 TEST(ServiceCommandLineLimit, AcceptsExactly255Characters) {
   const std::string dir = R"(C:\Corvane\)";
-  const std::string base = dir + "corvane.exe -s ";
+  const std::string base = '"' + dir + "corvane.exe\" -s ";
   const std::string arguments(kMaxCommandLine - base.size(), 'x');
   const auto line = BuildServiceCommandLine(dir + "corvinst.exe", false, arguments);
   ASSERT_TRUE(line.has_value());
@@ -66,7 +70,7 @@ TEST(ServiceCommandLineLimit, AcceptsExactly255Characters) {
 
 TEST(ServiceCommandLineLimit, RefusesOneCharacterMore) {
   const std::string dir = R"(C:\Corvane\)";
-  const std::string base = dir + "corvane.exe -s ";
+  const std::string base = '"' + dir + "corvane.exe\" -s ";
   const std::string arguments(kMaxCommandLine - base.size() + 1, 'x');
   EXPECT_FALSE(BuildServiceCommandLine(dir + "corvinst.exe", false, arguments).has_value());
 }
@@ -74,7 +78,7 @@ TEST(ServiceCommandLineLimit, RefusesOneCharacterMore) {
 TEST(ServiceCommandLineLimit, CountsTheDesktopSwitch) {
   const std::string dir = R"(C:\Corvane\)";
   // 255 characters with " -s", 256 with " -sw".
-  const std::string arguments(kMaxCommandLine - (dir + "corvane.exe -s ").size(), 'x');
+  const std::string arguments(kMaxCommandLine - ('"' + dir + "corvane.exe\" -s ").size(), 'x');
   EXPECT_TRUE(BuildServiceCommandLine(dir + "corvinst.exe", false, arguments).has_value());
   EXPECT_FALSE(BuildServiceCommandLine(dir + "corvinst.exe", true, arguments).has_value());
 }
@@ -87,6 +91,11 @@ TEST(ServiceCommandLineLimit, RefusesALongDirectoryInsteadOfCuttingIt) {
 TEST(ServiceCommandLineLimit, RefusesAnEmptyModulePath) {
   EXPECT_FALSE(BuildServiceCommandLine("", false, "").has_value());
   EXPECT_FALSE(BuildServiceCommandLine("", true, "-x test").has_value());
+}
+
+TEST(ServiceCommandLineLimit, RefusesAModulePathHoldingAQuote) {
+  // It would end the quoted path early; no Windows path holds one.
+  EXPECT_FALSE(BuildServiceCommandLine(R"(C:\a" -x "\corvinst.exe)", false, "").has_value());
 }
 
 TEST(InstallerDirectoryTest, CutsAtTheLastBackslashAfterTurningSlashes) {

@@ -28,7 +28,7 @@ class FakeServiceManager : public corvinst::ServiceManager {
   bool fail_description = false;
   bool fail_failure_actions = false;
 
-  // What happened, in order: "Open", "CreateService", "SetDescription",
+  // What happened, in order: "Open", "CreateNewService", "SetDescription",
   // "SetFailureActions", "CloseService", "Close".
   std::vector<std::string> calls;
   std::map<std::string, Installed> services;  // by name
@@ -37,8 +37,8 @@ class FakeServiceManager : public corvinst::ServiceManager {
     calls.push_back("Open");
     return !refuse_open;
   }
-  bool CreateService(const corvinst::ServiceProperties& properties) override {
-    calls.push_back("CreateService");
+  bool CreateNewService(const corvinst::ServiceProperties& properties) override {
+    calls.push_back("CreateNewService");
     if (refuse_create || services.count(properties.name) != 0) return false;
     services[properties.name] = Installed{properties, std::nullopt, std::nullopt};
     current_ = properties.name;

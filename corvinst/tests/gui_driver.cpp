@@ -8,7 +8,10 @@
 // are written beside this program; relative names are taken from the
 // current folder.
 // Services are named "corvinst-test-gui-<process id>-..." and deleted at
-// the end, whatever happened.
+// the end, whatever happened. One install is made from a copy of the
+// installer in a folder whose name has blanks (below TEMP, removed again),
+// and that service is started: corvinst_stand_in_server.exe, beside this
+// program, plays corvane.exe there.
 #include <windows.h>
 
 #include <cstdio>
@@ -18,6 +21,7 @@
 
 #include "gui_check.h"
 #include "gui_dialog_checks.h"
+#include "gui_files.h"
 #include "gui_screenshot.h"
 #include "gui_window.h"
 #include "service_query.h"
@@ -137,8 +141,9 @@ long Perform(const Paths& paths, const Run& run) {
   return code;
 }
 
+// `switches`: what follows the quoted path of corvane.exe (" -s", " -sw -x").
 void CheckService(const Paths& paths, const std::string& name, std::uint32_t type,
-                  std::uint32_t start, const std::string& path_tail) {
+                  std::uint32_t start, const std::string& switches) {
   const std::optional<StoredService> stored = QueryStoredService(name);
   Check(stored.has_value(), "service " + name + " exists");
   if (!stored) return;
@@ -149,7 +154,7 @@ void CheckService(const Paths& paths, const std::string& name, std::uint32_t typ
   }());
   CheckEq(stored->start_type, start, "start type " + std::to_string(start));
   CheckEq(stored->error_control, std::uint32_t{1}, "error control normal");
-  const std::string expected = paths.installer_folder + "\\" + path_tail;
+  const std::string expected = "\"" + paths.installer_folder + "\\corvane.exe\"" + switches;
   Check(SameIgnoringCase(stored->binary_path, expected),
         "binary path is \"" + expected + "\" (got \"" + stored->binary_path + "\")");
   CheckText(stored->display_name, name, "display name");
@@ -169,6 +174,80 @@ void CheckService(const Paths& paths, const std::string& name, std::uint32_t typ
     std::printf("note: failure actions cannot be read back here (error %u)\n",
                 static_cast<unsigned>(stored->failure_actions_error));
   }
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Removes the files, then the folders (innermost first); a service process
+// that has just stopped may hold its program a moment longer.
+void RemoveAll(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    bool left = false;
+    for (const std::string& f : files) {
+      if (Exists(f) && !DeleteFileA(f.c_str())) left = true;
+    }
+    for (const std::string& d : folders) {
+      if (Exists(d) && !RemoveDirectoryA(d.c_str())) left = true;
+    }
+    if (!left) return;
+    Sleep(100);
+  }
+}
+
+// The installer copied into a folder whose name has blanks, beside a
+// stand-in corvane.exe (stand_in_server.cpp), with decoys where an unquoted
+// path is tried first: "<root>\Corvane.exe" and "<root>\Corvane Mail.exe"
+// for "<root>\Corvane Mail Server\corvane.exe". Installed through the
+// dialog, the stored path must be quoted, and the service, started by the
+// Service Control Manager, must run the stand-in beside the installer.
+void InstallFromFolderWithBlanks(const Paths& paths, const std::string& name) {
+  std::printf("--- installed from a folder with blanks, then started\n");
+  char temp[MAX_PATH * 4] = {};
+  const DWORD n = GetTempPathA(sizeof temp, temp);
+  const std::string root = std::string(temp, n) + "corvinst test " + std::to_string(GetCurrentProcessId());
+  const std::string folder = root + "\\Corvane Mail Server";
+  const std::string installer = folder + "\\corvinst.exe";
+  const std::string server = folder + "\\corvane.exe";
+  const std::vector<std::string> decoys = {root + "\\Corvane.exe", root + "\\Corvane Mail.exe"};
+  const std::string stand_in = OwnFolder() + "\\corvinst_stand_in_server.exe";
+
+  bool ready = n > 0 && CreateDirectoryA(root.c_str(), nullptr) &&
+               CreateDirectoryA(folder.c_str(), nullptr) &&
+               CopyFileA(paths.installer.c_str(), installer.c_str(), TRUE) &&
+               CopyFileA(stand_in.c_str(), server.c_str(), TRUE);
+  for (const std::string& decoy : decoys) {
+    ready = ready && CopyFileA(stand_in.c_str(), decoy.c_str(), TRUE);
+  }
+  // The long form, as the installer reads its own name.
+  char long_folder[MAX_PATH * 4] = {};
+  const DWORD m = ready ? GetLongPathNameA(folder.c_str(), long_folder, sizeof long_folder) : 0;
+  Check(ready && m > 0 && m < sizeof long_folder, "folder with blanks prepared: " + folder);
+  if (ready && m > 0 && m < sizeof long_folder) {
+    const Paths here{installer, std::string(long_folder, m), paths.shots};
+    Perform(here, {.label = "install from " + here.installer_folder, .name = name,
+                   .expected_caption = kInstalledCaption, .expected_text = kInstalledText});
+    CheckService(here, name, 0x10, 3, " -s");
+
+    const std::uint32_t state = StartStoredService(name, kWaitMs);
+    CheckEq(state, std::uint32_t{SERVICE_RUNNING},
+            "the service starts and runs (state " + std::to_string(state) + ")");
+    const std::string record = ReadWholeFile(server + ".ran");
+    const std::string ran = record.substr(0, record.find('\r'));
+    Check(SameIgnoringCase(ran, here.installer_folder + "\\corvane.exe"),
+          "the service ran the corvane.exe beside the installer (ran: " + ran + ")");
+    for (const std::string& decoy : decoys) {
+      Check(!Exists(decoy + ".ran"), "the service never ran " + decoy);
+    }
+    Check(StopStoredService(name, kWaitMs), "the service stops when asked");
+  }
+  DeleteStoredService(name);
+  std::vector<std::string> files = {installer, server, server + ".ran"};
+  for (const std::string& decoy : decoys) {
+    files.push_back(decoy);
+    files.push_back(decoy + ".ran");
+  }
+  RemoveAll(files, {folder, root});
+  Check(!Exists(root), "folder with blanks removed");
 }
 
 }  // namespace
@@ -195,15 +274,15 @@ int main(int argc, char** argv) {
                   .auto_start = true, .check_opening = true, .shot = "corvinst-dialog.bmp",
                   .shot_of_message = "corvinst-installed.bmp",
                   .expected_caption = kInstalledCaption, .expected_text = kInstalledText});
-  CheckService(paths, interactive, 0x110, 2, "corvane.exe -sw");
+  CheckService(paths, interactive, 0x110, 2, " -sw");
 
   Perform(paths, {.label = "same name again", .name = interactive,
                   .expected_caption = kErrorCaption, .expected_text = kCreateFailedText});
-  CheckService(paths, interactive, 0x110, 2, "corvane.exe -sw");
+  CheckService(paths, interactive, 0x110, 2, " -sw");
 
   Perform(paths, {.label = "arguments passed on", .arguments = "-x test", .name = with_arguments,
                   .expected_caption = kInstalledCaption, .expected_text = kInstalledText});
-  CheckService(paths, with_arguments, 0x10, 3, "corvane.exe -s -x test");
+  CheckService(paths, with_arguments, 0x10, 3, " -s -x test");
 
   Perform(paths, {.label = "cancel", .name = cancelled, .desktop = true, .auto_start = true,
                   .ending = Ending::kCancel});
@@ -220,7 +299,9 @@ int main(int argc, char** argv) {
   Perform(paths, {.label = "name longer than the edit gives back", .name = long_name,
                   .auto_start = true, .expected_caption = kInstalledCaption,
                   .expected_text = kInstalledText});
-  CheckService(paths, long_name_cut, 0x10, 2, "corvane.exe -s");
+  CheckService(paths, long_name_cut, 0x10, 2, " -s");
+
+  InstallFromFolderWithBlanks(paths, prefix + "blanks");
 
   for (const std::string& name :
        {interactive, with_arguments, cancelled, closed, too_long, long_name_cut}) {

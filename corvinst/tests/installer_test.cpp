@@ -40,7 +40,7 @@ TEST(InstallSucceeds, CreatesTheServiceWithDescriptionAndRestartPolicy) {
   EXPECT_EQ(service.properties.service_type, 0x110u);
   EXPECT_EQ(service.properties.start_type, 2u);
   EXPECT_EQ(service.properties.error_control, 1u);
-  EXPECT_EQ(service.properties.binary_path, R"(C:\Corvane\corvane.exe -sw -x test)");
+  EXPECT_EQ(service.properties.binary_path, R"("C:\Corvane\corvane.exe" -sw -x test)");
   EXPECT_EQ(service.description, "Corvane Mail Transport System core process");
   ASSERT_TRUE(service.failure_actions.has_value());
   EXPECT_EQ(service.failure_actions->reset_period_s, 6000u);
@@ -57,7 +57,7 @@ TEST(InstallSucceeds, UsesThePlainSwitchAndDemandStartByDefault) {
   RecordingNotifier notifier;
   ASSERT_EQ(Install(InstallChoice{}, kModule, "", manager, notifier), InstallResult::kInstalled);
   const auto& properties = manager.services.at("Corvane32").properties;
-  EXPECT_EQ(properties.binary_path, R"(C:\Corvane\corvane.exe -s)");
+  EXPECT_EQ(properties.binary_path, R"("C:\Corvane\corvane.exe" -s)");
   EXPECT_EQ(properties.service_type, 0x10u);
   EXPECT_EQ(properties.start_type, 3u);
 }
@@ -66,7 +66,7 @@ TEST(InstallSucceeds, ClosesTheServiceAndTheManagerInOrder) {
   FakeServiceManager manager;
   RecordingNotifier notifier;
   Install(InstallChoice{}, kModule, "", manager, notifier);
-  EXPECT_EQ(manager.calls, (Calls{"Open", "CreateService", "SetDescription",
+  EXPECT_EQ(manager.calls, (Calls{"Open", "CreateNewService", "SetDescription",
                                   "SetFailureActions", "CloseService", "Close"}));
 }
 
@@ -114,9 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoServiceManager", true, false, 0, InstallResult::kNoManager, {"Open"},
                     "Unable to open Windows Service Manager (check rights)."},
         FailureCase{"CreateRefused", false, true, 0, InstallResult::kCreateFailed,
-                    {"Open", "CreateService", "Close"}, "Failed while creating service."},
-        // C:\Corvane\corvane.exe -s + blank = 26 characters; 230 more make 256.
-        FailureCase{"CommandLineTooLong", false, false, 230, InstallResult::kNoCommandLine,
+                    {"Open", "CreateNewService", "Close"}, "Failed while creating service."},
+        // "C:\Corvane\corvane.exe" -s + blank = 28 characters; 228 more make 256.
+        FailureCase{"CommandLineTooLong", false, false, 228, InstallResult::kNoCommandLine,
                     {"Open", "Close"}, "Failed while creating service."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
@@ -149,7 +149,8 @@ TEST(InstallFailsToo, WhenTheInstallersOwnPathIsUnknown) {
 TEST(InstallLimit, Accepts255CharacterCommandLine) {
   FakeServiceManager manager;
   RecordingNotifier notifier;
-  EXPECT_EQ(Install(InstallChoice{}, kModule, std::string(229, 'a'), manager, notifier),
+  // "C:\Corvane\corvane.exe" -s + blank = 28 characters, and 227 more.
+  EXPECT_EQ(Install(InstallChoice{}, kModule, std::string(227, 'a'), manager, notifier),
             InstallResult::kInstalled);
   EXPECT_EQ(manager.services.at("Corvane32").properties.binary_path.size(), 255u);
 }

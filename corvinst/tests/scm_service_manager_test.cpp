@@ -38,7 +38,8 @@ class ScmServiceManagerTest : public testing::Test {
 TEST_F(ScmServiceManagerTest, CreatesTheServiceAsDescribed) {
   ScmServiceManager manager;
   ASSERT_TRUE(manager.Open());
-  ASSERT_TRUE(manager.CreateService(Properties(0x110, 2, R"(C:\Mail Server\corvane.exe -sw -x)")));
+  ASSERT_TRUE(manager.CreateNewService(
+      Properties(0x110, 2, R"("C:\Mail Server\corvane.exe" -sw -x)")));
   manager.CloseService();
   manager.Close();
 
@@ -47,7 +48,7 @@ TEST_F(ScmServiceManagerTest, CreatesTheServiceAsDescribed) {
   EXPECT_EQ(stored->service_type, 0x110u);
   EXPECT_EQ(stored->start_type, 2u);
   EXPECT_EQ(stored->error_control, 1u);
-  EXPECT_EQ(stored->binary_path, R"(C:\Mail Server\corvane.exe -sw -x)");
+  EXPECT_EQ(stored->binary_path, R"("C:\Mail Server\corvane.exe" -sw -x)");
   EXPECT_EQ(stored->display_name, name_);
   EXPECT_EQ(stored->account, "LocalSystem");
   EXPECT_EQ(stored->load_order_group, "");
@@ -58,7 +59,7 @@ TEST_F(ScmServiceManagerTest, CreatesTheServiceAsDescribed) {
 TEST_F(ScmServiceManagerTest, StoresTheDescription) {
   ScmServiceManager manager;
   ASSERT_TRUE(manager.Open());
-  ASSERT_TRUE(manager.CreateService(Properties(0x10, 3, R"(C:\M\corvane.exe -s)")));
+  ASSERT_TRUE(manager.CreateNewService(Properties(0x10, 3, R"(C:\M\corvane.exe -s)")));
   EXPECT_TRUE(manager.SetDescription(kServiceDescription));
   // The failure actions are accepted; reading them back is not possible
   // on every Service Control Manager, so only the call's result is checked.
@@ -75,12 +76,12 @@ TEST_F(ScmServiceManagerTest, StoresTheDescription) {
 TEST_F(ScmServiceManagerTest, RefusesASecondServiceOfTheSameName) {
   ScmServiceManager first;
   ASSERT_TRUE(first.Open());
-  ASSERT_TRUE(first.CreateService(Properties(0x110, 3, R"(C:\M\corvane.exe -sw)")));
+  ASSERT_TRUE(first.CreateNewService(Properties(0x110, 3, R"(C:\M\corvane.exe -sw)")));
   first.CloseService();
 
   ScmServiceManager second;
   ASSERT_TRUE(second.Open());
-  EXPECT_FALSE(second.CreateService(Properties(0x10, 2, R"(C:\M\corvane.exe -s)")));
+  EXPECT_FALSE(second.CreateNewService(Properties(0x10, 2, R"(C:\M\corvane.exe -s)")));
   EXPECT_FALSE(second.SetDescription("other"));
 
   const auto stored = QueryStoredService(name_);
@@ -91,7 +92,7 @@ TEST_F(ScmServiceManagerTest, RefusesASecondServiceOfTheSameName) {
 
 TEST_F(ScmServiceManagerTest, CreatesNothingWithoutAnOpenManager) {
   ScmServiceManager manager;
-  EXPECT_FALSE(manager.CreateService(Properties(0x10, 3, R"(C:\M\corvane.exe -s)")));
+  EXPECT_FALSE(manager.CreateNewService(Properties(0x10, 3, R"(C:\M\corvane.exe -s)")));
   EXPECT_FALSE(QueryStoredService(name_).has_value());
 }
 

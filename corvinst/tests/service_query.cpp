@@ -23,6 +23,22 @@ class Handle {
 
 std::string Text(const char* s) { return s == nullptr ? std::string() : std::string(s); }
 
+// The service's current state, 0 when it cannot be read.
+DWORD CurrentState(SC_HANDLE service) {
+  SERVICE_STATUS status{};
+  return QueryServiceStatus(service, &status) ? status.dwCurrentState : 0;
+}
+
+// Polls every 100 ms while the state is `transient`; returns the last state.
+DWORD WaitWhile(SC_HANDLE service, DWORD transient, DWORD wait_ms) {
+  DWORD state = CurrentState(service);
+  for (DWORD waited = 0; state == transient && waited < wait_ms; waited += 100) {
+    Sleep(100);
+    state = CurrentState(service);
+  }
+  return state;
+}
+
 }  // namespace
 
 std::optional<StoredService> QueryStoredService(const std::string& name) {
@@ -91,6 +107,30 @@ bool DeleteStoredService(const std::string& name) {
   Handle service(OpenServiceA(manager.get(), name.c_str(), DELETE));
   if (service.get() == nullptr) return false;
   return DeleteService(service.get()) != FALSE;
+}
+
+std::uint32_t StartStoredService(const std::string& name, std::uint32_t wait_ms) {
+  Handle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+  if (manager.get() == nullptr) return 0;
+  Handle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_START | SERVICE_QUERY_STATUS));
+  if (service.get() == nullptr || !StartServiceA(service.get(), 0, nullptr)) return 0;
+  return WaitWhile(service.get(), SERVICE_START_PENDING, wait_ms);
+}
+
+bool StopStoredService(const std::string& name, std::uint32_t wait_ms) {
+  Handle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
+  if (manager.get() == nullptr) return false;
+  Handle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_STOP | SERVICE_QUERY_STATUS));
+  if (service.get() == nullptr) return false;
+  if (CurrentState(service.get()) == SERVICE_STOPPED) return true;
+  SERVICE_STATUS status{};
+  ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
+  DWORD state = CurrentState(service.get());
+  for (DWORD waited = 0; state != SERVICE_STOPPED && waited < wait_ms; waited += 100) {
+    Sleep(100);
+    state = CurrentState(service.get());
+  }
+  return state == SERVICE_STOPPED;
 }
 
 }  // namespace corvinst_test

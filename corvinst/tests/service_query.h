@@ -42,4 +42,13 @@ std::optional<StoredService> QueryStoredService(const std::string& name);
 // Deletes `name`; true when it existed and was marked for deletion.
 bool DeleteStoredService(const std::string& name);
 
+// Starts `name` and waits (up to `wait_ms`) until it has left the start-pending
+// state. Returns the state it reached (SERVICE_RUNNING = 4, SERVICE_STOPPED =
+// 1, ...), or 0 when it could not be started at all.
+std::uint32_t StartStoredService(const std::string& name, std::uint32_t wait_ms);
+
+// Asks `name` to stop and waits (up to `wait_ms`) until it has stopped; true
+// when it did (or was not running).
+bool StopStoredService(const std::string& name, std::uint32_t wait_ms);
+
 }  // namespace corvinst_test

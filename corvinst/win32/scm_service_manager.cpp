@@ -17,7 +17,7 @@ bool ScmServiceManager::Open() {
   return manager_ != nullptr;
 }
 
-bool ScmServiceManager::CreateService(const ServiceProperties& properties) {
+bool ScmServiceManager::CreateNewService(const ServiceProperties& properties) {
   if (manager_ == nullptr || service_ != nullptr) return false;
   const ServiceProperties& p = properties;
   service_ = CreateServiceA(manager_, p.name.c_str(), p.display_name.c_str(), p.desired_access,
