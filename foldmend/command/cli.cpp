@@ -27,8 +27,39 @@ const char* const kUsageLines[10] = {
     "For the \"-MOVE\" command, the destination directory need not already exist.",
     "If there is only one option on the commandline and it does not start with '-', it is taken to be a "
     "response file containing individual commands, one per line. To start the program in interactive mode, run "
-    "FOLDMEND_UI.EXE.",
+    "FOLDMEND.EXE without options.",
 };
+
+std::string usage_text() {
+  constexpr std::size_t kWidth = 79;
+  std::string out = "Using FOLDMEND from the commandline\n\n";
+  auto wrapped = [&](const std::string& text, const std::string& indent) {
+    std::string line = indent;
+    std::size_t p = 0;
+    while (p < text.size()) {
+      std::size_t end = text.find(' ', p);
+      if (end == std::string::npos) end = text.size();
+      std::string word = text.substr(p, end - p);
+      if (line.size() > indent.size() && line.size() + 1 + word.size() > kWidth) {
+        out += line + "\n";
+        line = indent;
+      }
+      if (line.size() > indent.size()) line += ' ';
+      line += word;
+      p = end + 1;
+    }
+    out += line + "\n";
+  };
+  // As the dialog groups them: the syntax, the options indented, the notes.
+  wrapped(kUsageLines[0], "  ");
+  out += "\n";
+  for (int i = 1; i <= 6; ++i) wrapped(kUsageLines[i], "    ");
+  for (int i = 7; i <= 9; ++i) {
+    out += "\n";
+    wrapped(kUsageLines[i], "  ");
+  }
+  return out;
+}
 
 constexpr std::size_t kOptionMax = 510, kPathMax = 254, kUserMax = 78;
 
@@ -116,7 +147,8 @@ int parse_command_line(Context& ctx, Platform& pf, const std::string& line, std:
       while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
       std::size_t s = rest.find_first_not_of(" \t");
       rest = s == std::string::npos ? "" : rest.substr(s);
-      if (pf.run_program) pf.run_program(rest);
+      if (pf.run_program && !pf.run_program(rest))
+        return error = "#037 -RU command could not start the program", -1;
       return 1;
     } else if (iequals(key, "DE")) {
       ctx.delete_command_file = !ctx.delete_command_file;
@@ -141,6 +173,25 @@ int parse_command_line(Context& ctx, Platform& pf, const std::string& line, std:
   }
 }
 
+namespace {
+
+// A failure's numbered text becomes the status number, so that the exit
+// code tells the caller which failure it was (its box shows the same text).
+void take_number(Context& ctx, const std::string& error) {
+  if (int n = message_number(error); n >= 0) ctx.out.set_status(n);
+}
+
+// The command file could not be opened or read: a numbered failure.
+int command_file_failed(Context& ctx, Platform& pf, const char* what, const std::string& name, bool show) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "#027 Could not %s command file '%.60s'", what, name.c_str());
+  if (show && pf.message_box) pf.message_box(buf);
+  take_number(ctx, buf);
+  return ctx.out.status();
+}
+
+}  // namespace
+
 int program_entry(Context& ctx, Platform& pf, const std::string& command_line) {
   Tokenizer tk(command_line);
   std::string first;
@@ -156,17 +207,14 @@ int program_entry(Context& ctx, Platform& pf, const std::string& command_line) {
     int r = parse_command_line(ctx, pf, command_line, error);
     if (r == -1 && !ctx.quiet && pf.message_box) pf.message_box(error);
     if (r == 0 && !ctx.quiet && pf.usage) pf.usage();
+    if (r != 1) take_number(ctx, error);
     return ctx.out.status();
   }
+  // Shown also when quiet: the quiet switch can only be set by the file.
   File f;
-  if (!f.open(first, "rt")) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "Could not open command file '%.60s'", first.c_str());
-    if (pf.message_box) pf.message_box(buf);
-    return 0;
-  }
+  if (fs_is_dir(first) || !f.open(first, "rt")) return command_file_failed(ctx, pf, "open", first, true);
   char buf[256];
-  while (std::fgets(buf, sizeof buf, f.get())) {
+  while (f.gets(buf, sizeof buf)) {
     std::string line = buf;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     int r = parse_command_line(ctx, pf, line, error);
@@ -176,10 +224,13 @@ int program_entry(Context& ctx, Platform& pf, const std::string& command_line) {
         if (r == 0 && pf.usage) pf.usage();
         if (r == -1 && pf.message_box) pf.message_box(error);
       }
-      return 0;
+      take_number(ctx, error);
+      return ctx.out.status();
     }
   }
+  bool read_failed = f.error();
   f.close();
+  if (read_failed) return command_file_failed(ctx, pf, "read", first, !ctx.quiet);
   if (ctx.delete_command_file) fs_remove(first);
   return ctx.out.status();
 }

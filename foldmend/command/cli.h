@@ -1,17 +1,21 @@
 // Command mode: the tokenizer, the option parser, command files and the
 // program entry. Exit code: the status number (the number of the last
-// numbered message) after the last option; in a command file, 0 when a
-// line fails or the file cannot be opened.
+// numbered message) after the last option or command-file line. A failure
+// never ends with 0: a failed option's numbered error text ("#028".."#038")
+// becomes the status number and ends the line (in a command file, the
+// file); a command file that cannot be opened or read (a folder, say) is
+// "#027 Could not open/read command file '...'".
 //
 // Options (only "-" and the next two letters count, any case):
 //   -QU  toggle quiet          -US name     user name (unused)
 //   -MO src dst  move mailbox  -RE master   repair, then fix IDs
 //   -CH path     check         -WA dir      wait for MAILBOX*.LCK to go
-//   -RU rest     start a program with the rest of the line
+//   -RU rest     start a program with the rest of the line ("#037" when
+//                it cannot be started)
 //   -DE  toggle delete-command-file         -PA [Y|N]  patch flag
 //   -CO path     compact       -FI path     fix IDs
-// Errors of the parser ("#028".."#038") are shown through the message box
-// hook, never emitted, and do not change the status number.
+// Errors of the parser are shown through the message box hook (unless
+// quiet), never emitted through the message output.
 #pragma once
 
 #include <functional>
@@ -44,6 +48,10 @@ struct Platform {
 };
 
 extern const char* const kUsageLines[10];
+// The usage text for a console: the dialog's lines grouped as the dialog
+// shows them (syntax, options indented, notes), each note a paragraph of
+// its own wrapped at 79 columns.
+std::string usage_text();
 extern const char* const kCaption;
 
 int parse_command_line(Context& ctx, Platform& pf, const std::string& line, std::string& error);

@@ -17,9 +17,13 @@ void Output::emit(int level, const char* fmt, ...) {
   emit_text(level, buf);
 }
 
+int message_number(const std::string& text) {
+  return !text.empty() && text[0] == '#' ? std::atoi(text.c_str() + 1) : -1;
+}
+
 void Output::emit_text(int level, const std::string& text) {
   std::string t = text.substr(0, kMaxLine);
-  if (!t.empty() && t[0] == '#') status_ = std::atoi(t.c_str() + 1);
+  if (int n = message_number(t); n >= 0) status_ = n;
   if (sink_) sink_(level, t);
 }
 

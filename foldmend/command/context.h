@@ -23,6 +23,10 @@ namespace foldmend {
 constexpr const char* kIdAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::size_t kMaxLine = 1023;
 
+// The number of a numbered line ("#017 ..." gives 17, "#51 ..." gives 51),
+// or -1 when the text does not begin with "#".
+int message_number(const std::string& text);
+
 class Output {
  public:
   using Sink = std::function<void(int level, const std::string& text)>;

@@ -14,9 +14,7 @@ namespace foldmend {
 Platform make_platform() {
   Platform pf;
   pf.message_box = [](const std::string& text) { std::fprintf(stderr, "%s: %s\n", kCaption, text.c_str()); };
-  pf.usage = [] {
-    for (const char* line : kUsageLines) std::printf("%s\n", line);
-  };
+  pf.usage = [] { std::fputs(usage_text().c_str(), stdout); };
   pf.run_program = [](const std::string& cmd) {
     pid_t pid;
     const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};

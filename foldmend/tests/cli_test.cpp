@@ -65,28 +65,31 @@ TEST(CommandLine, ExitCodeIsTheLastStatusNumber) {
   EXPECT_EQ(c.usages, 0);
 }
 
-TEST(CommandLine, ErrorsGoToTheMessageBoxUnlessQuiet) {
+// A failed option ends the line; its number is the exit code, also when
+// quiet keeps the message box away.
+TEST(CommandLine, ErrorsGoToTheMessageBoxUnlessQuietAndTheirNumberIsTheExitCode) {
   struct Case {
     const char* line;
     const char* box;
-    int usages;
+    int usages, code;
   } cases[] = {
-      {"-CH", "#033 -CHECK command incomplete or invalid", 0},
-      {"-QU -CH", nullptr, 0},
-      {"-XY", nullptr, 1},
-      {"-QU -XY", nullptr, 0},
-      {"-US", "#030 -USER command incomplete or invalid", 0},
-      {"-MO a", "#031 -MOVE command incomplete or invalid", 0},
-      {"-RE", "#032 -REPAIR command incomplete or invalid", 0},
-      {"-WA", "#034 -WAIT command incomplete or invalid", 0},
-      {"-CO", "#036 -COMPRESS command incomplete or invalid", 0},
-      {"-FI", "#038 -FIXIDS command incomplete or invalid", 0},
-      {"-Chx", "#033 -CHECK command incomplete or invalid", 0},
-      {"-C x", nullptr, 1},
+      {"-CH", "#033 -CHECK command incomplete or invalid", 0, 33},
+      {"-QU -CH", nullptr, 0, 33},
+      {"-XY", nullptr, 1, 29},
+      {"-QU -XY", nullptr, 0, 29},
+      {"-US", "#030 -USER command incomplete or invalid", 0, 30},
+      {"-MO a", "#031 -MOVE command incomplete or invalid", 0, 31},
+      {"-RE", "#032 -REPAIR command incomplete or invalid", 0, 32},
+      {"-WA", "#034 -WAIT command incomplete or invalid", 0, 34},
+      {"-CO", "#036 -COMPRESS command incomplete or invalid", 0, 36},
+      {"-FI", "#038 -FIXIDS command incomplete or invalid", 0, 38},
+      {"-Chx", "#033 -CHECK command incomplete or invalid", 0, 33},
+      {"-C x", nullptr, 1, 29},
+      {"-QU -QU x", nullptr, 1, 29},
   };
   for (const auto& k : cases) {
     Cli c;
-    EXPECT_EQ(program_entry(c.ctx, c.pf, k.line), 0) << k.line;
+    EXPECT_EQ(program_entry(c.ctx, c.pf, k.line), k.code) << k.line;
     if (k.box)
       EXPECT_EQ(c.boxes, std::vector<std::string>{k.box}) << k.line;
     else
@@ -100,6 +103,13 @@ TEST(CommandLine, RunStartsTheRestOfTheLine) {
   EXPECT_EQ(program_entry(c.ctx, c.pf, "-RU   NOTEPAD.EXE -CH X\r\n"), 0);
   EXPECT_EQ(c.runs, std::vector<std::string>{"NOTEPAD.EXE -CH X"});
   EXPECT_EQ(c.text, "");
+}
+
+TEST(CommandLine, ARunThatCannotStartIsAFailure) {
+  Cli c;
+  c.pf.run_program = [](const std::string&) { return false; };
+  EXPECT_EQ(program_entry(c.ctx, c.pf, "-RU NOSUCH.EXE"), 37);
+  EXPECT_EQ(c.boxes, std::vector<std::string>{"#037 -RU command could not start the program"});
 }
 
 TEST(CommandLine, PatchFlagSwitch) {
@@ -118,15 +128,22 @@ TEST(CommandLine, PatchFlagSwitch) {
 TEST(CommandLine, WaitTimesOutWhileALockFileStays) {
   Cli c;
   WriteAll(c.dir.File("MAILBOX1.LCK"), "");
-  EXPECT_EQ(program_entry(c.ctx, c.pf, "-WA " + c.Q(c.dir.Str())), 0);
+  WriteFolder(c.dir.Str(), "IN", {{SimpleMessage("a")}}, Damage::kBadSequence);
+  // The time-out abandons the rest of the line (the check is not run) and
+  // is the exit code, with the box or quietly.
+  const std::string check = " -CH " + c.Q(c.dir.File("IN.VTM"));
+  EXPECT_EQ(program_entry(c.ctx, c.pf, "-WA " + c.Q(c.dir.Str()) + check), 35);
   EXPECT_EQ(c.boxes, std::vector<std::string>{"#035 -WAIT command timed out waiting for lock to expire"});
   EXPECT_EQ(c.clock, 11);
+  EXPECT_EQ(c.text, "");
+  Cli q;
+  EXPECT_EQ(program_entry(q.ctx, q.pf, "-QU -WA " + q.Q(c.dir.Str()) + check), 35);
+  EXPECT_TRUE(q.boxes.empty());
   std::filesystem::remove(c.dir.File("MAILBOX1.LCK"));
-  c.boxes.clear();
-  c.clock = 0;
-  EXPECT_EQ(program_entry(c.ctx, c.pf, "-WA " + c.Q(c.dir.Str()) + " -QU"), 0);
-  EXPECT_EQ(c.clock, 0);
-  EXPECT_TRUE(c.boxes.empty());
+  Cli d;
+  EXPECT_EQ(program_entry(d.ctx, d.pf, "-WA " + d.Q(c.dir.Str()) + " -QU"), 0);
+  EXPECT_EQ(d.clock, 0);
+  EXPECT_TRUE(d.boxes.empty());
 }
 
 TEST(CommandLine, RepairThenFixIdsAndGoOn) {
@@ -148,16 +165,53 @@ TEST(CommandFile, RunsEveryLineAndDeletesItselfWithDe) {
   EXPECT_FALSE(std::filesystem::exists(cmd));
 }
 
-TEST(CommandFile, FailingLineStopsWithZero) {
+// A failing line ends the file; the number of the failure is the exit code.
+TEST(CommandFile, FailingLineStopsWithItsNumber) {
   Cli c;
   std::string cmd = c.dir.File("cmds.txt");
   WriteAll(cmd, "-CH " + c.Q(c.dir.File("*.XYZ")) + "\r\n\r\n-DE\r\n");
-  EXPECT_EQ(program_entry(c.ctx, c.pf, c.Q(cmd)), 0);
+  EXPECT_EQ(program_entry(c.ctx, c.pf, c.Q(cmd)), 28);
   EXPECT_EQ(c.usages, 1);  // the blank line
   EXPECT_TRUE(std::filesystem::exists(cmd));
-  Cli d;
-  d.ctx.quiet = true;  // cannot be set from outside the file: the box still shows
-  EXPECT_EQ(program_entry(d.ctx, d.pf, c.Q(c.dir.File("none.txt"))), 0);
-  EXPECT_EQ(d.boxes.size(), 1u);
-  EXPECT_EQ(d.boxes[0].substr(0, 27), "Could not open command file");
+
+  WriteAll(c.dir.File("MAILBOX7.LCK"), "");
+  WriteAll(cmd, "-QU\r\n-WA " + c.Q(c.dir.Str()) + "\r\n-CH " + c.Q(c.dir.File("*.XYZ")) + "\r\n");
+  Cli w;
+  EXPECT_EQ(program_entry(w.ctx, w.pf, w.Q(cmd)), 35);
+  EXPECT_EQ(w.text, "");  // the check after the wait did not run
+  EXPECT_TRUE(w.boxes.empty());
+}
+
+// A command file that cannot be read, a folder among them, is a numbered
+// failure shown in a box even when quiet (only the file can set quiet).
+TEST(CommandFile, OneThatCannotBeReadIsANumberedFailure) {
+  Cli c;
+  std::filesystem::create_directory(c.dir.File("folder"));
+  struct Case {
+    std::string name;
+  } cases[] = {{c.dir.File("none.txt")}, {c.dir.File("folder")}};
+  for (const auto& k : cases) {
+    Cli d;
+    d.ctx.quiet = true;
+    EXPECT_EQ(program_entry(d.ctx, d.pf, c.Q(k.name)), 27) << k.name;
+    ASSERT_EQ(d.boxes.size(), 1u) << k.name;
+    EXPECT_EQ(d.boxes[0].substr(0, 32), "#027 Could not open command file") << k.name;
+  }
+  // A read that fails after a line ran: the box unless the file set quiet.
+  std::string cmd = c.dir.File("cmds.txt");
+  for (const char* first : {"-DE", "-QU"}) {
+    WriteAll(cmd, std::string(first) + "\r\n-DE\r\n");
+    Cli r;
+    {
+      FailFileOp fail(FileOp::kRead, "cmds.txt", 2);
+      EXPECT_EQ(program_entry(r.ctx, r.pf, r.Q(cmd)), 27) << first;
+    }
+    if (r.ctx.quiet) {
+      EXPECT_TRUE(r.boxes.empty());
+    } else {
+      ASSERT_EQ(r.boxes.size(), 1u);
+      EXPECT_EQ(r.boxes[0].substr(0, 32), "#027 Could not read command file");
+    }
+    EXPECT_TRUE(std::filesystem::exists(cmd)) << first;
+  }
 }

@@ -26,11 +26,18 @@ expect 41 -QU -CH "$(path "$dir/none/*.VTM")"
 expect 0 -QU -RE "$(path "$dir/bad/DAMAGED.VTM")" -CH "$(path "$dir/bad/DAMAGED.VTM")"
 expect 0 -QU -CO "$(path "$dir/ok/*.VTM")"
 expect 0 -QU -FI "$(path "$dir/ok/GOOD.VTM")"
-expect 0 -QU -XY
-if [ "$wine" = 0 ]; then
-  expect 0 -CH
+expect 29 -QU -XY
+expect 33 -QU -CH
+mkdir "$dir/folder"
+if [ "$wine" = 0 ]; then  # under Wine these failures show a message box
+  expect 33 -CH
   grep -q '#033 -CHECK command incomplete or invalid' "$dir/err" || { echo "FAIL: no #033 on stderr"; fail=1; }
-  expect 0 -XY
+  expect 27 "$dir/folder"
+  grep -q "#027 Could not open command file '$dir/folder'" "$dir/err" || { echo "FAIL: no #027 on stderr"; fail=1; }
+  expect 29 -XY
+  # The usage text: the package's program name, no line wider than a console.
   grep -q 'FOLDMEND option' "$dir/out" || { echo "FAIL: no usage text"; fail=1; }
+  if grep -q 'FOLDMEND_UI' "$dir/out" || ! grep -q 'FOLDMEND.EXE' "$dir/out"; then echo "FAIL: usage names another program"; fail=1; fi
+  if awk 'length > 79 { bad = 1 } END { exit !bad }' "$dir/out"; then echo "FAIL: usage lines wider than 79"; fail=1; fi
 fi
 exit $fail
