@@ -32,11 +32,20 @@ bool rename_with_retries(Context& ctx, const std::string& from, const std::strin
   return false;
 }
 
-void report_51(Context& ctx, unsigned long code) {
-  ctx.out.emit(0, "#51 Could not remove old folder file. The folder is now in an undefined\r\n");
-  ctx.out.emit(0, "#51 state and must be rebuilt using the 'Repair' option. Note that this\r\n");
-  ctx.out.emit(0, "#51 error is external, and may indicate a problem with file server rights\r\n");
-  ctx.out.emit(0, "#51 in the mailbox directory, or a disk related problem on your system.\r\n");
+// `restored`: the old pair was put back under the folder's names.
+void report_51(Context& ctx, unsigned long code, bool restored) {
+  if (restored) {
+    ctx.out.emit(0, "#51 Could not put the compacted folder in place. The old folder files\r\n");
+    ctx.out.emit(0, "#51 were put back as they were: the folder is unchanged and need not be\r\n");
+    ctx.out.emit(0, "#51 rebuilt. Note that this error is external, and may indicate a problem\r\n");
+    ctx.out.emit(0, "#51 with file server rights in the mailbox directory, or a disk related\r\n");
+    ctx.out.emit(0, "#51 problem on your system.\r\n");
+  } else {
+    ctx.out.emit(0, "#51 Could not remove old folder file. The folder is now in an undefined\r\n");
+    ctx.out.emit(0, "#51 state and must be rebuilt using the 'Repair' option. Note that this\r\n");
+    ctx.out.emit(0, "#51 error is external, and may indicate a problem with file server rights\r\n");
+    ctx.out.emit(0, "#51 in the mailbox directory, or a disk related problem on your system.\r\n");
+  }
   ctx.out.emit(0, "#51 - Windows error #%lu\r\n", code);
   std::string text = fs_error_text(code).substr(0, 511);
   ctx.out.emit(0, "#51 - \"%s\"\r\n", text.c_str());
@@ -246,11 +255,13 @@ int compact_folder(Context& ctx, const std::string& path) {
   if (!copy_messages(index, master, w1, w2, &notes)) return io_error();
   header.clear_deleted();
   if (!w2.seek(0) || w2.write(header.b.data(), kHeaderSize) != kHeaderSize) return io_error();
-  if (!w1.flush() || !w2.flush()) return io_error();
+  // The new pair is on the disk, names included, before the old one moves.
+  if (!w1.sync() || !w2.sync()) return io_error();
   index.close();
   master.close();
-  w1.close();
-  w2.close();
+  bool closed = w1.close();
+  closed = w2.close() && closed;
+  if (!closed || !fs_sync_dir(dir)) return io_error();
 
   std::string aside_i = aside_name(iname), aside_m = aside_name(mname);
   // Left over from a compaction stopped after its new files were in place.
@@ -260,8 +271,7 @@ int compact_folder(Context& ctx, const std::string& path) {
   if (!rename_with_retries(ctx, mname, aside_m)) {
     unsigned long code = fs_last_error();
     drop_work();
-    fs_rename(aside_i, iname);
-    report_51(ctx, code);
+    report_51(ctx, code, fs_rename(aside_i, iname));
     return 0;
   }
   if (!fs_rename(work1, iname) || !fs_rename(work2, mname)) {
@@ -269,12 +279,17 @@ int compact_folder(Context& ctx, const std::string& path) {
     // Put the old pair back; keep the work files if that fails too.
     if (fs_exists(mname) && !fs_exists(work2)) fs_rename(mname, work2);
     if (fs_exists(iname) && !fs_exists(work1)) fs_rename(iname, work1);
-    if (fs_rename(aside_m, mname) && fs_rename(aside_i, iname)) drop_work();
-    report_51(ctx, code);
+    bool restored = fs_rename(aside_m, mname) && fs_rename(aside_i, iname);
+    if (restored) drop_work();
+    report_51(ctx, code, restored);
     return 0;
   }
-  fs_remove(aside_i);
-  fs_remove(aside_m);
+  // The old pair goes only once the new names are on the disk; else it
+  // stays aside (the next compaction removes it).
+  if (fs_sync_dir(dir)) {
+    fs_remove(aside_i);
+    fs_remove(aside_m);
+  }
   ctx.out.emit(0, "Folder '%.50s' successfully compacted.\r\n", path.c_str());
   return 1;
 }

@@ -12,7 +12,11 @@
 // folder's names, and only then are the aside files removed. A process
 // stopped at any point leaves either the old folder, the new one, or a
 // master that the next repair finds (it puts an aside master back first).
-// When a work file cannot take its name, the old files are put back.
+// When a work file cannot take its name, the old files are put back, and
+// the "#51" lines say whether that worked (only then is no repair needed).
+// The work files are committed to the disk and closed, and (POSIX) the
+// folder's directory entries committed, before the old files move aside;
+// the aside files are removed only after the new names were committed.
 #pragma once
 
 #include <string>

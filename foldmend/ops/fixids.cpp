@@ -173,7 +173,10 @@ int fix_ids_folder(Context& ctx, const std::string& path) {
   ReadView view(f);
   const unsigned char* base = view.whole();
   if (!base) {
-    ctx.out.emit(0, "#040 Memory allocation error while loading folder index.\r\n");
+    if (view.read_failed())
+      ctx.out.emit(0, "#041 File read error while loading folder index.\r\n");
+    else
+      ctx.out.emit(0, "#040 Memory allocation error while loading folder index.\r\n");
     return -1;
   }
   Records recs(base, static_cast<std::size_t>(len / kRecordSize));
@@ -215,7 +218,9 @@ int fix_ids_folder(Context& ctx, const std::string& path) {
   bool write_ok = true;
   for (const auto& [i, r] : recs.changed())
     write_ok = write_ok && f.write_at(i * kRecordSize, r.b.data(), kRecordSize);
-  if (!write_ok || !f.flush()) {
+  // Committed before the UID mapping file goes: it is stale only once the
+  // new IDs are on the disk.
+  if (!write_ok || !f.commit_and_close()) {
     ctx.out.emit(0, "#041 File write error saving index - you will need to rebuild this folder.\r\n");
     return -1;
   }
@@ -225,7 +230,6 @@ int fix_ids_folder(Context& ctx, const std::string& path) {
     ctx.out.emit(0, "CorvaneI UID mapping file '%s' is now invalid - removing it.\r\n", name_part(vnm).c_str());
     fs_remove(vnm);
   }
-  f.close();
   return corrections;
 }
 

@@ -12,11 +12,18 @@ namespace foldmend {
 
 namespace {
 
-// fgets with a 1024-byte buffer, trailing CR and LF removed.
+// One whole line, however long (read in 1024-byte pieces), trailing CR and
+// LF removed.
 bool read_ini_line(File& f, std::string& line) {
   char buf[1024];
-  if (!f.gets(buf, sizeof buf)) return false;
-  line = buf;
+  line.clear();
+  bool any = false;
+  while (f.gets(buf, sizeof buf)) {
+    any = true;
+    line += buf;
+    if (line.back() == '\n') break;
+  }
+  if (!any) return false;
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
   return true;
 }
@@ -77,7 +84,7 @@ int patch_settings(Context& ctx, const std::string& ini, const std::string& new_
   }
   std::string temp = draw_patch_name(ctx, ini);
   File out;
-  if (!out.open(temp, "wb")) {
+  if (!out.create_new(temp)) {
     ctx.out.emit(0, "#001 Could not create temporary file for INI patching.\r\n");
     return 0;
   }
@@ -96,7 +103,7 @@ int patch_settings(Context& ctx, const std::string& ini, const std::string& new_
   }
   ok = ok && !in.error() && out.sync();
   in.close();
-  out.close();
+  ok = out.close() && ok;
   if (!ok) {
     fs_remove(temp);
     ctx.out.emit(0, "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n");
@@ -107,18 +114,23 @@ int patch_settings(Context& ctx, const std::string& ini, const std::string& new_
     ctx.out.emit(0, "#002 Could not replace user's VMAIL.INI with the patched copy - VMAIL.INI is unchanged.\r\n");
     return 0;
   }
+  fs_sync_dir(dir_part(ini));
   return 1;
+}
+
+// One file under two names: the same name, size and time stamp.
+static bool same_file(const std::string& dst, const std::string& src) {
+  std::uint64_t ds = 0, ss = 0;
+  return iequals(name_part(dst), name_part(src)) && fs_size(dst, ds) && fs_size(src, ss) && ds == ss &&
+         file_time(dst) == file_time(src);
 }
 
 int copy_file(const std::string& dst, const std::string& src, bool* dst_written) {
   if (dst_written) *dst_written = false;
-  std::uint64_t ds = 0, ss = 0;
-  if (iequals(name_part(dst), name_part(src)) && fs_size(dst, ds) && fs_size(src, ss) && ds == ss &&
-      file_time(dst) == file_time(src))
-    return 0;
+  if (same_file(dst, src)) return 0;
   File in, out;
   if (!in.open(src, "rb")) return 0;
-  if (!out.open(dst, "wb")) return 0;
+  if (!out.create_new(dst)) return 0;  // a file already there is never touched
   if (dst_written) *dst_written = true;
   std::vector<unsigned char> buf(20480);
   for (;;) {
@@ -127,7 +139,8 @@ int copy_file(const std::string& dst, const std::string& src, bool* dst_written)
     if (out.write(buf.data(), n) != n) return 0;
     if (n < buf.size()) break;
   }
-  return out.flush() ? 1 : 0;
+  // On the disk before the caller may remove the source.
+  return out.commit_and_close() ? 1 : 0;
 }
 
 void create_directory_path(const std::string& path) {
@@ -195,6 +208,17 @@ int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, c
   }
   if (!ctx.quiet)
     ctx.out.emit(0, "\r\nMoving %d files, %dKB\r\n", static_cast<int>(files.size()), static_cast<int>(total / 1024));
+  // A file of the mailbox's names already in the destination is the user's:
+  // it is neither overwritten nor, on a failure, removed.
+  for (const auto& name : files) {
+    std::string there = join_path(dst, name);
+    if (fs_exists(there) && !same_file(there, join_path(src, name))) {
+      if (pr) pr->close();
+      ctx.out.emit(2, "#004 MOVE: '%.40s' already exists in the destination - move refused, nothing was copied.\r\n",
+                   name.c_str());
+      return -1;
+    }
+  }
   std::vector<std::string> copied;
   auto remove_copies = [&] {
     for (const auto& c : copied) fs_remove(join_path(dst, c));
@@ -216,6 +240,13 @@ int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, c
     done += sz;
     if (pr) pr->gauge(done, total);
     copied.push_back(name);
+  }
+  // The new names are on the disk too before anything at the source goes.
+  if (!fs_sync_dir(dst)) {
+    if (pr) pr->close();
+    remove_copies();
+    ctx.out.emit(2, "#004 MOVE: The copies could not be committed to the disk - move aborted.\r\n");
+    return -1;
   }
   // The settings are patched while the source is still complete: when that
   // fails, the copies go and settings and mailbox still agree.

@@ -39,7 +39,43 @@ std::size_t first_drop(const unsigned char* b, std::size_t n, bool& last_z) {
   return n;
 }
 
+// A header line: a field name of printable characters other than a blank,
+// then a colon.
+bool starts_with_header_line(const unsigned char* b, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n && b[i] > ' ' && b[i] < 0x7F && b[i] != ':') ++i;
+  return i > 0 && i < n && b[i] == ':';
+}
+
 }  // namespace
+
+bool looks_like_master(File& f) {
+  std::uint64_t size = f.size();
+  if (size < kHeaderSize) return false;
+  std::vector<unsigned char> buf(1 << 16);
+  // The first message (after any NUL or Ctrl+Z) begins with a header line,
+  // or a Ctrl+Z ends a message somewhere, or no message follows at all.
+  std::uint64_t at = kHeaderSize;
+  bool first = true;
+  for (;;) {
+    std::size_t n = f.read_at(at, buf.data(), buf.size());
+    if (n == 0) return !f.error() && first;
+    std::size_t i = 0;
+    if (first) {
+      while (i < n && (buf[i] == 0 || buf[i] == kCtrlZ)) ++i;
+      if (i < n) {
+        if (n - i < 256 && at + n < size) {  // the first line may continue in the next block
+          at += i;
+          continue;
+        }
+        if (starts_with_header_line(buf.data() + i, n - i)) return true;
+        first = false;
+      }
+    }
+    if (std::memchr(buf.data() + i, kCtrlZ, n - i)) return true;
+    at += n;
+  }
+}
 
 int clean_master(Context& ctx, const std::string& master, const std::string& temp) {
   File in, out;
@@ -103,8 +139,8 @@ int clean_master(Context& ctx, const std::string& master, const std::string& tem
     ok = out.write(obuf.data(), o) == o;
   }
   in.close();
-  ok = out.flush() && ok;
-  out.close();
+  // Committed: the damaged master may go aside only once its copy is safe.
+  ok = out.commit_and_close() && ok;
   if (!ok) {
     // A short write would lose bytes: treat it as a failure to make the copy.
     fs_remove(temp);
@@ -133,17 +169,13 @@ static bool replace_master(Context& ctx, const std::string& master, const std::s
     ctx.out.emit(0, "#075 Error renaming damaged master folder.\r\n");
     return false;
   }
-  if (fs_rename(temp, master)) return true;
-  // Another volume: copy next to the master first, so that a copy cut short
-  // never stands under the master's name.
-  std::string work = master + ".new";
-  if (fs_copy(temp, work) && fs_rename(work, master)) {
-    fs_remove(temp);
+  // From another volume the copy is made and committed under a name of its
+  // own beside the master: a copy cut short never stands under its name.
+  if (fs_move(temp, master)) {
+    fs_sync_dir(dir_part(master));
     return true;
   }
-  fs_remove(work);
   ctx.out.emit(0, "#076 Error copying scrubbed master file '%s'.\r\n", temp.c_str());
-  if (fs_exists(master)) fs_remove(master);  // a partial copy would hide the backup
   if (fs_rename(backup, master)) {
     ctx.out.emit(0, "#077 Master file restored, but the operation cannot continue.\r\n");
   } else {
@@ -182,6 +214,14 @@ static Record make_record(const MessageSummary& s, Context& ctx) {
 int repair_folder(Context& ctx, const std::string& master,
                   const std::function<const char*(const char*)>& getenv_fn) {
   restore_missing_master(ctx, master);
+  {
+    File probe;
+    if (probe.open(master, "rb") && !looks_like_master(probe)) {
+      ctx.out.emit(0, "#078 '%s' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n",
+                   name_part(master).c_str());
+      return 0;
+    }
+  }
   std::string temp = temp_path(ctx, getenv_fn);
   int cleaned = clean_master(ctx, master, temp);
   if (cleaned == 0) {
@@ -240,8 +280,7 @@ int repair_folder(Context& ctx, const std::string& master,
     r.set_length(static_cast<std::uint32_t>(end - start));
     io_ok = idx.write(r.b.data(), kRecordSize) == kRecordSize && io_ok;
   }
-  io_ok = idx.flush() && io_ok;
-  idx.close();
+  io_ok = idx.commit_and_close() && io_ok;
   if (!io_ok) {
     // An index cut short would silently drop messages from the folder.
     ctx.out.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
@@ -255,8 +294,9 @@ int repair_folder(Context& ctx, const std::string& master,
   header.set_unread_count(static_cast<std::uint16_t>(count));
   header.clear_deleted();
   header.clear_counters();
-  bool written = mf.seek(0) && mf.write(header.b.data(), kHeaderSize) == kHeaderSize && mf.flush();
-  mf.close();
+  bool written = mf.seek(0) && mf.write(header.b.data(), kHeaderSize) == kHeaderSize && mf.sync();
+  written = mf.close() && written;
+  written = fs_sync_dir(dir_part(master)) && written;  // the new index's name
   if (!written) {
     ctx.out.emit(0, "#006 Could not write the header of the specified folder master file.\r\n");
     return 0;

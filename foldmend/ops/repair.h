@@ -1,11 +1,17 @@
 // Repair: rebuilds a folder's index from its master file.
 //
+//   looks_like_master(f)  the file holds a folder header (128 bytes) and then
+//     nothing, or messages: the first begins with a header line ("Name:"),
+//     or a Ctrl+Z ends one. A repair refuses any other file (#078) and
+//     leaves it as it was.
 //   clean_master(master, temp)  copies the master to temp without NUL bytes
 //     and without a Ctrl+Z that directly follows a written one; 0 failed
 //     (#072/#073 emitted), 1 bytes were dropped, 2 nothing to drop.
 //   repair_folder(ctx, master)  1 or 0. When cleaning dropped bytes, the
 //     master moves to its backup (".old" appended; #075 if that fails, also
-//     when the backup exists) and the cleaned copy takes its name (#076/#077).
+//     when the backup exists) and the cleaned copy, committed to the disk,
+//     takes its name (#076/#077): by a rename, or from another volume
+//     (TEMP elsewhere) by fs_move's committed copy beside the master.
 //     Then one IMESSAGE per message from the header parser (#008 for a
 //     rejected message, which gets no record), new IDs "XXXXXXXX.CNR" where
 //     X-VTFLAGS gives none, and the header counters (56 = messages without
@@ -21,9 +27,11 @@
 #include <string>
 
 #include "context.h"
+#include "fileio.h"
 
 namespace foldmend {
 
+bool looks_like_master(File& f);
 int clean_master(Context& ctx, const std::string& master, const std::string& temp);
 int repair_folder(Context& ctx, const std::string& master,
                   const std::function<const char*(const char*)>& getenv_fn);

@@ -33,9 +33,17 @@ bool File::open(const std::string& path, const char* mode) {
   return f_ != nullptr;
 }
 
-void File::close() {
-  if (f_) std::fclose(f_);
+bool File::close() {
+  if (!f_) return true;
+  bool failed = fault(FileOp::kClose, path_);
+  bool ok = std::fclose(f_) == 0;
   f_ = nullptr;
+  return ok && !failed;
+}
+
+bool File::commit_and_close() {
+  bool ok = sync();
+  return close() && ok;
 }
 
 std::size_t File::read(void* buf, std::size_t n) {
@@ -134,17 +142,47 @@ bool ByteReader::skip_to(unsigned char c) {
   }
 }
 
-bool fs_copy(const std::string& from, const std::string& to) {
+bool fs_copy_new(const std::string& from, const std::string& to) {
   File in, out;
-  if (!in.open(from, "rb") || !out.open(to, "wb")) return false;
+  if (!in.open(from, "rb") || !out.create_new(to)) return false;
   static thread_local unsigned char buf[65536];
+  bool ok = true;
   for (;;) {
     std::size_t n = in.read(buf, sizeof buf);
     if (n == 0) break;
-    if (out.write(buf, n) != n) return false;
+    if (out.write(buf, n) != n) {
+      ok = false;
+      break;
+    }
   }
-  if (in.error()) return false;
-  return out.flush();
+  ok = ok && !in.error();
+  ok = out.commit_and_close() && ok;
+  if (!ok) fs_remove(to);
+  return ok;
+}
+
+namespace {
+std::string folder_of(const std::string& path) {
+  std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+}  // namespace
+
+bool fs_move(const std::string& from, const std::string& to) {
+  if (fs_rename(from, to)) return true;
+  if (!fs_last_error_is_cross_volume()) return false;
+  // The copy is made under a name of its own on the target's volume and
+  // committed there; only then does it take the target's name, in one step.
+  std::string work = to + ".new";
+  for (int i = 1; fs_exists(work) && i < 100; ++i) work = to + ".new" + std::to_string(i);
+  if (!fs_copy_new(from, work)) return false;
+  if (!fs_rename(work, to)) {
+    fs_remove(work);
+    return false;
+  }
+  fs_sync_dir(folder_of(to));
+  fs_remove(from);  // the data is in place: a source left behind loses nothing
+  return true;
 }
 
 }  // namespace foldmend

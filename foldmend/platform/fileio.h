@@ -5,8 +5,10 @@
 //
 //   File          open/read/write/seek/tell/size; closes itself
 //   ByteReader    getc-style reading with a large buffer, plus skip_to()
-//   fs_rename     rename that fails when the target exists (as on Windows)
-//   fs_move       rename, or copy and delete when the target is on another volume
+//   fs_rename     rename that fails when the target exists (as on Windows),
+//                 and across volumes (it never copies)
+//   fs_move       fs_rename, or across volumes a copy committed under a new
+//                 name beside the target, renamed to it, then the source removed
 //   fs_remove, fs_exists, fs_is_file, fs_is_dir, fs_size, fs_copy
 //   resolve_case  names compare without regard to case everywhere here
 //   set_mutation_hook(f)  f() runs before every write-type file-system call
@@ -14,7 +16,15 @@
 //   set_fault_hook(f)     f(op, path) runs before every file operation (the
 //                         file's path; a rename's source); when it returns
 //                         true the operation fails as the system's would
-//                         (tests reach every error path through it)
+//                         (tests reach every error path through it). kSync
+//                         is a commit to the disk, kClose a close (the file
+//                         is closed all the same), kCrossVolume is asked by
+//                         fs_rename: true makes it fail as a rename between
+//                         two volumes does.
+//
+// Committing: data written is on the disk only after sync() (fsync,
+// FlushFileBuffers) and a close that succeeded; commit_and_close() does both.
+// A new file's name is on the disk (POSIX) after fs_sync_dir() of its folder.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +35,7 @@
 
 namespace foldmend {
 
-enum class FileOp { kOpen, kRead, kWrite, kFlush, kRename, kRemove, kMkdir };
+enum class FileOp { kOpen, kRead, kWrite, kFlush, kRename, kRemove, kMkdir, kSync, kClose, kCrossVolume };
 
 class File {
  public:
@@ -38,7 +48,15 @@ class File {
   // mode as for fopen ("rb", "r+b", "w+b", "wt", ...). Modes that create a
   // file pass through the mutation hook.
   bool open(const std::string& path, const char* mode);
-  void close();
+  // Creates a file that does not exist yet, for reading and writing
+  // (binary); false when any entry of that name exists (never follows or
+  // truncates one). Passes through the mutation hook.
+  bool create_new(const std::string& path);
+  // False when the close failed (written data may be lost). The destructor
+  // closes too, without a result: close explicitly after writing.
+  bool close();
+  // sync() then close(); false when either failed.
+  bool commit_and_close();
   bool is_open() const { return f_ != nullptr; }
   std::size_t read(void* buf, std::size_t n);
   std::size_t write(const void* buf, std::size_t n);
@@ -67,6 +85,7 @@ class File {
   bool write_at(std::uint64_t at, const void* buf, std::size_t n);
   bool copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at, std::vector<unsigned char>& buf);
   std::FILE* get() { return f_; }
+  const std::string& path() const { return path_; }
 
  private:
   // The copies of append_range and copy_at through the buffer.
@@ -129,14 +148,21 @@ bool fs_is_file(const std::string& path);
 bool fs_is_dir(const std::string& path);
 bool fs_size(const std::string& path, std::uint64_t& size);
 bool fs_rename(const std::string& from, const std::string& to);
+// `to` must not exist. Never leaves a partial file under `to`.
 bool fs_move(const std::string& from, const std::string& to);
+// The last fs_rename failed because the two names lie on different volumes.
+bool fs_last_error_is_cross_volume();
 // Puts `from` in the place of the existing file `to` in one step (same
 // volume): `to` is either the old file or the new one, never a mix.
 bool fs_replace(const std::string& from, const std::string& to);
 bool fs_remove(const std::string& path);
-// Copies a file (created or truncated), 64 KiB at a time; false on any
-// read or write error.
-bool fs_copy(const std::string& from, const std::string& to);
+// Copies a file to a new name (created: a file already there is never
+// touched), 64 KiB at a time, and commits it; false on any read, write,
+// commit or close error (the new file is then removed).
+bool fs_copy_new(const std::string& from, const std::string& to);
+// Commits the entries of a directory (new names, renames) to the disk where
+// the platform needs it (POSIX); true where nothing is to be done.
+bool fs_sync_dir(const std::string& dir);
 bool fs_mkdir(const std::string& path);
 // Last platform error code and its text (for the compaction's failure lines).
 unsigned long fs_last_error();

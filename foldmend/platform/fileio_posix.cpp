@@ -104,7 +104,37 @@ bool File::copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t 
 
 bool File::sync() {
   if (!flush()) return false;
+  if (fault(FileOp::kSync, path_)) return failed_ = true, false;
   return ::fsync(fileno(f_)) == 0;
+}
+
+bool File::create_new(const std::string& path) {
+  close();
+  mutation_point();
+  failed_ = false;
+  path_ = path;
+  if (fault(FileOp::kOpen, path)) return false;
+  if (fs_exists(path)) return g_last_error = EEXIST, false;  // also under another case
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return g_last_error = static_cast<unsigned long>(errno), false;
+  f_ = ::fdopen(fd, "w+b");
+  if (!f_) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool fs_sync_dir(const std::string& dir) {
+  std::string d = dir.empty() ? "." : dir;
+  if (fault(FileOp::kSync, d)) return g_last_error = EIO, false;
+  int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return g_last_error = static_cast<unsigned long>(errno), false;
+  bool ok = ::fsync(fd) == 0;
+  if (!ok) g_last_error = static_cast<unsigned long>(errno);
+  ::close(fd);
+  return ok;
 }
 
 bool File::seek(std::uint64_t pos) { return f_ && fseeko(f_, static_cast<off_t>(pos), SEEK_SET) == 0; }
@@ -184,6 +214,7 @@ bool fs_size(const std::string& path, std::uint64_t& size) {
 bool fs_rename(const std::string& from, const std::string& to) {
   mutation_point();
   if (fault(FileOp::kRename, from)) return g_last_error = EIO, false;
+  if (fault(FileOp::kCrossVolume, from)) return g_last_error = EXDEV, false;
   if (fs_exists(to)) {
     g_last_error = EEXIST;
     return false;
@@ -194,17 +225,7 @@ bool fs_rename(const std::string& from, const std::string& to) {
   }
   return true;
 }
-bool fs_move(const std::string& from, const std::string& to) {
-  if (fs_rename(from, to)) return true;
-  if (g_last_error != EXDEV) return false;
-  std::error_code ec;
-  mutation_point();
-  if (!std::filesystem::copy_file(from, to, ec)) {
-    g_last_error = static_cast<unsigned long>(ec.value());
-    return false;
-  }
-  return fs_remove(from);
-}
+bool fs_last_error_is_cross_volume() { return g_last_error == EXDEV; }
 bool fs_replace(const std::string& from, const std::string& to) {
   mutation_point();
   if (fault(FileOp::kRename, from)) return g_last_error = EIO, false;

@@ -1,5 +1,6 @@
 // File access on Windows: 64-bit stream positions and the file-system
 // calls of the Win32 API (the file system compares names without case).
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -36,7 +37,38 @@ bool File::copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t 
 
 bool File::sync() {
   if (!flush()) return false;
-  return _commit(_fileno(f_)) == 0;
+  if (fault(FileOp::kSync, path_)) return failed_ = true, false;
+  return _commit(_fileno(f_)) == 0;  // FlushFileBuffers
+}
+
+bool File::create_new(const std::string& path) {
+  close();
+  mutation_point();
+  failed_ = false;
+  path_ = path;
+  if (fault(FileOp::kOpen, path)) return SetLastError(ERROR_ACCESS_DENIED), false;
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    DeleteFileA(path.c_str());
+    return false;
+  }
+  f_ = _fdopen(fd, "w+b");
+  if (!f_) {
+    _close(fd);
+    DeleteFileA(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// NTFS keeps its directory entries in its journal: nothing to commit here.
+bool fs_sync_dir(const std::string& dir) {
+  if (fault(FileOp::kSync, dir)) return SetLastError(ERROR_ACCESS_DENIED), false;
+  return true;
 }
 
 bool File::seek(std::uint64_t pos) { return f_ && _fseeki64(f_, static_cast<long long>(pos), SEEK_SET) == 0; }
@@ -69,16 +101,15 @@ bool fs_size(const std::string& p, std::uint64_t& size) {
   size = (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
   return true;
 }
+// Without MOVEFILE_COPY_ALLOWED a rename between volumes fails
+// (ERROR_NOT_SAME_DEVICE) instead of copying onto the target's name.
 bool fs_rename(const std::string& from, const std::string& to) {
   mutation_point();
   if (fault(FileOp::kRename, from)) return SetLastError(ERROR_ACCESS_DENIED), false;
-  return MoveFileA(from.c_str(), to.c_str()) != 0;
+  if (fault(FileOp::kCrossVolume, from)) return SetLastError(ERROR_NOT_SAME_DEVICE), false;
+  return MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
 }
-bool fs_move(const std::string& from, const std::string& to) {
-  mutation_point();
-  if (fault(FileOp::kRename, from)) return SetLastError(ERROR_ACCESS_DENIED), false;
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED) != 0;
-}
+bool fs_last_error_is_cross_volume() { return GetLastError() == ERROR_NOT_SAME_DEVICE; }
 bool fs_replace(const std::string& from, const std::string& to) {
   mutation_point();
   if (fault(FileOp::kRename, from)) return SetLastError(ERROR_ACCESS_DENIED), false;

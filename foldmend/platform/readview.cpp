@@ -25,7 +25,7 @@ const unsigned char* ReadView::bytes(std::uint64_t at, std::size_t n) {
   if (k > rest) k = static_cast<std::size_t>(rest);
   if (buf_.size() < k || buf_.empty()) buf_.resize(k > kWindow ? k : kWindow);
   buf_len_ = 0;
-  if (k > 0 && f_.read_at(at, buf_.data(), k) != k) return nullptr;
+  if (k > 0 && f_.read_at(at, buf_.data(), k) != k) return read_failed_ = true, nullptr;
   buf_at_ = at;
   buf_len_ = k;
   return buf_.data();
@@ -34,6 +34,8 @@ const unsigned char* ReadView::bytes(std::uint64_t at, std::size_t n) {
 const unsigned char* ReadView::whole() {
   if (map_) return map_;
   if (whole_) return buf_.data();
+  read_failed_ = false;
+  if (fault(FileOp::kRead, f_.path())) return read_failed_ = true, nullptr;  // a mapping reads too
   map_ = map_read_only(f_, size_);
   if (map_) return map_;
   if (size_ > SIZE_MAX / 2) return nullptr;
@@ -43,7 +45,8 @@ const unsigned char* ReadView::whole() {
     return nullptr;
   }
   buf_len_ = 0;
-  if (size_ > 0 && f_.read_at(0, buf_.data(), static_cast<std::size_t>(size_)) != size_) return nullptr;
+  if (size_ > 0 && f_.read_at(0, buf_.data(), static_cast<std::size_t>(size_)) != size_)
+    return read_failed_ = true, nullptr;
   whole_ = true;
   return buf_.data();
 }

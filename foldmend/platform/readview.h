@@ -14,6 +14,8 @@
 //                         platform allows it: POSIX mmap, read-only; else
 //                         read into memory), nullptr when that fails; valid
 //                         while the view lives
+//   v.read_failed()       the last nullptr came from a failed read (not
+//                         from a lack of memory)
 //
 // bytes() does not map the file: touching one byte per message of a large
 // mapped file costs a page fault each, several times a positional read on
@@ -43,6 +45,7 @@ class ReadView {
   std::uint64_t size() const { return size_; }
   const unsigned char* bytes(std::uint64_t at, std::size_t n);
   const unsigned char* whole();
+  bool read_failed() const { return read_failed_; }
 
  private:
   File& f_;
@@ -53,6 +56,7 @@ class ReadView {
   std::size_t window_ = kWindow;
   unsigned hits_ = 0;  // requests served from the window since it was read
   bool whole_ = false;  // buf_ holds the whole file
+  bool read_failed_ = false;
 };
 
 }  // namespace foldmend

@@ -20,13 +20,39 @@ using namespace testutil;
 
 namespace {
 
-constexpr FileOp kAllOps[] = {FileOp::kOpen,   FileOp::kRead,   FileOp::kWrite, FileOp::kFlush,
-                              FileOp::kRename, FileOp::kRemove, FileOp::kMkdir};
+constexpr FileOp kAllOps[] = {FileOp::kOpen,   FileOp::kRead,   FileOp::kWrite, FileOp::kFlush, FileOp::kRename,
+                              FileOp::kRemove, FileOp::kMkdir, FileOp::kSync,  FileOp::kClose};
 
 const char* OpName(FileOp op) {
-  static const char* const names[] = {"open", "read", "write", "flush", "rename", "remove", "mkdir"};
+  static const char* const names[] = {"open", "read", "write", "flush", "rename", "remove", "mkdir", "sync", "close",
+                                      "cross-volume"};
   return names[static_cast<int>(op)];
 }
+
+// Every file operation, in order, as the fault hook sees it (none fails).
+struct OpLog {
+  std::vector<std::pair<FileOp, std::string>> ops;
+  OpLog() {
+    set_fault_hook([this](FileOp op, const std::string& path) {
+      ops.emplace_back(op, path);
+      return false;
+    });
+  }
+  ~OpLog() { set_fault_hook(nullptr); }
+  // Position of the first operation `op` on a path that `match` accepts;
+  // ops.size() when there is none.
+  template <class Match>
+  std::size_t First(FileOp op, Match match) const {
+    for (std::size_t i = 0; i < ops.size(); ++i)
+      if (ops[i].first == op && match(ops[i].second)) return i;
+    return ops.size();
+  }
+  std::size_t First(FileOp op, const std::string& path) const {
+    return First(op, [&](const std::string& p) { return p == path; });
+  }
+};
+
+bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -132,6 +158,59 @@ TEST(MoveFaults, EachFailureHasItsLine) {
   }
 }
 
+// Each copy is committed to the disk and closed, and the destination's
+// entries committed, before anything at the source is removed.
+TEST(MoveFaults, CopiesAreOnTheDiskBeforeTheSourceGoes) {
+  MailboxMove m;
+  OpLog log;
+  ASSERT_EQ(m.Run(), 1) << m.text;
+  std::size_t first_removal = log.First(FileOp::kRemove, [&](const std::string& p) { return StartsWith(p, m.src); });
+  ASSERT_LT(first_removal, log.ops.size());
+  for (const auto& [name, bytes] : m.files) {
+    std::string copy = m.dst + kNativeSeparator + name;
+    EXPECT_LT(log.First(FileOp::kSync, copy), first_removal) << name;
+    EXPECT_LT(log.First(FileOp::kClose, copy), first_removal) << name;
+  }
+  EXPECT_LT(log.First(FileOp::kSync, m.dst), first_removal);
+}
+
+// A copy that cannot be committed or closed, or destination entries that
+// cannot be committed, fail the move: the source stays whole, the copies go.
+TEST(MoveFaults, ACopyNotCommittedFailsTheMove) {
+  struct Case {
+    const char* name;
+    FileOp op;
+    std::string (*path)(const MailboxMove&);
+    const char* line;
+  } cases[] = {
+      {"copy not committed", FileOp::kSync,
+       [](const MailboxMove& m) { return m.dst + kNativeSeparator + "IN.VTM"; },
+       "#004 MOVE: An error occurred copying 'IN.VTM' - move aborted.\r\n"},
+      {"copy not closed", FileOp::kClose,
+       [](const MailboxMove& m) { return m.dst + kNativeSeparator + "OUT.VTM"; },
+       "#004 MOVE: An error occurred copying 'OUT.VTM' - move aborted.\r\n"},
+      {"destination entries not committed", FileOp::kSync, [](const MailboxMove& m) { return m.dst; },
+       "#004 MOVE: The copies could not be committed to the disk - move aborted.\r\n"},
+  };
+  for (const auto& c : cases) {
+    MailboxMove m;
+    std::string target = c.path(m);
+    int fired = 0;
+    set_fault_hook([&](FileOp op, const std::string& path) { return op == c.op && path == target && ++fired == 1; });
+    int r = m.Run();
+    set_fault_hook(nullptr);
+    EXPECT_EQ(r, -1) << c.name;
+    EXPECT_EQ(fired, 1) << c.name;
+    EXPECT_TRUE(Has(m.text, c.line)) << c.name << "\n" << m.text;
+    EXPECT_EQ(m.ctx.out.status(), 4) << c.name;
+    EXPECT_EQ(ReadAll(m.ini), m.ini_before) << c.name;
+    for (const auto& [name, bytes] : m.files) {
+      EXPECT_EQ(ReadAll(m.src + "/" + name), bytes) << c.name << " " << name;
+      EXPECT_FALSE(std::filesystem::exists(m.dst + "/" + name)) << c.name << " " << name;
+    }
+  }
+}
+
 TEST(MoveFaults, NoSettingsFileToPatchFailsTheMove) {
   MailboxMove m;
   std::filesystem::remove(m.ini);
@@ -215,10 +294,16 @@ TEST(CompactFaults, EachFailureHasItsLineAndKeepsTheFolder) {
        "#025 An I/O error occurred while compacting the folder.\r\n"},
       {"work file not flushed", FileOp::kFlush, ".$$$", 1, 1, 25,
        "#025 An I/O error occurred while compacting the folder.\r\n"},
+      {"work file not committed", FileOp::kSync, ".$$$", 2, 1, 25,
+       "#025 An I/O error occurred while compacting the folder.\r\n"},
+      {"work file not closed", FileOp::kClose, ".$$$", 1, 1, 25,
+       "#025 An I/O error occurred while compacting the folder.\r\n"},
+      {"folder entries not committed", FileOp::kSync, "", 3, 1, 25,
+       "#025 An I/O error occurred while compacting the folder.\r\n"},
       {"index not renamed aside", FileOp::kRename, "H.VTI", 1, 0, 25,
        "#025 An I/O error occurred while compacting the folder.\r\n"},
       {"master not renamed aside", FileOp::kRename, "H.VTM", 1, 0, 51,
-       "#51 Could not remove old folder file. The folder is now in an undefined\r\n"},
+       "#51 were put back as they were: the folder is unchanged and need not be\r\n"},
       {"new index not put in place", FileOp::kRename, ".$$$", 1, 1, 51, "#51 - Windows error #"},
       {"new master not put in place", FileOp::kRename, ".$$$", 2, 1, 51, "#51 - Windows error #"},
   };
@@ -231,6 +316,55 @@ TEST(CompactFaults, EachFailureHasItsLineAndKeepsTheFolder) {
     EXPECT_TRUE(Has(r.text, c.line)) << c.name << "\n" << r.text;
     r.ExpectUnchanged(c.name);
     EXPECT_TRUE(NamesEndingIn(r.dir, ".$$$").empty()) << c.name;
+  }
+}
+
+// The new pair is committed to the disk and closed, and the folder's
+// entries committed, before the old files move aside; the old files are
+// removed only after the new names were committed.
+TEST(CompactFaults, NewFilesAreOnTheDiskBeforeTheSwap) {
+  CompactRun r;
+  auto work = r.NextWorkNames(2);
+  OpLog log;
+  ASSERT_EQ(compact_folder(r.ctx, r.f.master), 1) << r.text;
+  std::size_t swap = log.First(FileOp::kRename, r.f.index);
+  ASSERT_LT(swap, log.ops.size());
+  for (const auto& w : work) {
+    auto is_work = [&](const std::string& p) { return EndsWith(p, w); };
+    EXPECT_LT(log.First(FileOp::kSync, is_work), swap) << w;
+    EXPECT_LT(log.First(FileOp::kClose, is_work), swap) << w;
+  }
+  std::string dir = dir_part(r.f.master);
+  auto is_dir = [&](const std::string& p) { return p == dir; };
+  std::size_t entries = log.First(FileOp::kSync, is_dir);
+  EXPECT_LT(entries, swap);
+  std::size_t removal = log.First(FileOp::kRemove, [](const std::string& p) { return EndsWith(p, ".cmp"); });
+  ASSERT_LT(removal, log.ops.size());
+  bool committed_after_swap = false;
+  for (std::size_t i = swap; i < removal; ++i)
+    committed_after_swap = committed_after_swap || (log.ops[i].first == FileOp::kSync && is_dir(log.ops[i].second));
+  EXPECT_TRUE(committed_after_swap);
+}
+
+// The "#51" lines say whether the old pair is back under the folder's names:
+// only when it is not must the folder be rebuilt.
+TEST(CompactFaults, The51LinesSayWhetherTheOldFolderWasPutBack) {
+  for (bool index_comes_back : {true, false}) {
+    CompactRun r;
+    set_fault_hook([&](FileOp op, const std::string& path) {
+      return op == FileOp::kRename && (EndsWith(path, "H.VTM") || (!index_comes_back && EndsWith(path, "H.VTI.cmp")));
+    });
+    EXPECT_EQ(compact_folder(r.ctx, r.f.master), 0);
+    set_fault_hook(nullptr);
+    EXPECT_EQ(r.ctx.out.status(), 51);
+    bool must_rebuild = Has(r.text, "#51 state and must be rebuilt using the 'Repair' option.");
+    bool unchanged = Has(r.text, "the folder is unchanged and need not be\r\n");
+    EXPECT_EQ(must_rebuild, !index_comes_back) << r.text;
+    EXPECT_EQ(unchanged, index_comes_back) << r.text;
+    EXPECT_TRUE(Has(r.text, "#51 - Windows error #")) << r.text;
+    EXPECT_EQ(ReadAll(r.f.master), r.master);
+    if (index_comes_back) r.ExpectUnchanged("index put back");
+    else EXPECT_EQ(ReadAll(r.f.index + ".cmp"), r.index);
   }
 }
 
@@ -293,6 +427,26 @@ TEST(RepairFaults, EachFailureHasItsLine) {
        {{FileOp::kRename, ".TMP"}, {FileOp::kOpen, ".new"}, {FileOp::kRename, ".old"}}, 77,
        {"#077 Error restoring original folder master file.\r\n",
         "**** This indicates a serious system error at the Windows level.\r\n"}, "R.VTM.old"},
+      {"cleaned copy not committed", Damage::kNulBytes, {{FileOp::kSync, ".TMP"}}, 74,
+       {"#073 Could not open a temporary file needed for the rebuild operation.\r\n",
+        "#074 Unable to proceed with rebuild operation.\r\n"}, "R.VTM"},
+      {"cleaned copy not closed", Damage::kNulBytes, {{FileOp::kClose, ".TMP"}}, 74,
+       {"#073 Could not open a temporary file needed for the rebuild operation.\r\n",
+        "#074 Unable to proceed with rebuild operation.\r\n"}, "R.VTM"},
+      {"copy from another volume not written", Damage::kNulBytes,
+       {{FileOp::kCrossVolume, ".TMP"}, {FileOp::kWrite, ".new"}}, 77,
+       {"#076 Error copying scrubbed master file '", "#077 Master file restored, but the operation cannot continue.\r\n"},
+       "R.VTM"},
+      {"copy from another volume not committed", Damage::kNulBytes,
+       {{FileOp::kCrossVolume, ".TMP"}, {FileOp::kSync, ".new"}}, 77,
+       {"#076 Error copying scrubbed master file '", "#077 Master file restored, but the operation cannot continue.\r\n"},
+       "R.VTM"},
+      {"new index not committed", Damage::kNone, {{FileOp::kSync, "R.VTI"}}, 7,
+       {"#007 Could not create the specified folder's new index file.\r\n"}, "R.VTM"},
+      {"new index not closed", Damage::kNone, {{FileOp::kClose, "R.VTI"}}, 7,
+       {"#007 Could not create the specified folder's new index file.\r\n"}, "R.VTM"},
+      {"header not committed", Damage::kNone, {{FileOp::kSync, "R.VTM"}}, 6,
+       {"#006 Could not write the header of the specified folder master file.\r\n"}, ""},
       {"header not written back", Damage::kNone, {{FileOp::kWrite, "R.VTM"}}, 6,
        {"#006 Could not write the header of the specified folder master file.\r\n"}, "R.VTM"},
       {"header not flushed", Damage::kNone, {{FileOp::kFlush, "R.VTM"}}, 6,
@@ -313,6 +467,7 @@ TEST(RepairFaults, EachFailureHasItsLine) {
     if (*c.kept) {
       EXPECT_EQ(ReadAll(r.dir.File(c.kept)), r.master) << c.name;
     }
+    for (const auto& n : r.dir.List()) EXPECT_FALSE(EndsWith(n, ".new")) << c.name << ": " << n;
   }
 }
 

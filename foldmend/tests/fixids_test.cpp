@@ -157,3 +157,33 @@ TEST(FixIds, WildcardOverMasterAndIndexProcessesTheFolderTwice) {
   EXPECT_EQ(fix_ids_matching(r.ctx, dir.File("NONE.*")), 1);
   EXPECT_EQ(r.text, "#041 No matching folder files found.\r\n");
 }
+
+// A failed read of the index is a read error (#041), not a lack of memory;
+// new IDs not committed to the disk are a write error, and the UID mapping
+// file stays until they are.
+TEST(FixIds, ReadAndCommitFailuresSayWhatHappened) {
+  struct Case {
+    const char* name;
+    FileOp op;
+    const char* line;
+    int status;
+  } cases[] = {
+      {"index not read", FileOp::kRead, "#041 File read error while loading folder index.\r\n", 41},
+      {"new IDs not committed", FileOp::kSync,
+       "#041 File write error saving index - you will need to rebuild this folder.\r\n", 41},
+      {"index not closed", FileOp::kClose,
+       "#041 File write error saving index - you will need to rebuild this folder.\r\n", 41},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    Recorded r;
+    Folder f = WriteFolder(dir.Str(), "D", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kDuplicateIds);
+    WriteAll(dir.File("D.VNM"), "uids");
+    FailFileOp fail(c.op, ".VTI");
+    EXPECT_EQ(fix_ids_folder(r.ctx, f.master), -1) << c.name;
+    EXPECT_EQ(fail.fired(), 1) << c.name;
+    EXPECT_EQ(r.text, c.line) << c.name;
+    EXPECT_EQ(r.ctx.out.status(), c.status) << c.name;
+    EXPECT_EQ(ReadAll(dir.File("D.VNM")), "uids") << c.name;
+  }
+}

@@ -30,7 +30,8 @@ std::string RecordBytes(std::uint32_t flags, std::uint32_t offset, std::uint32_t
 }  // namespace
 
 // Every operation ends with the status its case calls for, on folders of any
-// shape, and a repair always gives a folder that fix IDs can work on.
+// shape, and a repair gives a folder that fix IDs can work on, or refuses a
+// file that holds no folder (#078) and leaves it as it was.
 TEST(HostileFolders, EveryOperationEndsWithAStatus) {
   std::mt19937 gen(11);
   std::string random_bytes(5000, '\0');
@@ -39,18 +40,21 @@ TEST(HostileFolders, EveryOperationEndsWithAStatus) {
   for (std::uint32_t i = 0; i < 65537; ++i) many += RecordBytes(0, 128, i, 1);
   // check: the check's status; fixed: IDs fix IDs changed; compact_status:
   // the status number after the compaction (which fails on every case: a
-  // master without a whole header is passed over without a line).
+  // master without a whole header is passed over without a line); repaired:
+  // the repair's result.
   struct Case {
     const char* name;
     std::string master, index;
-    int check, fixed, compact_status;
+    int check, fixed, compact_status, repaired;
   } cases[] = {
-      {"short master", "abc", RecordBytes(0, 128, 0, 5), 6, 0, 0},
-      {"huge offset and length", std::string(200, 'x'), RecordBytes(0, 0xFFFFFFFF, 0, 0xFFFFFFFF), 6, 0, 17},
-      {"huge length", std::string(200, 'x'), RecordBytes(0, 128, 0, 0xFFFFFFF0), 0, 0, 25},
-      {"random", random_bytes, random_bytes.substr(0, 118 * 20), 5, 0, 17},
-      {"65537 records", std::string(129, 'x'), many, 8, 65536, 17},
-      {"empty", "", "", 0, 0, 0},
+      {"short master", "abc", RecordBytes(0, 128, 0, 5), 6, 0, 0, 0},
+      {"huge offset and length", std::string(200, 'x'), RecordBytes(0, 0xFFFFFFFF, 0, 0xFFFFFFFF), 6, 0, 17, 0},
+      {"huge length", std::string(200, 'x'), RecordBytes(0, 128, 0, 0xFFFFFFF0), 0, 0, 25, 0},
+      {"huge length, a message", FolderHeaderBytes() + "x: y\r\n", RecordBytes(0, 128, 0, 0xFFFFFFF0), 0, 0, 25, 1},
+      {"random", random_bytes, random_bytes.substr(0, 118 * 20), 5, 0, 17, 1},
+      {"65537 records", std::string(129, 'x'), many, 8, 65536, 17, 0},
+      {"65537 records, a message", FolderHeaderBytes() + "\x1A", many, 8, 65536, 17, 1},
+      {"empty", "", "", 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -66,7 +70,12 @@ TEST(HostileFolders, EveryOperationEndsWithAStatus) {
     EXPECT_EQ(fix_ids_folder(r.ctx, m), c.fixed) << c.name;
     EXPECT_EQ(compact_folder(r.ctx, m), 0) << c.name;
     EXPECT_EQ(r.ctx.out.status(), c.compact_status) << c.name;
-    EXPECT_EQ(repair_folder(r.ctx, m, env), 1) << c.name;
+    std::string before = ReadAll(m);
+    EXPECT_EQ(repair_folder(r.ctx, m, env), c.repaired) << c.name;
+    if (c.repaired == 0) {
+      EXPECT_EQ(r.ctx.out.status(), 78) << c.name;
+      EXPECT_EQ(ReadAll(m), before) << c.name;
+    }
     EXPECT_GE(fix_ids_folder(r.ctx, m), 0) << c.name;
   }
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "fileio.h"
 #include "fixture.h"
 #include "move.h"
+#include "format.h"
 #include "run_fixture.h"
 #include "testutil.h"
 
@@ -76,4 +78,48 @@ TEST(Move, PatchesTheSettingsFileOnlyInGeneral) {
             "[OTHER]\r\nHome mailbox location = C:\\OLD\r\n[General]\r\nHome mailbox location = " + m.dst +
                 "\r\nX=1\r\n");
   EXPECT_NE(m.text.find("Moving 0 files, 0KB"), std::string::npos);
+}
+
+// A file of a mailbox file's name already in the destination is the user's:
+// the move is refused before anything is copied, and that file, the source
+// and the rest of the destination stay as they were. copy_file never
+// truncates a file that is there (a file that appears during the move).
+TEST(Move, AFileInTheWayRefusesTheMoveAndIsKept) {
+  MoveRun m;
+  WriteAll(m.src + "/A.VTM", "mailbox a");
+  WriteAll(m.src + "/B.VTM", "mailbox b");
+  std::filesystem::create_directories(m.dst);
+  WriteAll(m.dst + "/B.VTM", "the user's own b");
+  m.ctx.quiet = true;
+  EXPECT_EQ(move_mailbox(m.ctx, m.src, m.dst, nullptr, true), -1);
+  EXPECT_EQ(m.ctx.out.status(), 4);
+  EXPECT_NE(m.text.find("#004 MOVE: 'B.VTM' already exists in the destination - move refused, nothing was copied.\r\n"),
+            std::string::npos)
+      << m.text;
+  EXPECT_EQ(ReadAll(m.dst + "/B.VTM"), "the user's own b");
+  EXPECT_EQ(ScratchDir::View(m.dst).List(), std::vector<std::string>{"B.VTM"});
+  EXPECT_EQ(ReadAll(m.src + "/A.VTM"), "mailbox a");
+  EXPECT_EQ(ReadAll(m.src + "/B.VTM"), "mailbox b");
+
+  bool written = true;
+  EXPECT_EQ(copy_file(join_path(m.dst, "B.VTM"), m.src + "/A.VTM", &written), 0);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(ReadAll(m.dst + "/B.VTM"), "the user's own b");
+}
+
+// Lines of any length are read and written whole.
+TEST(Move, LongSettingsLinesStayWhole) {
+  MoveRun m;
+  std::string settings = m.root.File("settings");
+  std::filesystem::create_directories(settings);
+  std::string ini = settings + "/VMAIL.INI";
+  std::string long_value(3000, 'v'), long_location = "C:\\" + std::string(1500, 'L');
+  for (auto& c : long_value) c = static_cast<char>('a' + (&c - long_value.data()) % 26);
+  WriteAll(ini, "[GENERAL]\r\nSignature=" + long_value + "\r\nHome mailbox location = " + long_location +
+                    "\r\n[Other]\r\nX=1\r\n");
+  std::string loc;
+  EXPECT_TRUE(read_mailbox_location(m.ctx, ini, loc));
+  EXPECT_EQ(loc, long_location);
+  EXPECT_EQ(patch_settings(m.ctx, ini, "D:\\NEW"), 1);
+  EXPECT_EQ(ReadAll(ini), "[GENERAL]\r\nSignature=" + long_value + "\r\nHome mailbox location = D:\\NEW\r\n[Other]\r\nX=1\r\n");
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include "check.h"
+#include "fileio.h"
 #include "fixture.h"
 #include "format.h"
 #include "repair.h"
@@ -115,12 +118,113 @@ TEST(Repair, FailuresReportTheirNumbers) {
   EXPECT_EQ(r.ctx.out.status(), 74);
 }
 
-TEST(Repair, ShortMasterGetsAWholeHeader) {
-  RepairRun r;
-  WriteAll(r.dir.File("S.VTM"), "abc");
-  EXPECT_EQ(repair_folder(r.ctx, r.dir.File("S.VTM"), r.env), 1);
-  EXPECT_EQ(ReadAll(r.dir.File("S.VTM")).size(), 128u);
-  EXPECT_EQ(ReadAll(r.dir.File("S.VTI")), "");
+// A file that holds no folder header and messages is refused and left byte
+// for byte as it was, without an index beside it. A header alone, or one
+// followed by a message, is a folder (also without a final Ctrl+Z).
+TEST(Repair, RefusesAFileThatHoldsNoFolder) {
+  std::string notes;
+  for (int i = 1; i <= 20; ++i) notes += "my notes line " + std::to_string(i) + "\n";
+  std::string header = FolderHeaderBytes();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool folder;
+  } cases[] = {
+      {"text file", notes, false},
+      {"shorter than a header", "abc", false},
+      {"empty", "", false},
+      {"text after a header's worth", std::string(128, 'x') + "no header line here\r\n", false},
+      {"header only", header, true},
+      {"header and a cut message", header + "Subject: a\r\n\r\nbody", true},
+      {"header and a message after NUL bytes", header + std::string(3, '\0') + "From: b\r\n\r\nx\x1A", true},
+      {"header and a message that ends in Ctrl+Z", header + "no header line\r\n\r\nx\x1A", true},
+  };
+  for (const auto& c : cases) {
+    RepairRun r;
+    std::string m = r.dir.File("N.VTM");
+    WriteAll(m, c.bytes);
+    int got = repair_folder(r.ctx, m, r.env);
+    if (c.folder) {
+      EXPECT_EQ(got, 1) << c.name << "\n" << r.text;
+      continue;
+    }
+    EXPECT_EQ(got, 0) << c.name;
+    EXPECT_EQ(r.text, "#078 'N.VTM' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n")
+        << c.name;
+    EXPECT_EQ(r.ctx.out.status(), 78) << c.name;
+    EXPECT_EQ(ReadAll(m), c.bytes) << c.name;
+    EXPECT_EQ(r.dir.List(), std::vector<std::string>{"N.VTM"}) << c.name;
+    EXPECT_TRUE(r.tmp.List().empty()) << c.name;
+  }
+}
+
+// With TEMP on another volume the cleaned copy reaches the master's name by
+// a committed copy beside it and a rename: no partial copy ever stands under
+// the master's name, and nothing of the copy is left over.
+TEST(Repair, CleanedCopyFromAnotherVolume) {
+  for (bool copy_fails : {false, true}) {
+    RepairRun r;
+    Folder f = WriteFolder(r.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
+    std::string damaged = ReadAll(f.master);
+    set_fault_hook([&](FileOp op, const std::string& path) {
+      return (op == FileOp::kCrossVolume && EndsWith(path, ".TMP")) ||
+             (copy_fails && op == FileOp::kWrite && EndsWith(path, ".new"));
+    });
+    int got = repair_folder(r.ctx, f.master, r.env);
+    set_fault_hook(nullptr);
+    if (copy_fails) {
+      EXPECT_EQ(got, 0);
+      EXPECT_EQ(r.ctx.out.status(), 77) << r.text;
+      EXPECT_EQ(ReadAll(f.master), damaged);
+    } else {
+      EXPECT_EQ(got, 1) << r.text;
+      EXPECT_EQ(ReadAll(f.master + ".old"), damaged);
+      EXPECT_EQ(ReadAll(f.master).find('\0', 128), std::string::npos);
+      EXPECT_EQ(Records(f.index).size(), 2u);
+      EXPECT_TRUE(r.tmp.List().empty());
+    }
+    for (const auto& n : r.dir.List()) EXPECT_FALSE(EndsWith(n, ".new")) << n;
+  }
+}
+
+// The same with TEMP really on another file system (FOLDMEND_OTHER_VOLUME,
+// else /dev/shm, Z:\dev\shm under Wine): a rename there cannot be atomic,
+// and a failed copy must not leave anything under the master's name.
+TEST(Repair, TempOnAnotherFileSystem) {
+  const char* given = std::getenv("FOLDMEND_OTHER_VOLUME");
+  std::string base = given ? given : (kNativeSeparator == '\\' ? "Z:\\dev\\shm" : "/dev/shm");
+  ASSERT_TRUE(fs_is_dir(base)) << base << ": set FOLDMEND_OTHER_VOLUME to a folder on another file system";
+  for (bool copy_fails : {false, true}) {
+    RepairRun r;
+    std::string other = join_path(base, "fm-" + r.dir.path().filename().string());
+    std::filesystem::create_directories(other);
+    r.tmpdir = other;
+    Folder f = WriteFolder(r.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
+    std::string damaged = ReadAll(f.master);
+    int fired = 0;
+    set_fault_hook([&](FileOp op, const std::string& path) {
+      if (!copy_fails || op != FileOp::kWrite || path.compare(0, r.dir.Str().size(), r.dir.Str()) != 0 ||
+          EndsWith(path, ".VTI"))
+        return false;
+      return ++fired > 0;  // every write of a copy into the folder's directory
+    });
+    int got = repair_folder(r.ctx, f.master, r.env);
+    set_fault_hook(nullptr);
+    std::vector<std::string> left = ScratchDir::View(other).List();
+    std::filesystem::remove_all(other);
+    if (copy_fails) {
+      EXPECT_EQ(got, 0) << r.text;
+      EXPECT_GT(fired, 0);
+      EXPECT_EQ(r.ctx.out.status(), 77) << r.text;
+      EXPECT_EQ(ReadAll(f.master), damaged);
+    } else {
+      EXPECT_EQ(got, 1) << r.text;
+      EXPECT_EQ(ReadAll(f.master + ".old"), damaged);
+      EXPECT_EQ(ReadAll(f.master).find('\0', 128), std::string::npos);
+      EXPECT_TRUE(left.empty());
+    }
+    for (const auto& n : r.dir.List()) EXPECT_FALSE(EndsWith(n, ".new")) << n;
+  }
 }
 
 TEST(CleanMaster, DropsExactlyWhatABytewiseCopyDrops) {
