@@ -27,20 +27,50 @@ using ConfigureFn = int16_t(CG_CDECL*)(void*, void*, const char*);
 
 constexpr size_t kHostBlockBytes = 1024;  // more than either layout needs
 
+// What the host hands the plug-in with a message besides its file.
+struct Envelope {
+  uint32_t flags = 0;
+  bool have_from = false;
+  std::string from;
+  std::vector<std::string> to;
+};
+
+struct Message {
+  std::string file;
+  size_t envelope;  // index into Options::envelopes
+};
+
 struct Options {
   std::string base, plugin, instance, domain = "localhost", hostname = "mail.example.com";
   int major = 4, minor = 1;
-  uint32_t flags = 0;
   bool configure = false;
-  bool have_from = false;
-  std::string from;
-  std::vector<std::string> to, messages;
+  // Every message file takes the envelope given before it; files before the
+  // first envelope option take the first envelope. An envelope option after
+  // a message file begins the next envelope: it keeps the sender, the flags
+  // and the recipients until they are given anew, and the first --to after
+  // that file begins a new recipient list.
+  std::vector<Envelope> envelopes = std::vector<Envelope>(1);
+  std::vector<Message> messages;
+  bool envelope_given = false;  // an option went into the last envelope
+  bool envelope_used = false;   // a message file took the last envelope
+  bool recipients_new = false;  // the next --to starts the recipient list
+
+  Envelope& EnvelopeToChange() {
+    if (envelope_given && envelope_used) {
+      envelopes.push_back(envelopes.back());
+      envelope_used = false;
+      recipients_new = true;
+    }
+    envelope_given = true;
+    return envelopes.back();
+  }
 };
 
 const char kUsage[] =
     "usage: chaffguard-host --base DIR [--plugin PATH] [--instance NAME] [--host-version 4.1]\n"
     "       [--domain localhost] [--hostname NAME] [--flags N] --from ADDR --to ADDR\n"
-    "       [--to ADDR ...] MESSAGE_FILE...\n"
+    "       [--to ADDR ...] MESSAGE_FILE... [[--flags N] [--from ADDR] [--to ADDR ...]\n"
+    "       MESSAGE_FILE...]...\n"
     "       chaffguard-host --configure --base DIR [--plugin PATH] [--instance NAME]\n"
     "       [--host-version 4.1]\n";
 
@@ -102,27 +132,36 @@ std::string Parse(int argc, const char* const* argv, Options* o) {
       if (!value(&v) || v.empty()) return "--flags needs a number";
       unsigned long f = std::strtoul(v.c_str(), &end, 0);
       if (*end != '\0' || f > 0xFFFFFFFFul) return "--flags needs a number";
-      o->flags = static_cast<uint32_t>(f);
+      o->EnvelopeToChange().flags = static_cast<uint32_t>(f);
     } else if (a == "--from") {
-      if (!value(&o->from)) return "--from needs an address";
-      o->have_from = true;
+      if (!value(&v)) return "--from needs an address";
+      Envelope& e = o->EnvelopeToChange();
+      e.from = v;
+      e.have_from = true;
     } else if (a == "--to") {
       if (!value(&v)) return "--to needs an address";
-      o->to.push_back(v);
+      Envelope& e = o->EnvelopeToChange();
+      if (o->recipients_new) e.to.clear();
+      o->recipients_new = false;
+      e.to.push_back(v);
     } else if (a.size() > 1 && a.rfind("--", 0) == 0) {
       return "unknown option " + a;
     } else {
-      o->messages.push_back(a);
+      o->messages.push_back({a, o->envelopes.size() - 1});
+      o->envelope_used = true;
     }
   }
   if (o->base.empty()) return "--base is required";
   if (o->configure) {
-    if (o->have_from || !o->to.empty() || !o->messages.empty())
+    if (o->envelopes.size() > 1 || o->envelopes[0].have_from || !o->envelopes[0].to.empty() ||
+        !o->messages.empty())
       return "--configure takes no addresses and no message files";
     return std::string();
   }
-  if (!o->have_from) return "--from is required";
-  if (o->to.empty()) return "at least one --to is required";
+  for (const Envelope& e : o->envelopes) {
+    if (!e.have_from) return "--from is required";
+    if (e.to.empty()) return "at least one --to is required";
+  }
   if (o->messages.empty()) return "at least one message file is required";
   return std::string();
 }
@@ -168,8 +207,8 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   }
   std::error_code ec;
   for (const auto& m : o.messages) {
-    if (!std::filesystem::is_regular_file(m, ec)) {
-      std::fprintf(err, "chaffguard-host: message file not found: %s\n", m.c_str());
+    if (!std::filesystem::is_regular_file(m.file, ec)) {
+      std::fprintf(err, "chaffguard-host: message file not found: %s\n", m.file.c_str());
       return 4;
     }
   }
@@ -220,20 +259,21 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   static int counter = 0;
   int status = 0;
   for (const auto& m : o.messages) {
+    const Envelope& envelope = o.envelopes[m.envelope];
     Job job;
     job.id = "J" + std::to_string(ProcessId()) + "-" + std::to_string(++counter);
-    job.flags = o.flags;
-    job.sender = o.from;
-    job.recipients = o.to;
+    job.flags = envelope.flags;
+    job.sender = envelope.from;
+    job.recipients = envelope.to;
     job.file_path = Join(h.queue, job.id + (job_file ? ".MSG" : ".QDF"));
-    std::filesystem::copy_file(m, job.file_path, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(m.file, job.file_path, std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) {
-      std::fprintf(err, "chaffguard-host: cannot queue %s: %s\n", m.c_str(), ec.message().c_str());
+      std::fprintf(err, "chaffguard-host: cannot queue %s: %s\n", m.file.c_str(), ec.message().c_str());
       status = 5;
       break;
     }
     int16_t result = daemon(&job, block.data(), nullptr, o.instance.c_str());
-    std::fprintf(out, "%s\t%d\t%s\n", m.c_str(), static_cast<int>(result), job.file_path.c_str());
+    std::fprintf(out, "%s\t%d\t%s\n", m.file.c_str(), static_cast<int>(result), job.file_path.c_str());
     std::fflush(out);
   }
   closedown();

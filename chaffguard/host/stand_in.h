@@ -4,7 +4,13 @@
 //   chaffguard-host --base DIR [--plugin PATH] [--instance NAME]
 //       [--host-version 4.1] [--domain localhost] [--hostname NAME] [--flags N]
 //       --from ADDR --to ADDR [--to ADDR ...] MESSAGE_FILE...
+//       [[--flags N] [--from ADDR] [--to ADDR ...] MESSAGE_FILE...]...
 //
+// Each message file goes with the sender, recipients and flags given before
+// it (files before the first of these options take the first ones given), so
+// one host process can hand over mail of several senders: after a message
+// file, --flags and --from replace the previous values and the next --to
+// options make up a new recipient list.
 // Each message is copied into DIR/QUEUE as a new job (<job ID>.QDF before host
 // version 4.1, <job ID>.MSG handed out by JobFilePath from 4.1 on), and one
 // line "<message file>\t<DAEMON result>\t<job file>" is printed.

@@ -165,6 +165,30 @@ TEST_F(Corrections, ForwardedMessagesMoveTheQuotedSenderBetweenTheLists) {
   }
 }
 
+// One host process hands over a local user's forward to spam@ and then an
+// inbound message: each file goes with the sender, flags and recipients given
+// before it, and the second --to begins a new recipient list (else the
+// inbound message would reach spam@ too and be stored as a request).
+TEST_F(Corrections, OneHostProcessTakesEachMessageWithItsOwnEnvelope) {
+  WriteFile(dir.File("forward.eml"),
+            "Received: from pc (127.0.0.1) by mail\r\nFrom: Me <me@localhost>\r\nSubject: Fwd: offer\r\n\r\n"
+            "-------- Forwarded Message --------\r\nFrom: Spammer <Spammer@Bad.example>\r\n"
+            "Subject: offer\r\n\r\ncheap pills\r\n");
+  auto r = cg_test::RunHostHere({"--base", dir.Str(), "--flags", "0x800", "--from", "me@localhost", "--to",
+                                 "spam@localhost", dir.File("forward.eml"), "--flags", "0", "--from",
+                                 "eve@ext.org", "--to", "bob@localhost", dir.File("trigger.eml")},
+                                dir.Str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const size_t second = r.out.find(dir.File("trigger.eml"));
+  ASSERT_NE(second, std::string::npos) << r.out;
+  EXPECT_NE(r.out.substr(0, second).find("\t1\t"), std::string::npos) << r.out;  // stored as a request
+  EXPECT_EQ(r.out.find("\t1\t", second), std::string::npos) << r.out;  // delivered, not stored
+  EXPECT_TRUE(Logged("ABL+: spammer@bad.example")) << Log();
+  EXPECT_TRUE(Listed(kBlackList, "spammer@bad.example"));
+  EXPECT_FALSE(Listed(kWhiteList, "eve@ext.org"));
+  EXPECT_EQ(Waiting("spam"), 0u);
+}
+
 TEST_F(Corrections, BlacklistedExternalRecipientOfALocalSenderIsOnlyLogged) {
   List(kBlackList, "friend@ext.org");
   WriteFile(dir.File("out.eml"), "Received: from pc (127.0.0.1) by mail\r\n\r\nhi\r\n");
