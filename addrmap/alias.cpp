@@ -1,9 +1,11 @@
 #include "alias.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "aliasfiles.h"
 #include "extsort/extsort.h"
 
 namespace addrmap {
@@ -21,7 +23,7 @@ std::string_view TrimField(std::string_view s) {
   return s;
 }
 
-constexpr std::size_t kIoBuffer = std::size_t{1} << 16;
+void PrintReason(std::FILE* messages, const std::string& why) { std::fprintf(messages, "Reason: %s\n", why.c_str()); }
 
 }  // namespace
 
@@ -67,9 +69,9 @@ ParsedLine ClassifyLine(std::string_view line) {
     r.kind = LineKind::kMalformed;
     return r;
   }
-  r.kind = LineKind::kAlias;
   r.alias = TrimField(line.substr(0, sep));
   r.target = TrimField(line.substr(sep + 2));
+  r.kind = r.alias.empty() ? LineKind::kEmptyAlias : r.target.empty() ? LineKind::kEmptyTarget : LineKind::kAlias;
   return r;
 }
 
@@ -90,6 +92,8 @@ int LineReader::Get() {
 
 bool LineReader::Next(std::string* line) {
   line->clear();
+  if (line_ended_) ++number_;
+  line_ended_ = true;
   for (;;) {
     int c = Get();
     if (c < 0) return !line->empty();
@@ -104,7 +108,10 @@ bool LineReader::Next(std::string* line) {
       return true;
     }
     line->push_back(static_cast<char>(c));
-    if (line->size() == kLineChunk) return true;  // the rest follows as the next line
+    if (line->size() == kLineChunk) {  // the rest follows as the next chunk
+      line_ended_ = false;
+      return true;
+    }
   }
 }
 
@@ -116,18 +123,36 @@ bool CompileSource(std::FILE* source, std::FILE* out, std::FILE* messages) {
   LineReader reader(source);
   std::string line;
   unsigned char record[kRecordLen];
-  for (int number = 1; ok && reader.Next(&line); ++number) {
+  while (ok && reader.Next(&line)) {
+    const auto number = static_cast<unsigned long long>(reader.LineNumber());
     ParsedLine p = ClassifyLine(line);
-    if (p.kind == LineKind::kMalformed) {
-      std::fprintf(messages, "Line %d is malformed - ignored.\n", number);
-    } else if (p.kind == LineKind::kAlias) {
-      BuildRecord(p.alias, p.target, record);
-      ok = std::fwrite(record, 1, kRecordLen, out) == kRecordLen;
+    switch (p.kind) {
+      case LineKind::kComment:
+        break;
+      case LineKind::kMalformed:
+        std::fprintf(messages, "Line %llu is malformed - ignored.\n", number);
+        break;
+      case LineKind::kEmptyAlias:
+        std::fprintf(messages, "Line %llu has an empty alias - ignored.\n", number);
+        break;
+      case LineKind::kEmptyTarget:
+        std::fprintf(messages, "Line %llu has an empty target - ignored.\n", number);
+        break;
+      case LineKind::kAlias:
+        BuildRecord(p.alias, p.target, record);
+        errno = 0;
+        ok = std::fwrite(record, 1, kRecordLen, out) == kRecordLen;
+        break;
     }
   }
-  if (ok) ok = std::fflush(out) == 0;
+  if (ok) {
+    errno = 0;
+    ok = std::fflush(out) == 0;
+  }
   if (!ok) {
+    const int e = errno;
     std::fprintf(messages, "Error writing to output file.\n");
+    PrintReason(messages, e != 0 ? std::strerror(e) : "input/output error");
     return false;
   }
   return true;
@@ -144,36 +169,85 @@ bool SortAliasFile(std::FILE* out, std::FILE* messages, const char* temp_dir) {
   return extsort::SortRecords(out, p);
 }
 
+namespace {
+
+// Opens the source for reading; refuses a folder. Null after a message.
+std::FILE* OpenSource(const char* name, std::FILE* messages) {
+  std::string why;
+  std::FILE* source = nullptr;
+  if (KindOf(name) == PathKind::kFolder) {
+    why = "it is a folder, not a file";
+  } else {
+    errno = 0;
+    source = std::fopen(name, "rb");
+    if (!source) why = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+  }
+  if (!source) {
+    std::fprintf(messages, "Error opening source file '%s'.\n", name);
+    PrintReason(messages, why);
+  }
+  return source;
+}
+
+// Checks that `name` may be replaced by the alias file made from `source`
+// and creates the new file beside it. False after a message.
+bool CreateOutput(std::FILE* source, const char* source_name, const char* name, AliasFileWriter* out,
+                  std::FILE* messages) {
+  if (IsSameFile(source, name)) {
+    std::fprintf(messages, "Error: the source file '%s' and the alias file '%s' are the same file.\n", source_name,
+                 name);
+    return false;
+  }
+  std::string why;
+  const PathKind kind = KindOf(name);
+  if (kind == PathKind::kFolder || kind == PathKind::kOther)
+    why = kind == PathKind::kFolder ? "it is a folder, not a file" : "it is not a regular file";
+  else if (out->Create(name, &why))
+    return true;
+  std::fprintf(messages, "Error opening output file '%s'.\n", name);
+  PrintReason(messages, why);
+  return false;
+}
+
+}  // namespace
+
 int Run(int argc, const char* const* argv, std::FILE* messages) {
   std::fprintf(messages,
                "\nCorvane Mail Transport System,\n"
                "Alias compiler of the Ostrel distribution.\n"
                "addrmap - create alias file for Corvane, v1.03 (Win32).\n\n");
   if (argc < 3) {
-    std::fprintf(messages, "Usage: addrmap <source_file_name> <alias_file_name>\n");
-    return 1;
+    std::fprintf(messages,
+                 "Usage: addrmap <source_file_name> <alias_file_name>\n"
+                 "Exit status: 0 done, 1 usage, 2 a file cannot be opened or used, 3 the alias file\n"
+                 "could not be written or sorted (an alias file already there is left as it was).\n");
+    return kExitUsage;
   }
-  std::FILE* source = std::fopen(argv[1], "rb");
-  if (!source) {
-    std::fprintf(messages, "Error opening source file '%s'.\n", argv[1]);
-    return 2;
-  }
-  std::FILE* out = std::fopen(argv[2], "w+b");
-  if (!out) {
-    std::fprintf(messages, "Error opening output file '%s'.\n", argv[2]);
+  std::FILE* source = OpenSource(argv[1], messages);
+  if (!source) return kExitFiles;
+  AliasFileWriter out;
+  if (!CreateOutput(source, argv[1], argv[2], &out, messages)) {
     std::fclose(source);
-    return 2;
+    return kExitFiles;
   }
-  // Some C libraries ignore the size unless given the buffer itself.
-  std::vector<char> out_buffer(kIoBuffer);
-  std::setvbuf(out, out_buffer.data(), _IOFBF, out_buffer.size());
-  if (CompileSource(source, out, messages) && !SortAliasFile(out, messages)) {
+  bool ok = CompileSource(source, out.stream(), messages);
+  if (ok && !SortAliasFile(out.stream(), messages)) {
     std::fprintf(messages, "Error sorting output file.\n");
+    ok = false;
   }
   std::fclose(source);
-  std::fclose(out);
+  std::string why;
+  if (ok && !out.Commit(&why)) {
+    std::fprintf(messages, "Error writing to output file.\n");
+    PrintReason(messages, why);
+    ok = false;
+  }
+  if (!ok) {
+    out.Abandon();
+    std::fprintf(messages, "The alias file '%s' was not changed.\n", argv[2]);
+  }
   std::fflush(messages);
-  return 0;
+  return ok ? kExitDone : kExitNotWritten;
 }
 
 }  // namespace addrmap

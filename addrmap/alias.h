@@ -11,10 +11,11 @@
 // followed by zero bytes, so bytes 179 and 359 are always zero.
 //
 // Source lines (see ClassifyLine): read in chunks of at most 511 characters
-// (a longer line goes on as the next line and counts as one), CR LF or LF
-// ends; an empty line or one whose first character is ';', '*' or '#' is a
-// comment; every other line needs "==" between alias and target, else it is
-// reported as malformed with its line number and skipped.
+// (the rest of a longer line is taken as a line of its own, under the same
+// line number), CR LF or LF ends; an empty line or one whose first character
+// is ';', '*' or '#' is a comment; every other line needs "==" between a
+// non-empty alias and a non-empty target, else it is reported with its line
+// number (source lines counted from 1) and skipped.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +41,7 @@ int CompareAliases(const unsigned char* a, const unsigned char* b);
 // them, as a big-endian number: its order agrees with CompareAliases.
 std::uint64_t AliasPrefixKey(const unsigned char* record);
 
-enum class LineKind { kComment, kAlias, kMalformed };
+enum class LineKind { kComment, kAlias, kMalformed, kEmptyAlias, kEmptyTarget };
 
 struct ParsedLine {
   LineKind kind = LineKind::kComment;
@@ -60,6 +61,8 @@ class LineReader {
   explicit LineReader(std::FILE* in) : in_(in), buf_(kBufferSize) {}
   // The next line (or chunk) without its line end; false at end of input.
   bool Next(std::string* line);
+  // The number (from 1) of the source line the last chunk came from.
+  std::uint64_t LineNumber() const { return number_; }
 
  private:
   static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
@@ -67,18 +70,34 @@ class LineReader {
   std::FILE* in_;
   std::vector<char> buf_;
   std::size_t pos_ = 0, end_ = 0;
+  std::uint64_t number_ = 0;
+  bool line_ended_ = true;  // the last chunk ended its source line
 };
 
 // Writes the header and one record per valid line of `source` to `out`,
-// reporting malformed lines to `messages`. False (after printing "Error
-// writing to output file.\n") when the output could not be written.
+// reporting skipped lines to `messages`:
+//   "Line %llu is malformed - ignored.\n"
+//   "Line %llu has an empty alias - ignored.\n"
+//   "Line %llu has an empty target - ignored.\n"
+// False (after printing "Error writing to output file.\nReason: %s\n") when
+// the output could not be written.
 bool CompileSource(std::FILE* source, std::FILE* out, std::FILE* messages);
 
-// Sorts the records of an alias file in place (see extsort.h).
+// Sorts the records of an alias file in place (see extsort.h); a failure
+// has been reported to `messages` with its reason.
 // `temp_dir` null means TMP, else TEMP, else the current directory.
 bool SortAliasFile(std::FILE* out, std::FILE* messages, const char* temp_dir = nullptr);
 
-// The whole program: banner, arguments, compile, sort. Returns the exit status.
+// Exit statuses of Run.
+inline constexpr int kExitDone = 0;        // the alias file was written (skipped lines are only warned about)
+inline constexpr int kExitUsage = 1;       // fewer than two arguments
+inline constexpr int kExitFiles = 2;       // the source cannot be read, or the alias file cannot be made
+                                           // (not a file, or the source itself)
+inline constexpr int kExitNotWritten = 3;  // writing or sorting failed; an alias file already there
+                                           // is left as it was
+
+// The whole program: banner, arguments, compile, sort, and the alias file
+// put in place (aliasfiles.h). Returns the exit status.
 int Run(int argc, const char* const* argv, std::FILE* messages);
 
 }  // namespace addrmap

@@ -1,6 +1,7 @@
 #include "extsort.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,22 +12,6 @@
 namespace extsort {
 
 namespace {
-
-#ifdef _WIN32
-constexpr char kDirSeparator = '\\';
-bool SeekTo(std::FILE* f, std::int64_t pos) { return _fseeki64(f, pos, SEEK_SET) == 0; }
-std::int64_t FileLength(std::FILE* f) {
-  if (_fseeki64(f, 0, SEEK_END) != 0) return -1;
-  return _ftelli64(f);
-}
-#else
-constexpr char kDirSeparator = '/';
-bool SeekTo(std::FILE* f, std::int64_t pos) { return fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0; }
-std::int64_t FileLength(std::FILE* f) {
-  if (fseeko(f, 0, SEEK_END) != 0) return -1;
-  return static_cast<std::int64_t>(ftello(f));
-}
-#endif
 
 struct FreeDeleter {
   void operator()(unsigned char* p) const { std::free(p); }
@@ -89,26 +74,61 @@ struct Context {
   LiveFiles live;
 };
 
-bool CreateRunFile(Context& c, RunFile* f, std::string* path) {
-  if (!c.namer.MakeTempName(c.dir, path)) return false;  // would not fit: refused, never cut
-  if (!f->Create(*path)) {
-    std::fprintf(c.p.messages ? c.p.messages : stdout, "\naddrmap: Failed creating subfile '%s'\n",
-                 path->c_str());
-    return false;
-  }
-  c.live.Add(*path);
-  return true;
+std::FILE* Messages(const Context& c) { return c.p.messages ? c.p.messages : stdout; }
+
+// Reports a failure: "\naddrmap: <what>\nReason: <why>\n". Returns false.
+bool Fail(const Context& c, const std::string& what, const std::string& why) {
+  std::fprintf(Messages(c), "\naddrmap: %s\nReason: %s\n", what.c_str(), why.c_str());
+  return false;
 }
 
-bool SortInMemory(std::FILE* file, const SortParams& p, std::size_t count) {
+// The C run-time's reason for a failed stream call (errno), or a generic
+// one when the call did not set it.
+std::string StreamError(int saved_errno) {
+  return saved_errno != 0 ? std::strerror(saved_errno) : "input/output error";
+}
+
+bool FailRunFile(const Context& c, const char* what, const std::string& path) {
+  const std::string why = RunFile::LastError();
+  return Fail(c, std::string(what) + " subfile '" + path + "'", why);
+}
+
+bool FailAliasFile(const Context& c, const char* what) {
+  const int e = errno;
+  return Fail(c, std::string(what) + " the file being sorted", StreamError(e));
+}
+
+// Creates the next run file under a name nobody else holds: names that are
+// taken are passed over, never opened.
+bool CreateRunFile(Context& c, RunFile* f, std::string* path) {
+  for (int i = 0; i < kNameTries; ++i) {
+    *path = c.namer.NextPath(c.dir);
+    switch (f->CreateNew(*path)) {
+      case RunFile::CreateResult::kCreated:
+        c.live.Add(*path);
+        return true;
+      case RunFile::CreateResult::kTaken:
+        continue;
+      case RunFile::CreateResult::kFailed:
+        return FailRunFile(c, "Failed creating", *path);
+    }
+  }
+  return Fail(c, "Failed creating subfile '" + *path + "'",
+              "all of the " + std::to_string(kNameTries) + " names tried are taken");
+}
+
+bool SortInMemory(const Context& c, std::FILE* file, std::size_t count) {
   if (count == 0) return true;
+  const SortParams& p = c.p;
   const std::size_t bytes = count * p.record_len;
   std::vector<unsigned char> recs(bytes), scratch(bytes);
-  if (std::fread(recs.data(), 1, bytes, file) != bytes) return false;
+  errno = 0;
+  if (std::fread(recs.data(), 1, bytes, file) != bytes) return FailAliasFile(c, "Failed reading");
   SortBlock(recs.data(), scratch.data(), count, p);
-  if (!SeekTo(file, p.header_len)) return false;
-  if (std::fwrite(recs.data(), 1, bytes, file) != bytes) return false;
-  return std::fflush(file) == 0;
+  errno = 0;
+  if (!SeekTo(file, p.header_len) || std::fwrite(recs.data(), 1, bytes, file) != bytes || std::fflush(file) != 0)
+    return FailAliasFile(c, "Failed writing");
+  return true;
 }
 
 // Cuts the records into sorted runs of `per_run` records, one run file each.
@@ -122,9 +142,10 @@ bool MakeRuns(Context& c, std::FILE* file, std::size_t count, unsigned char* buf
     std::string path;
     if (!CreateRunFile(c, &out, &path)) return false;
     const std::size_t n = std::min(left, per_run);
-    if (std::fread(buf, 1, n * len, file) != n * len) return false;
+    errno = 0;
+    if (std::fread(buf, 1, n * len, file) != n * len) return FailAliasFile(c, "Failed reading");
     SortBlock(buf, scratch.data(), n, c.p);
-    if (!out.Write(buf, n * len) || !out.Close()) return false;
+    if (!out.Write(buf, n * len) || !out.Close()) return FailRunFile(c, "Failed writing", path);
     runs->push_back(path);
     left -= n;
   }
@@ -146,19 +167,23 @@ enum class MergeResult { kOk, kTooManyOpen, kFailed };
 
 // Refills `s`; marks it exhausted at the end of its file. A torn record
 // means a damaged run file and fails.
-bool Refill(Source& s, std::size_t record_len) {
+bool Refill(const Context& c, Source& s, std::size_t record_len) {
   long n = s.file.Read(s.buf.data(), s.buf.size());
-  if (n < 0 || static_cast<std::size_t>(n) % record_len != 0) return false;
+  if (n < 0) return FailRunFile(c, "Failed reading", s.path);
+  if (static_cast<std::size_t>(n) % record_len != 0)
+    return Fail(c, "Failed reading subfile '" + s.path + "'", "it ends inside a record");
   s.pos = 0;
   s.end = static_cast<std::size_t>(n);
   s.exhausted = n == 0;
   return true;
 }
 
-// Buffered record output to either a run file or the file being sorted.
+// Buffered record output to either a run file (at `path`) or the file being
+// sorted; a failed write is reported.
 class Sink {
  public:
-  Sink(RunFile* run, std::FILE* file) : run_(run), file_(file), buf_(std::size_t{1} << 16) {}
+  Sink(const Context& c, RunFile* run, const std::string& path, std::FILE* file)
+      : c_(c), run_(run), path_(path), file_(file), buf_(std::size_t{1} << 16) {}
   bool Put(const unsigned char* rec, std::size_t len) {
     if (used_ + len > buf_.size() && !Flush()) return false;
     std::memcpy(buf_.data() + used_, rec, len);
@@ -166,13 +191,17 @@ class Sink {
     return true;
   }
   bool Flush() {
+    errno = 0;
     bool ok = run_ ? run_->Write(buf_.data(), used_) : std::fwrite(buf_.data(), 1, used_, file_) == used_;
     used_ = 0;
-    return ok;
+    if (ok) return true;
+    return run_ ? FailRunFile(c_, "Failed writing", path_) : FailAliasFile(c_, "Failed writing");
   }
 
  private:
+  const Context& c_;
   RunFile* run_;
+  const std::string& path_;
   std::FILE* file_;
   std::vector<unsigned char> buf_;
   std::size_t used_ = 0;
@@ -181,7 +210,8 @@ class Sink {
 // Merges the runs `paths` into `sink`, equal records going to the earlier
 // run, through a tournament tree of losers (one comparison per level for
 // every record written). Exhausted runs are closed and deleted. On
-// kTooManyOpen nothing has been written or deleted yet.
+// kTooManyOpen nothing has been written or deleted yet; kFailed has been
+// reported.
 MergeResult MergeGroup(Context& c, const std::vector<std::string>& paths, Sink& sink) {
   const std::size_t len = c.p.record_len;
   const std::size_t k = paths.size();
@@ -189,9 +219,12 @@ MergeResult MergeGroup(Context& c, const std::vector<std::string>& paths, Sink& 
   std::vector<Source> src(k);
   for (std::size_t i = 0; i < k; ++i) {
     RunFile::OpenError why;
-    if (!src[i].file.OpenRead(paths[i], &why))
-      return why == RunFile::OpenError::kTooManyOpen ? MergeResult::kTooManyOpen : MergeResult::kFailed;
     src[i].path = paths[i];
+    if (!src[i].file.OpenRead(paths[i], &why)) {
+      if (why == RunFile::OpenError::kTooManyOpen) return MergeResult::kTooManyOpen;
+      FailRunFile(c, "Failed opening", paths[i]);
+      return MergeResult::kFailed;
+    }
   }
   const PrefixKeyFn key = c.p.prefix_key;
   auto load = [&](Source& s) {
@@ -205,7 +238,7 @@ MergeResult MergeGroup(Context& c, const std::vector<std::string>& paths, Sink& 
   };
   for (auto& s : src) {
     s.buf.resize(per_source);
-    if (!Refill(s, len)) return MergeResult::kFailed;
+    if (!Refill(c, s, len)) return MergeResult::kFailed;
     load(s);
   }
   // Does source a's record go out before source b's?
@@ -232,7 +265,7 @@ MergeResult MergeGroup(Context& c, const std::vector<std::string>& paths, Sink& 
     Source& s = src[top];
     if (!sink.Put(s.Current(), len)) return MergeResult::kFailed;
     s.pos += len;
-    if (s.pos == s.end && !Refill(s, len)) return MergeResult::kFailed;
+    if (s.pos == s.end && !Refill(c, s, len)) return MergeResult::kFailed;
     load(s);
     for (std::size_t n = (k + top) / 2; n >= 1; n /= 2) {
       if (before(loser[n], top)) std::swap(loser[n], top);
@@ -241,18 +274,29 @@ MergeResult MergeGroup(Context& c, const std::vector<std::string>& paths, Sink& 
   return sink.Flush() ? MergeResult::kOk : MergeResult::kFailed;
 }
 
+bool FailTooManyOpen(const Context& c) {
+  return Fail(c, "Failed opening two subfiles at once", "too many open files");
+}
+
 // Merges all runs back into `file`, through intermediate passes while there
 // are more runs than files that can be open at once.
 bool MergeRuns(Context& c, std::FILE* file, std::vector<std::string> runs) {
   std::size_t fan_in = c.p.max_open_runs ? c.p.max_open_runs : RunFile::MaxOpen();
   fan_in = std::max<std::size_t>(fan_in, 2);
+  const std::string no_path;
   for (;;) {
     if (runs.size() <= fan_in) {
-      if (!SeekTo(file, c.p.header_len)) return false;
-      Sink sink(nullptr, file);
+      errno = 0;
+      if (!SeekTo(file, c.p.header_len)) return FailAliasFile(c, "Failed writing");
+      Sink sink(c, nullptr, no_path, file);
       MergeResult r = MergeGroup(c, runs, sink);
-      if (r == MergeResult::kOk) return std::fflush(file) == 0 && !std::ferror(file);
-      if (r == MergeResult::kFailed || fan_in == 2) return false;
+      if (r == MergeResult::kOk) {
+        errno = 0;
+        if (std::fflush(file) != 0 || std::ferror(file)) return FailAliasFile(c, "Failed writing");
+        return true;
+      }
+      if (r == MergeResult::kFailed) return false;
+      if (fan_in == 2) return FailTooManyOpen(c);
       fan_in = std::max<std::size_t>(2, fan_in / 2);
       continue;
     }
@@ -268,12 +312,12 @@ bool MergeRuns(Context& c, std::FILE* file, std::vector<std::string> runs) {
       RunFile out;
       std::string path;
       if (!CreateRunFile(c, &out, &path)) return false;
-      Sink sink(&out, nullptr);
+      Sink sink(c, &out, path, nullptr);
       MergeResult r = MergeGroup(c, group, sink);
-      if (!out.Close()) r = MergeResult::kFailed;
       if (r == MergeResult::kFailed) return false;
+      if (!out.Close()) return FailRunFile(c, "Failed writing", path);
       if (r == MergeResult::kTooManyOpen) {
-        if (fan_in == 2) return false;
+        if (fan_in == 2) return FailTooManyOpen(c);
         c.live.Drop(path);
         fan_in = std::max<std::size_t>(2, fan_in / 2);
         next.insert(next.end(), runs.begin() + static_cast<std::ptrdiff_t>(b), runs.end());
@@ -299,22 +343,17 @@ int TempNamer::Next() {
   return static_cast<int>((state_ >> 16) & 0x7fff);
 }
 
-bool TempNamer::MakeTempName(const std::string& dir, std::string* path) {
-  std::string prefix = dir;
-  if (!prefix.empty()) {
-    char last = prefix.back();
-    if (last != '\\' && last != '/' && last != ':') prefix += kDirSeparator;
+std::string TempNamer::NextPath(const std::string& dir) {
+  std::string path = dir;
+  if (!path.empty()) {
+    char last = path.back();
+    if (last != '\\' && last != '/' && last != ':') path += DirSeparator();
   }
-  if (prefix.size() + 12 > kMaxRunPath) return false;
-  for (int i = 0; i < kNameTries; ++i) {
-    char name[16];
-    int a = Next();
-    int b = Next();
-    std::snprintf(name, sizeof name, "%04x%04x.$$$", a, b);
-    *path = prefix + name;
-    if (!RunFile::Exists(*path)) break;
-  }
-  return true;
+  char name[16];
+  int a = Next();
+  int b = Next();
+  std::snprintf(name, sizeof name, "%04x%04x.$$$", a, b);
+  return path + name;
 }
 
 bool SortRecords(std::FILE* file, const SortParams& p, TempNamer* namer) {
@@ -323,16 +362,17 @@ bool SortRecords(std::FILE* file, const SortParams& p, TempNamer* namer) {
 
   std::size_t size = 0;
   Buffer work = AllocateWorkBuffer(p, &size);
-  if (!work) return false;
+  if (!work) return Fail(c, "Failed allocating the sort buffer", "not enough memory");
   const std::size_t per_run = size / p.record_len - 1;
 
+  errno = 0;
   const std::int64_t length = FileLength(file);
-  if (length < 0) return false;
+  if (length < 0) return FailAliasFile(c, "Failed reading");
   const std::size_t count =
       length > p.header_len ? static_cast<std::size_t>((length - p.header_len) / static_cast<std::int64_t>(p.record_len)) : 0;
-  if (!SeekTo(file, p.header_len)) return false;
+  if (!SeekTo(file, p.header_len)) return FailAliasFile(c, "Failed reading");
 
-  if (count < per_run) return SortInMemory(file, p, count);
+  if (count < per_run) return SortInMemory(c, file, count);
 
   std::vector<std::string> runs;
   if (!MakeRuns(c, file, count, work.get(), per_run, &runs)) return false;

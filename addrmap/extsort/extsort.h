@@ -12,15 +12,25 @@
 // to the earlier run), so the result equals a stable sort of the whole file.
 //
 // Run files are named `<tempdir><sep>XXXXYYYY.$$$` from an unseeded generator
-// (the same sequence in every process, see TempNamer); a path longer than
-// kMaxRunPath characters is refused, never cut. When there are more runs than
-// files that can be open at once, groups of runs are merged into larger run
-// files first (as many passes as needed), so memory stays bounded: the work
-// buffer while making runs, then about `merge_budget` bytes of read buffers.
+// (the same sequence in every process, see TempNamer), however long the
+// folder's path. The temporary folder may be shared with other processes
+// running the same sort: a run file is only ever created new (RunFile::
+// CreateNew), and a name that is taken (by another process's run file, a
+// stray file or a planted link) is passed over for the next one in the
+// sequence; what is there is never opened, so never changed. When there are
+// more runs than files that can be open at once, groups of runs are merged
+// into larger run files first (as many passes as needed), so memory stays
+// bounded: the work buffer while making runs, then about `merge_budget` bytes
+// of read buffers.
 //
-// Diagnostics go to `messages`: "\naddrmap: Failed creating subfile '%s'\n"
-// when a run file cannot be created. Every other failure is only the `false`
-// result; whatever the outcome, no run file is left behind.
+// Diagnostics go to `messages`, each failure with the system's reason:
+//   "\naddrmap: Failed creating subfile '%s'\nReason: %s\n"
+// when a run file cannot be created (also "Reason: all of the N names tried
+// are taken"), and "\naddrmap: <what failed>\nReason: %s\n" for the other
+// failures (no memory, a run file or the file being sorted that cannot be
+// read or written). Whatever the outcome, every run file this sort created is
+// deleted and no other file is touched; after a failure the records of the
+// file being sorted may be left partly sorted.
 #pragma once
 
 #include <cstddef>
@@ -38,8 +48,9 @@ using PrefixKeyFn = std::uint64_t (*)(const unsigned char* record);
 
 inline constexpr std::size_t kWorkBufferSize = 65520;  // bytes, halved while > 8192 on allocation failure
 inline constexpr std::size_t kMinWorkBuffer = 8192;
-inline constexpr std::size_t kMaxRunPath = 64;        // characters in a run file's full path
-inline constexpr int kNameTries = 20;                 // names tried before the last one is taken
+// Names tried for one run file before the sort gives up: room for the run
+// files of many sorts at once and for stray files left in the folder.
+inline constexpr int kNameTries = 65536;
 
 struct SortParams {
   long header_len = 0;
@@ -48,7 +59,7 @@ struct SortParams {
   PrefixKeyFn prefix_key = nullptr;
   // Directory for run files; nullptr means DefaultTempDir().
   const char* temp_dir = nullptr;
-  // Where the "Failed creating subfile" line goes; nullptr means stdout.
+  // Where the failure lines go; nullptr means stdout.
   std::FILE* messages = nullptr;
   // Bytes of read buffers shared by the runs being merged at once.
   std::size_t merge_budget = std::size_t{8} << 20;
@@ -67,11 +78,11 @@ std::string DefaultTempDir();
 class TempNamer {
  public:
   int Next();  // 0..32767
-  // `dir` with a separator appended unless it ends in "\\", "/" or ":" (or is
-  // empty), followed by "%04x%04x.$$$"; up to kNameTries names are drawn until
-  // one names no existing file, else the last one is used. Returns false, and
-  // draws nothing, when the path would exceed kMaxRunPath characters.
-  bool MakeTempName(const std::string& dir, std::string* path);
+  // The next candidate path: `dir` with a separator appended unless it ends
+  // in "\\", "/" or ":" (or is empty), followed by "%04x%04x.$$$" filled
+  // with the next two numbers. Whether the name is free is for the caller's
+  // exclusive create to find out.
+  std::string NextPath(const std::string& dir);
 
  private:
   std::uint32_t state_ = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,8 +61,11 @@ TEST(ClassifyLine, SplitsTrimsAndRejects) {
   struct Case { std::string line; LineKind kind; const char* alias; const char* target; } cases[] = {
       {"postmaster == admin", LineKind::kAlias, "postmaster", "admin"},
       {"a==b==c", LineKind::kAlias, "a", "b==c"},
-      {"==x", LineKind::kAlias, "", "x"},
-      {"x==", LineKind::kAlias, "x", ""},
+      {"==x", LineKind::kEmptyAlias, "", "x"},
+      {" \t == x", LineKind::kEmptyAlias, "", "x"},
+      {"x==", LineKind::kEmptyTarget, "x", ""},
+      {"x == \t", LineKind::kEmptyTarget, "x", ""},
+      {"==", LineKind::kEmptyAlias, "", ""},
       {" \t a b \t== \v\f b c \t\r", LineKind::kAlias, "a b", "b c"},
       {"a == b\r\r\n", LineKind::kAlias, "a", "b"},
       {"", LineKind::kComment, "", ""},
@@ -79,7 +83,7 @@ TEST(ClassifyLine, SplitsTrimsAndRejects) {
   for (const auto& c : cases) {
     auto p = addrmap::ClassifyLine(c.line);
     EXPECT_EQ(p.kind, c.kind) << "line: " << c.line;
-    if (c.kind == LineKind::kAlias) {
+    if (c.kind == LineKind::kAlias || c.kind == LineKind::kEmptyAlias || c.kind == LineKind::kEmptyTarget) {
       EXPECT_EQ(p.alias, c.alias) << "line: " << c.line;
       EXPECT_EQ(p.target, c.target) << "line: " << c.line;
     }
@@ -102,15 +106,19 @@ TEST(BuildRecord, CutsFieldsAt179BytesAndZeroFills) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 181), 179), std::string(179, '\0'));
 }
 
-// Reads all lines of `input` through a LineReader.
-std::vector<std::string> ReadLines(const std::string& input) {
+// Reads all lines of `input` through a LineReader; `numbers` gets the
+// source line number of each.
+std::vector<std::string> ReadLines(const std::string& input, std::vector<std::uint64_t>* numbers = nullptr) {
   testutil::ScratchDir dir;
   testutil::WriteFile(dir.File("in"), input);
   std::FILE* f = std::fopen(dir.File("in").c_str(), "rb");
   addrmap::LineReader r(f);
   std::vector<std::string> lines;
   std::string l;
-  while (r.Next(&l)) lines.push_back(l);
+  while (r.Next(&l)) {
+    lines.push_back(l);
+    if (numbers) numbers->push_back(r.LineNumber());
+  }
   std::fclose(f);
   return lines;
 }
@@ -125,6 +133,22 @@ TEST(LineReader, EndsLinesAtLfOrCrLfAndCutsLongLinesInto511Chunks) {
   EXPECT_EQ(ReadLines(std::string(1100, 'y')),
             (V{std::string(511, 'y'), std::string(511, 'y'), std::string(78, 'y')}));
   EXPECT_EQ(ReadLines(std::string("a\0b\n", 4)), (V{std::string("a\0b", 3)}));
+}
+
+TEST(LineReader, NumbersChunksByTheSourceLineTheyComeFrom) {
+  using N = std::vector<std::uint64_t>;
+  struct Case { std::string input; N want; } cases[] = {
+      {"a\nb\r\nc", {1, 2, 3}},
+      {std::string(1100, 'y') + "\nz\n", {1, 1, 1, 2}},
+      {std::string(511, 'x') + "\nz\n", {1, 1, 2}},
+      {std::string(1022, 'x') + "\r\n\nz", {1, 1, 1, 2, 3}},
+      {"\n\n" + std::string(512, 'x'), {1, 2, 3, 3}},
+  };
+  for (const auto& c : cases) {
+    N got;
+    ReadLines(c.input, &got);
+    EXPECT_EQ(got, c.want) << c.input.substr(0, 20);
+  }
 }
 
 }  // namespace

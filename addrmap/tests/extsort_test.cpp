@@ -9,6 +9,7 @@
 
 #include "alias.h"
 #include "extsort/extsort.h"
+#include "extsort/runfile.h"
 #include "testutil.h"
 
 namespace {
@@ -21,55 +22,33 @@ TEST(TempNamer, DrawsTheRuntimeSequenceFromSeedOne) {
   for (int w : want) EXPECT_EQ(n.Next(), w);
 }
 
-TEST(TempNamer, NamesJoinSeparatorSkipExistingFilesAndRespect64Characters) {
-  ScratchDir dir;
-  const std::string d = dir.path().string();
-  const char sep = d.find('\\') != std::string::npos ? '\\' : '/';
-  std::string path;
-
-  extsort::TempNamer plain;
-  ASSERT_TRUE(plain.MakeTempName(d, &path));
-  EXPECT_EQ(path, d + sep + "00294823.$$$");
-
-  extsort::TempNamer slash;
-  ASSERT_TRUE(slash.MakeTempName(d + "/", &path));
-  EXPECT_EQ(path, d + "/00294823.$$$");
-
-  extsort::TempNamer bare;
-  ASSERT_TRUE(bare.MakeTempName("", &path));
-  EXPECT_EQ(path, "00294823.$$$");
-
-  testutil::WriteFile(d + sep + "00294823.$$$", "x");
-  extsort::TempNamer skip;
-  ASSERT_TRUE(skip.MakeTempName(d, &path));
-  EXPECT_EQ(path, d + sep + "18be6784.$$$");
-
-  // When all 20 tries name existing files, the 20th name is taken.
-  ScratchDir busy;
-  const std::string b = busy.path().string();
-  extsort::TempNamer draws;
-  std::string last;
-  for (int i = 0; i < extsort::kNameTries; ++i) {
-    char name[16];
-    int x = draws.Next();
-    int y = draws.Next();
-    std::snprintf(name, sizeof name, "%04x%04x.$$$", x, y);
-    last = b + sep + name;
-    testutil::WriteFile(last, "x");
+TEST(TempNamer, NamesJoinTheFolderAndASeparatorHoweverLongTheFolder) {
+  const char sep = extsort::DirSeparator();
+  struct Case { std::string dir, want; } cases[] = {
+      {"tmp", std::string("tmp") + sep + "00294823.$$$"},
+      {"tmp/", "tmp/00294823.$$$"},
+      {"tmp\\", "tmp\\00294823.$$$"},
+      {"C:", "C:00294823.$$$"},
+      {"", "00294823.$$$"},
+      {std::string(300, 'd'), std::string(300, 'd') + sep + "00294823.$$$"},
+  };
+  for (const auto& c : cases) {
+    extsort::TempNamer n;
+    EXPECT_EQ(n.NextPath(c.dir), c.want);
+    EXPECT_EQ(n.NextPath(c.dir).substr(c.want.size() - 12), "18be6784.$$$") << "the next two numbers";
   }
-  extsort::TempNamer full;
-  ASSERT_TRUE(full.MakeTempName(b, &path));
-  EXPECT_EQ(path, last);
-  EXPECT_EQ(full.Next(), draws.Next());
+}
 
-  // 52 characters of directory and separator plus 12 of name fit; one more does not.
-  extsort::TempNamer fits, too_long;
-  EXPECT_TRUE(fits.MakeTempName(std::string(51, 'd'), &path));
-  EXPECT_EQ(path.size(), 64u);
-  path = "unchanged";
-  EXPECT_FALSE(too_long.MakeTempName(std::string(52, 'd'), &path));
-  EXPECT_EQ(path, "unchanged");
-  EXPECT_EQ(too_long.Next(), 41) << "a refused name draws nothing";
+// Creates files at the first `n` run-file names in `dir`, each holding its
+// own name; returns their paths.
+std::vector<std::string> PlantFiles(const std::string& dir, int n) {
+  extsort::TempNamer namer;
+  std::vector<std::string> paths;
+  for (int i = 0; i < n; ++i) {
+    paths.push_back(namer.NextPath(dir));
+    testutil::WriteFile(paths.back(), "someone else's " + paths.back());
+  }
+  return paths;
 }
 
 // An alias file with `n` records whose aliases repeat a lot (in mixed case),
@@ -174,9 +153,10 @@ TEST(SortRecords, FailsCleanlyWithoutWorkBufferOrTempDir) {
   EXPECT_FALSE(extsort::SortRecords(f, p));
   std::fclose(f);
   std::fclose(messages);
-  std::string sep = missing.find('\\') != std::string::npos ? "\\" : "/";
-  EXPECT_EQ(testutil::ReadFile(messages_path),
-            "\naddrmap: Failed creating subfile '" + missing + sep + "00294823.$$$'\n");
+  const std::string text = testutil::ReadFile(messages_path);
+  const std::string first = "\naddrmap: Failed creating subfile '" + missing + extsort::DirSeparator() + "00294823.$$$'\nReason: ";
+  EXPECT_EQ(text.substr(0, first.size()), first);
+  EXPECT_GT(text.size(), first.size() + 1) << "the reason is given";
   EXPECT_EQ(testutil::ReadFile(path), input) << "nothing sorted, nothing lost";
 
   // Below 8193 bytes there is no work buffer at all.
@@ -187,6 +167,47 @@ TEST(SortRecords, FailsCleanlyWithoutWorkBufferOrTempDir) {
   EXPECT_FALSE(extsort::SortRecords(f, p));
   std::fclose(f);
   EXPECT_EQ(tmp.List(), std::vector<std::string>{"aliases.bin"});
+}
+
+// Another process's run files, stray files: whatever holds a name is
+// passed over and never opened, and the sort goes on with the next names.
+TEST(SortRecords, PassesOverTakenNamesAndLeavesTheirFilesAsTheyWere) {
+  for (int planted : {1, 25}) {
+    SCOPED_TRACE(testing::Message() << planted << " names taken");
+    ScratchDir tmp, runs;
+    const std::string path = tmp.File("aliases.bin");
+    const std::string input = MakeAliasFile(1000, 3);
+    testutil::WriteFile(path, input);
+    const std::vector<std::string> others = PlantFiles(runs.Str(), planted);
+    extsort::SortParams p;
+    p.header_len = addrmap::kHeaderLen;
+    p.record_len = addrmap::kRecordLen;
+    p.compare = addrmap::CompareAliases;
+    const std::string dir = runs.Str();
+    p.temp_dir = dir.c_str();
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(extsort::SortRecords(f, p));
+    std::fclose(f);
+    EXPECT_EQ(testutil::ReadFile(path), StableSorted(input));
+    for (const auto& o : others) EXPECT_EQ(testutil::ReadFile(o), "someone else's " + o);
+    EXPECT_EQ(runs.List().size(), others.size()) << "only the planted files are left";
+  }
+}
+
+TEST(RunFile, CreatesOnlyNewFiles) {
+  ScratchDir dir;
+  testutil::WriteFile(dir.File("taken"), "kept");
+  extsort::RunFile f;
+  EXPECT_EQ(f.CreateNew(dir.File("taken")), extsort::RunFile::CreateResult::kTaken);
+  EXPECT_EQ(f.CreateNew(dir.File("sub")), extsort::RunFile::CreateResult::kCreated);
+  EXPECT_TRUE(f.Write("abc", 3));
+  EXPECT_TRUE(f.Close());
+  EXPECT_EQ(f.CreateNew(dir.File("sub")), extsort::RunFile::CreateResult::kTaken);
+  EXPECT_EQ(f.CreateNew(dir.File("no-dir") + "/x"), extsort::RunFile::CreateResult::kFailed);
+  EXPECT_FALSE(extsort::RunFile::LastError().empty());
+  EXPECT_EQ(testutil::ReadFile(dir.File("taken")), "kept");
+  EXPECT_EQ(testutil::ReadFile(dir.File("sub")), "abc");
 }
 
 }  // namespace
