@@ -1,11 +1,14 @@
 #include "config.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <random>
 
+#include "file_layer.h"
 #include "fileio.h"
 #include "ini.h"
 #include "messagebox.h"
@@ -165,6 +168,57 @@ ReadResult ReadWhole(const std::string& path, std::string& out, std::string& err
   return ReadResult::kOk;
 }
 
+// A name in the folder of `path` that no other save (of this or another
+// process) uses at the same moment.
+std::string TemporaryNameBeside(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  return path + "." + std::to_string(random()) + "-" + std::to_string(++counter) + ".new";
+}
+
+SettingsCodePage& CodePage() {
+  static SettingsCodePage code_page;
+  return code_page;
+}
+
+constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
+
+bool ValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
+    if (n == 4 || (n == 1 && c < 0xC2) || (n > 0 && i + n >= s.size())) return false;
+    for (std::size_t k = 1; k <= n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n + 1;
+  }
+  return true;
+}
+
+// The file's text in UTF-8, and whether the file itself is UTF-8.
+struct SettingsText {
+  std::string utf8;
+  bool utf8_file = false;
+};
+
+SettingsText DecodeSettings(const std::string& bytes) {
+  const std::string_view v(bytes);
+  if (v.substr(0, kUtf8Signature.size()) == kUtf8Signature && ValidUtf8(v.substr(kUtf8Signature.size()))) {
+    return {std::string(v.substr(kUtf8Signature.size())), true};
+  }
+  if (CodePage().to_utf8) return {CodePage().to_utf8(bytes), false};
+  return {bytes, false};
+}
+
+std::string EncodeSettings(const std::string& utf8, bool utf8_file) {
+  std::string ansi;
+  if (!utf8_file && !CodePage().from_utf8) return utf8;
+  if (!utf8_file && CodePage().from_utf8(utf8, &ansi)) return ansi;
+  return std::string(kUtf8Signature) + utf8;  // every character kept
+}
+
 void ReportError(IMessageBox& box, const std::string& text) { box.ShowError(_("Error") + ": " + text); }
 
 }  // namespace
@@ -178,6 +232,8 @@ ProcessValues& Process() {
   static ProcessValues values;
   return values;
 }
+
+void SetSettingsCodePage(SettingsCodePage code_page) { CodePage() = std::move(code_page); }
 
 std::string SettingsPathFor(std::string_view exe_path) {
   std::string_view stem = exe_path.size() >= 3 ? exe_path.substr(0, exe_path.size() - 3) : std::string_view();
@@ -244,7 +300,7 @@ void LoadSettings(tConfig& cfg, const std::string& path, IMessageBox& box) {
     ReportError(box, error);
     return;
   }
-  const IniText ini(bytes);
+  const IniText ini(DecodeSettings(bytes).utf8);
   const tConfig defaults;
   tConfig& def = const_cast<tConfig&>(defaults);
   for (const Entry& e : kEntries) {
@@ -273,12 +329,17 @@ void LoadSettings(tConfig& cfg, const std::string& path, IMessageBox& box) {
 }
 
 void SaveSettings(const tConfig& cfg, const std::string& path, IMessageBox& box) {
+  SaveSettings(cfg, path, box, DiskFiles());
+}
+
+void SaveSettings(const tConfig& cfg, const std::string& path, IMessageBox& box, IFileLayer& files) {
   std::string bytes, error;
   if (ReadWhole(path, bytes, error) == ReadResult::kError) {
     ReportError(box, error);
     return;
   }
-  IniText ini(bytes);
+  const SettingsText text = DecodeSettings(bytes);
+  IniText ini(text.utf8);
   tConfig& c = const_cast<tConfig&>(cfg);
   for (const Entry& e : kEntries) {
     const void* src = e.field(c);
@@ -291,16 +352,17 @@ void SaveSettings(const tConfig& cfg, const std::string& path, IMessageBox& box)
     }
     ini.Set(e.section, e.key, value);
   }
-  const std::string out = ini.Text();
-  std::FILE* f = OpenFile(path, "wb");
-  if (!f) {
-    ReportError(box, std::strerror(errno));
-    return;
+  const std::string out = EncodeSettings(ini.Text(), text.utf8_file);
+  // The new text goes to a file of its own beside the old one, committed to
+  // the disk, and then takes the old file's place in one step: a failure on
+  // the way leaves the old file as it was.
+  const std::string fresh = TemporaryNameBeside(path);
+  FileStatus status = files.WriteWhole(fresh, out);
+  if (status.ok) status = files.Rename(fresh, path);
+  if (!status.ok) {
+    (void)files.Remove(fresh);  // a failed cleanup leaves only a stray temporary file
+    ReportError(box, status.error);
   }
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  int err = errno;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) ReportError(box, std::strerror(err ? err : EIO));
 }
 
 void StartSettings(const std::string& exe_path, const std::string& locale_dir, IMessageBox& box) {

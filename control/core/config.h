@@ -16,18 +16,30 @@
 //                            double quote or "|" are quoted with inner quotes
 //                            doubled; reading splits at "|" and at blanks
 //                            outside quotes.
+// Encoding: the file is kept in the system's ANSI code page, the program
+// works in UTF-8 (SetSettingsCodePage gives the conversions; without it the
+// text passes unchanged, as on a system whose code page is UTF-8). A file
+// that begins with the UTF-8 signature (EF BB BF) and is valid UTF-8 is read
+// as UTF-8 and written back the same way, signature included. A save whose
+// values hold a character the code page has no byte for writes the file as
+// UTF-8 with the signature rather than lose the character.
+// Writing: the new text goes to a temporary file beside the old one, is
+// committed to the disk and then replaces the old file in one step; a
+// failure on the way leaves the old file as it was and is reported.
 // Diagnostics: an error reading or writing the file is shown through the
 // message box as the translated "Error" + ": " + the error text; the program
 // goes on. Booleans are written "1"/"0"; any non-zero integer reads as true;
 // a value that is not an integer (or does not fit 32 bits) takes the default.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace control {
 
+class IFileLayer;
 class IMessageBox;
 
 using StringList = std::vector<std::string>;
@@ -98,8 +110,16 @@ std::string SettingsPathFor(std::string_view exe_path);
 std::string EncodeList(const StringList& items);
 StringList DecodeList(std::string_view value);
 
+struct SettingsCodePage {
+  std::function<std::string(std::string_view ansi)> to_utf8;
+  // false when a character of utf8 has no byte in the code page
+  std::function<bool(std::string_view utf8, std::string* ansi)> from_utf8;
+};
+void SetSettingsCodePage(SettingsCodePage code_page);
+
 void LoadSettings(tConfig& cfg, const std::string& path, IMessageBox& box);
 void SaveSettings(const tConfig& cfg, const std::string& path, IMessageBox& box);
+void SaveSettings(const tConfig& cfg, const std::string& path, IMessageBox& box, IFileLayer& files);
 
 // Start-up steps 3 to 6: settings path from exe_path, load, Language := "en",
 // save at once, switch the translation to that language (catalogues are looked

@@ -21,6 +21,10 @@ class Disk : public IFileLayer {
     if (!f) return FileStatus::Failed(std::strerror(errno));
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     int err = ok ? 0 : errno;
+    if (ok && !FlushToDisk(f)) {
+      ok = false;
+      err = errno;
+    }
     if (std::fclose(f) != 0 && ok) {
       ok = false;
       err = errno;
@@ -32,6 +36,14 @@ class Disk : public IFileLayer {
   FileStatus Remove(const std::string& path) override {
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(std::u8string(path.begin(), path.end())), ec);
+    if (ec) return FileStatus::Failed(ec.message());
+    return FileStatus::Ok();
+  }
+
+  FileStatus Rename(const std::string& from, const std::string& to) override {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(std::u8string(from.begin(), from.end())),
+                            std::filesystem::path(std::u8string(to.begin(), to.end())), ec);
     if (ec) return FileStatus::Failed(ec.message());
     return FileStatus::Ok();
   }

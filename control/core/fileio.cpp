@@ -3,6 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace control {
 
 namespace {
@@ -17,6 +23,15 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
   return _wfopen(PathOf(path).c_str(), wmode.c_str());
 #else
   return std::fopen(path.c_str(), mode);
+#endif
+}
+
+bool FlushToDisk(std::FILE* f) {
+  if (std::fflush(f) != 0) return false;
+#ifdef _WIN32
+  return _commit(_fileno(f)) == 0;  // FlushFileBuffers
+#else
+  return fsync(fileno(f)) == 0;
 #endif
 }
 

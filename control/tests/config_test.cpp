@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config.h"
+#include "fake_files.h"
 #include "recording_message_box.h"
 #include "testutil.h"
 #include "translate.h"
@@ -169,6 +170,134 @@ TEST_F(SettingsFile, UnreadableFileIsReportedAndTheProgramGoesOn) {
   ASSERT_EQ(box.shown.size(), 2u);
   EXPECT_EQ(box.shown[0].rfind("Error: ", 0), 0u);
   EXPECT_EQ(control::Config().EditorApp, "kept");
+}
+
+// The settings file in the ANSI code page (here Windows-1252, as a German or
+// French Windows has it): a root and an editor path with "ü" and "é" read as
+// those characters and are written back byte for byte, a foreign key too.
+// A file with the UTF-8 signature stays UTF-8; a character the code page
+// lacks makes the file UTF-8 with the signature instead of a "?".
+class SettingsCodePage : public SettingsFile {
+ protected:
+  void SetUp() override {
+    SettingsFile::SetUp();
+    control::SetSettingsCodePage({Latin1ToUtf8, Utf8ToLatin1});
+  }
+  void TearDown() override {
+    control::SetSettingsCodePage({});
+    SettingsFile::TearDown();
+  }
+  // The code points below 256 of Windows-1252 (enough for these texts).
+  static std::string Latin1ToUtf8(std::string_view ansi) {
+    std::string out;
+    for (unsigned char c : ansi) {
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return out;
+  }
+  static bool Utf8ToLatin1(std::string_view utf8, std::string* ansi) {
+    ansi->clear();
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      const auto c = static_cast<unsigned char>(utf8[i]);
+      if (c < 0x80) {
+        *ansi += static_cast<char>(c);
+      } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+        *ansi += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+TEST_F(SettingsCodePage, AnsiTextRoundTripsByteForByte) {
+  const std::string path = dir.File("ostrel-control.ini");
+  // "C:\Büro\édit.exe" and "Grüße" in Windows-1252.
+  const std::string editor_ansi = "C:\\B\xFCro\\\xE9" "dit.exe";
+  const std::string file = "[Common]\r\nEditor=" + editor_ansi + "\r\nLanguage=en\r\n" +
+                           "[UserConfigs]\r\nApache=d\xE9j\xE0\\vu.conf|\"Gr\xFC\xDF" "e \xE9t\xE9.conf\"\r\n" +
+                           "[Mine]\r\nNotiz=K\xE4se\r\n";
+  WriteFile(path, file);
+  Start();
+  EXPECT_EQ(control::Config().EditorApp, "C:\\B\u00fcro\\\u00e9dit.exe");
+  EXPECT_EQ(control::Config().UserConfig.Apache,
+            (StringList{"d\u00e9j\u00e0\\vu.conf", "Gr\u00fc\u00dfe \u00e9t\u00e9.conf"}));
+  const std::string saved = ReadFile(path);
+  EXPECT_EQ(saved.rfind("[Common]\r\nEditor=" + editor_ansi + "\r\nLanguage=en\r\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("Apache=d\xE9j\xE0\\vu.conf|\"Gr\xFC\xDF" "e \xE9t\xE9.conf\"\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("[Mine]\r\nNotiz=K\xE4se\r\n"), std::string::npos);
+  // And once more: nothing changes.
+  SaveSettings(control::Config(), path, box);
+  EXPECT_EQ(ReadFile(path), saved);
+  EXPECT_TRUE(box.shown.empty());
+}
+
+TEST_F(SettingsCodePage, Utf8WithSignatureStaysUtf8) {
+  const std::string path = dir.File("ostrel-control.ini");
+  const std::string file = "\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\\u00e9dit.exe\r\nLanguage=en\r\n[Mine]\r\nNotiz=K\u00e4se\r\n";
+  WriteFile(path, file);
+  Start();
+  EXPECT_EQ(control::Config().EditorApp, "C:\\B\u00fcro\\\u00e9dit.exe");
+  const std::string saved = ReadFile(path);
+  EXPECT_EQ(saved.rfind("\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\\u00e9dit.exe\r\nLanguage=en\r\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("[Mine]\r\nNotiz=K\u00e4se\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsCodePage, ACharacterTheCodePageLacksMakesTheFileUtf8) {
+  const std::string path = dir.File("ostrel-control.ini");
+  WriteFile(path, "[Common]\r\nLanguage=en\r\n[Mine]\r\nNotiz=K\xE4se\r\n");
+  Start();
+  control::Config().EditorApp = "C:\\\u7f16\u8f91\\\u00e9dit.exe";  // Chinese letters and "é"
+  SaveSettings(control::Config(), path, box);
+  const std::string saved = ReadFile(path);
+  EXPECT_EQ(saved.rfind("\xEF\xBB\xBF[Common]\r\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("Editor=C:\\\u7f16\u8f91\\\u00e9dit.exe\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[Mine]\r\nNotiz=K\u00e4se\r\n"), std::string::npos);  // the same letters
+  tConfig loaded;
+  LoadSettings(loaded, path, box);
+  EXPECT_EQ(loaded.EditorApp, control::Config().EditorApp);
+  EXPECT_TRUE(box.shown.empty());
+}
+
+// A save that fails on its way (a short write on a full disk, a file that
+// cannot take the old one's place) keeps the old
+// file byte for byte, foreign keys included, reports the failure and leaves
+// no other file beside it.
+TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndSaysSo) {
+  const std::string path = dir.File("ostrel-control.ini");
+  const std::string old = std::string(kDefaultFile) + "[Mine]\r\nKey=value\r\n";
+  std::size_t calls_of_a_save = 0;
+  for (int fail_call = 1;; ++fail_call) {
+    SCOPED_TRACE(fail_call);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    WriteFile(path, old);
+    control_test::FailingFiles files;
+    files.fail_call = fail_call;
+    box.shown.clear();
+    control::Config().EditorApp = "changed.exe";
+    SaveSettings(control::Config(), path, box, files);
+    if (files.calls.size() < static_cast<std::size_t>(fail_call)) {  // nothing failed: saved
+      calls_of_a_save = files.calls.size();
+      EXPECT_NE(ReadFile(path).find("Editor=changed.exe\r\n"), std::string::npos);
+      EXPECT_NE(ReadFile(path).find("[Mine]\r\nKey=value\r\n"), std::string::npos);
+      EXPECT_TRUE(box.shown.empty());
+      break;
+    }
+    EXPECT_EQ(ReadFile(path), old) << files.calls[static_cast<std::size_t>(fail_call) - 1];
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].rfind("Error: ", 0), 0u) << box.shown[0];
+    std::size_t files_left = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files_left;
+    EXPECT_EQ(files_left, 1u);
+  }
+  EXPECT_GE(calls_of_a_save, 2u);  // a new file, then the replacement
 }
 
 }  // namespace

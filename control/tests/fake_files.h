@@ -12,7 +12,7 @@ namespace control_test {
 class FailingFiles : public control::IFileLayer {
  public:
   int fail_call = 0;  // 1-based number of the call to fail; 0: none fails
-  std::vector<std::string> calls;  // "exists PATH", "write PATH", "remove PATH"
+  std::vector<std::string> calls;  // "exists PATH", "write PATH", "remove PATH", "rename FROM"
 
   bool Exists(const std::string& path) override {
     calls.push_back("exists " + path);
@@ -29,6 +29,11 @@ class FailingFiles : public control::IFileLayer {
     calls.push_back("remove " + path);
     if (Failing()) return control::FileStatus::Failed("Permission denied");
     return control::DiskFiles().Remove(path);
+  }
+  control::FileStatus Rename(const std::string& from, const std::string& to) override {
+    calls.push_back("rename " + from);
+    if (Failing()) return control::FileStatus::Failed("Access is denied");
+    return control::DiskFiles().Rename(from, to);
   }
 
  private:
