@@ -190,7 +190,7 @@ int compact_folder(Context& ctx, const std::string& path) {
   ctx.out.emit(0, "Compacting folder '%.50s':\r\nPerforming pre-compaction consistency check...\r\n", path.c_str());
   MasterNotes notes;
   if (check_matching(ctx, path, &notes) != 0) {
-    ctx.out.emit(0, "#017 Could not compact folder because it failed a consistency check.\r\n");
+    ctx.out.emit(0, "#026 Could not compact folder because it failed a consistency check.\r\n");
     return 0;
   }
   std::string iname = index_name(path);

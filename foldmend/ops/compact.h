@@ -1,9 +1,10 @@
 // Compaction: copies every message not marked deleted (flag 0x00040000)
 // into a new master, in index order, with renumbered records whose length
 // excludes the one Ctrl+Z written after each message, and puts the new pair
-// in place of the old one. Refuses folders that do not pass the check (#017).
+// in place of the old one. Refuses folders that do not pass the check (#026;
+// 17 is the check's number for duplicate IDs).
 //
-//   compact_folder(ctx, path)    1 or 0; messages #017..#025 and "#51"
+//   compact_folder(ctx, path)    1 or 0; messages #018..#026 and "#51"
 //   compact_matching(ctx, path)  every match of a wildcard path; silent
 //                                when nothing matches
 //

@@ -167,6 +167,8 @@ static bool replace_master(Context& ctx, const std::string& master, const std::s
   if (!fs_rename(master, backup)) {
     fs_remove(temp);
     ctx.out.emit(0, "#075 Error renaming damaged master folder.\r\n");
+    if (fs_exists(backup))  // an earlier repair's backup is never overwritten
+      ctx.out.emit(0, "The backup file '%s' already exists: move it away, then repair again.\r\n", backup.c_str());
     return false;
   }
   // From another volume the copy is made and committed under a name of its

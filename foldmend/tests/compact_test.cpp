@@ -110,8 +110,8 @@ TEST(Compact, RefusesAFolderThatFailsTheCheck) {
   Folder f = WriteFolder(dir.Str(), "IN", {{"a"}, {"b"}}, Damage::kDuplicateIds);
   std::string before = ReadAll(f.master);
   EXPECT_EQ(compact_folder(r.ctx, f.master), 0);
-  EXPECT_EQ(r.ctx.out.status(), 17);
-  EXPECT_NE(r.text.find("#017 Could not compact folder because it failed a consistency check.\r\n"),
+  EXPECT_EQ(r.ctx.out.status(), 26);  // not 17, the check's number for duplicate IDs
+  EXPECT_NE(r.text.find("#026 Could not compact folder because it failed a consistency check.\r\n"),
             std::string::npos);
   EXPECT_EQ(ReadAll(f.master), before);
   r.text.clear();

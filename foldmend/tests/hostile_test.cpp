@@ -48,12 +48,12 @@ TEST(HostileFolders, EveryOperationEndsWithAStatus) {
     int check, fixed, compact_status, repaired;
   } cases[] = {
       {"short master", "abc", RecordBytes(0, 128, 0, 5), 6, 0, 0, 0},
-      {"huge offset and length", std::string(200, 'x'), RecordBytes(0, 0xFFFFFFFF, 0, 0xFFFFFFFF), 6, 0, 17, 0},
+      {"huge offset and length", std::string(200, 'x'), RecordBytes(0, 0xFFFFFFFF, 0, 0xFFFFFFFF), 6, 0, 26, 0},
       {"huge length", std::string(200, 'x'), RecordBytes(0, 128, 0, 0xFFFFFFF0), 0, 0, 25, 0},
       {"huge length, a message", FolderHeaderBytes() + "x: y\r\n", RecordBytes(0, 128, 0, 0xFFFFFFF0), 0, 0, 25, 1},
-      {"random", random_bytes, random_bytes.substr(0, 118 * 20), 5, 0, 17, 1},
-      {"65537 records", std::string(129, 'x'), many, 8, 65536, 17, 0},
-      {"65537 records, a message", FolderHeaderBytes() + "\x1A", many, 8, 65536, 17, 1},
+      {"random", random_bytes, random_bytes.substr(0, 118 * 20), 5, 0, 26, 1},
+      {"65537 records", std::string(129, 'x'), many, 8, 65536, 26, 0},
+      {"65537 records, a message", FolderHeaderBytes() + "\x1A", many, 8, 65536, 26, 1},
       {"empty", "", "", 0, 0, 0, 0},
   };
   for (const auto& c : cases) {

@@ -90,7 +90,8 @@ TEST(Repair, CleansNulAndDoubledCtrlZIntoABackup) {
     WriteAll(f.master, damaged);
     r.text.clear();
     EXPECT_EQ(repair_folder(r.ctx, f.master, r.env), 0);
-    EXPECT_EQ(r.text, "#075 Error renaming damaged master folder.\r\n");
+    EXPECT_EQ(r.text, "#075 Error renaming damaged master folder.\r\nThe backup file '" + f.master +
+                          ".old' already exists: move it away, then repair again.\r\n");
     EXPECT_EQ(ReadAll(f.master), damaged);
   }
 }
