@@ -9,7 +9,7 @@
 //                 and across volumes (it never copies)
 //   fs_move       fs_rename, or across volumes a copy committed under a new
 //                 name beside the target, renamed to it, then the source removed
-//   fs_remove, fs_exists, fs_is_file, fs_is_dir, fs_size, fs_copy
+//   fs_remove, fs_exists, fs_is_file, fs_is_dir, fs_size, fs_copy_new, fs_sync_dir
 //   resolve_case  names compare without regard to case everywhere here
 //   set_mutation_hook(f)  f() runs before every write-type file-system call
 //                         (create, rename, remove); a test may throw from it
