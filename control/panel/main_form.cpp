@@ -47,7 +47,24 @@ bool DirectoryExists(const std::string& path) {
 
 }  // namespace
 
+class TfMain::CommandScope {
+ public:
+  explicit CommandScope(TfMain& form) : form_(form) { ++form_.commands_running_; }
+  ~CommandScope() {
+    if (--form_.commands_running_ == 0) form_.CommandsDone();
+  }
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+
+ private:
+  TfMain& form_;
+};
+
 TfMain::TfMain(const PanelEnv& env) : env_(env) {}
+
+Bounds ScreenFromWorkspace(const Bounds& workspace, int work_offset_x, int work_offset_y) {
+  return {workspace.left + work_offset_x, workspace.top + work_offset_y, workspace.width, workspace.height};
+}
 
 TfMain::~TfMain() { FreeModules(); }
 
@@ -132,6 +149,7 @@ bool TfMain::FormCreate(const SystemFacts& facts) {
 }
 
 void TfMain::UpdateStatusAll() {
+  CommandScope scope(*this);  // an auto-start waits like a click
   env_.processes.UpdateList();
   for (ModuleId id : kModuleIds) {
     if (tBaseModule* m = Module(id)) m->UpdateStatus();
@@ -146,7 +164,28 @@ void TfMain::UpdateNetworking() {
 void TfMain::Quit() {
   Process().Quitting = true;
   env_.view.ProcessMessages();
+  if (commands_running_ > 0) {
+    end_pending_ = true;  // the waiting command sees the flag and returns first
+    return;
+  }
   env_.view.EndApplication();
+}
+
+void TfMain::CommandsAbandoned() {
+  if (commands_running_ == 0) return;
+  commands_running_ = 0;
+  CommandsDone();
+}
+
+void TfMain::CommandsDone() {
+  if (free_pending_) {
+    free_pending_ = false;
+    FreeModules();
+  }
+  if (end_pending_) {
+    end_pending_ = false;
+    env_.view.EndApplication();
+  }
 }
 
 void TfMain::QueryEndSession() {
@@ -162,7 +201,8 @@ bool TfMain::FormDestroy() {
   if (destroyed_) return true;
   destroyed_ = true;
   AddLog(_("Ostrels 模块"), ltDefault);
-  FreeModules();
+  if (commands_running_ > 0) free_pending_ = true;
+  else FreeModules();
   AddLog(_("Ostrels 管理中心"), ltDefault);
   const Bounds b = env_.view.GetBounds();
   tConfig& cfg = Config();
@@ -180,6 +220,7 @@ void TfMain::ServiceClick(ModuleId id) {
   const ServiceTexts* texts = ServiceTextsFor(id);
   const ModuleBinding* binding = FindBinding(id);
   if (!m || !texts || !binding || !binding->check_is_service) return;
+  CommandScope scope(*this);
   const bool was_service = m->isService;
   if (m->isRunning) {
     m->AddLog(_("服务无法卸载, 该服务正在运行中.."), ltError);
@@ -207,6 +248,7 @@ void TfMain::ServiceClick(ModuleId id) {
 void TfMain::StartStop(ModuleId id, bool tray) {
   tBaseModule* m = Module(id);
   if (!m) return;
+  CommandScope scope(*this);
   const bool toggles = !(tray && id == ModuleId::kTomcat);
   if (toggles) tray ? env_.view.EnableTrayControl(id, false) : env_.view.EnableAction(id, false);
   if (m->isRunning) m->Stop();
@@ -219,6 +261,7 @@ void TfMain::ActionClick(ModuleId id) { StartStop(id, false); }
 void TfMain::TrayControlClick(ModuleId id) { StartStop(id, true); }
 
 void TfMain::AdminClick(ModuleId id) {
+  CommandScope scope(*this);
   if (tBaseModule* m = Module(id)) m->Admin();
 }
 

@@ -9,9 +9,14 @@
 //   UpdateStatusAll()   the status timer: snapshot, then each controller.
 //   UpdateNetworking()  the network timer: debug-details line, port table.
 //   Quit()              quitting flag, pending messages, EndApplication.
+//                       Called while a command waits (its pump delivered
+//                       the quit), the end is posted only once the
+//                       outermost command has returned: the wait ends at
+//                       the flag, and no controller is freed under a call.
 //   FormDestroy()       controllers freed, WindowSettings and settings saved,
 //                       log view appended to the log file. False when the
-//                       log file could not be written.
+//                       log file could not be written. While a command is
+//                       running, its controllers are freed when it returns.
 //   CloseAllowed()      only during a log-off (WindowsShutdownInProgress).
 //   QueryEndSession()   sets WindowsShutdownInProgress and quits.
 //   Row commands        ServiceClick, ActionClick, TrayControlClick,
@@ -86,6 +91,9 @@ class TfMain {
   void GeneralClick(const MenuEntry& entry);
 
   void LogException(const std::string& message, const std::vector<std::string>& frames);
+  // The message loop resumed after a fault without unwinding the commands
+  // that were running: none is running now; a pending quit goes ahead.
+  void CommandsAbandoned();
 
   tBaseModule* Module(ModuleId id) const { return modules_[Index(id)].get(); }
   const std::string& LogFilePath() const { return log_file_; }
@@ -96,6 +104,11 @@ class TfMain {
   void AddLog(const std::string& text, tLogType type);
   void StartStop(ModuleId id, bool tray);
   void FreeModules();
+  // Marks a controller call in progress (a command, a status update: each
+  // may wait and pump messages, so they nest); the last one to end carries
+  // out a quit or a destruction that arrived meanwhile.
+  class CommandScope;
+  void CommandsDone();
   void ReportOpenFailure(const std::string& what, int shell_result);
 
   PanelEnv env_;
@@ -103,6 +116,9 @@ class TfMain {
   std::string log_file_;
   std::array<std::unique_ptr<tBaseModule>, 5> modules_;
   bool destroyed_ = false;
+  int commands_running_ = 0;
+  bool end_pending_ = false;
+  bool free_pending_ = false;
 };
 
 }  // namespace control

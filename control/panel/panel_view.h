@@ -39,6 +39,13 @@ struct Bounds {
   bool operator==(const Bounds&) const = default;
 };
 
+// A hidden or minimised window's place is known only as its normal
+// rectangle in workspace coordinates: relative to the work area of its
+// monitor, which a taskbar at the top or left moves away from the monitor's
+// corner. Stored positions are screen coordinates (what SetBounds applies),
+// so the work area's offset within the monitor is added back.
+Bounds ScreenFromWorkspace(const Bounds& workspace, int work_offset_x, int work_offset_y);
+
 class IPanelView {
  public:
   virtual ~IPanelView() = default;

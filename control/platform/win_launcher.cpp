@@ -87,14 +87,23 @@ bool WinLauncher::Terminate(ProcHandle process, std::uint32_t exit_code) {
 }
 
 void WinLauncher::ProcessMessages() {
+  if (pump_) {
+    pump_(pump_context_);
+    return;
+  }
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {  // the outer loop's, not the wait's
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
 }
 
 bool WinLauncher::IsAdmin() {
+  if (not_admin_) return false;
   HANDLE token = nullptr;
   if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
     if (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))

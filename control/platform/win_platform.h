@@ -8,7 +8,8 @@
 //                     time (IPv4, all rows with owner pid, unsorted).
 //   WinServiceManager the Service Control Manager, read-only queries.
 //   WinLauncher       CreateProcessW, ShellExecuteW/ShellExecuteExW, waits,
-//                     TerminateProcess, the message pump, the administrator
+//                     TerminateProcess, the message pump (the program's,
+//                     see SetPump; a WM_QUIT is never swallowed), the administrator
 //                     token check, RtlGetVersion, FormatMessageW,
 //                     EnumWindows + ShowWindow, MessageBoxW (OK/Cancel).
 //   WinMessageBox     MessageBoxW with the error icon and an OK button.
@@ -58,6 +59,16 @@ class WinLauncher : public ILauncher {
  public:
   // owner: the window that owns shell windows (an HWND), or null.
   void SetOwner(void* owner) { owner_ = owner; }
+  // pump: the program's own handling of pending messages (its dialogs'
+  // keys, WM_QUIT kept for the outer loop), used by the waits; without one
+  // the waits do the same with no dialogs.
+  // The window tests' stand-in for a user without administrator rights:
+  // IsAdmin() answers false.
+  void PretendNotAdmin() { not_admin_ = true; }
+  void SetPump(void (*pump)(void*), void* context) {
+    pump_ = pump;
+    pump_context_ = context;
+  }
   bool NewProcess(const std::string& command_line, int show, ProcHandle* process, std::uint32_t* pid) override;
   int ShellOpen(const std::string& file, const std::string& params, const std::string& dir, int show) override;
   ShellResult ShellRun(const std::string& verb, const std::string& file, const std::string& params,
@@ -76,6 +87,9 @@ class WinLauncher : public ILauncher {
 
  private:
   void* owner_ = nullptr;
+  void (*pump_)(void*) = nullptr;
+  void* pump_context_ = nullptr;
+  bool not_admin_ = false;
 };
 
 class WinMessageBox : public IMessageBox {

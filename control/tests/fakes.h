@@ -67,6 +67,7 @@ class FakeLauncher : public control::ILauncher {
   int messages_processed = 0;
   int open_result = 42;                   // ShellOpen's answer (<= 32: failed)
   std::function<void()> on_wait;  // runs inside each Wait (e.g. to set the quitting flag)
+  std::function<void()> on_messages;  // runs inside each ProcessMessages (a message the pump delivers)
   bool window_found = true;       // answer of ShowTopLevelWindow
   bool ok_chosen = false;         // answer of AskOkCancel
 
@@ -114,7 +115,10 @@ class FakeLauncher : public control::ILauncher {
     return killable.count(pid) ? 1000 + pid : 0;
   }
   bool Terminate(ProcHandle h, std::uint32_t) override { return killable[static_cast<std::uint32_t>(h - 1000)]; }
-  void ProcessMessages() override { ++messages_processed; }
+  void ProcessMessages() override {
+    ++messages_processed;
+    if (on_messages) on_messages();
+  }
   bool IsAdmin() override { return admin; }
   std::uint32_t WindowsMajor() override { return major; }
   std::string SystemMessage(std::uint32_t code) override {

@@ -237,6 +237,26 @@ TEST_F(MainForm, WindowPositionAndMinimised) {
   EXPECT_EQ(panel.calls.front(), "hide minimized");
 }
 
+// A window placed at screen (300, 200) and then hidden reports its normal
+// rectangle relative to the work area; with the taskbar at the top or left
+// the stored position must still be (300, 200), run after run.
+TEST(WindowPosition, HiddenWindowsPlaceIsStoredInScreenCoordinates) {
+  const struct {
+    const char* taskbar;
+    int offset_x, offset_y;
+  } cases[] = {{"bottom", 0, 0}, {"top", 0, 40}, {"left", 62, 0}, {"top and left", 62, 40}};
+  const Bounds on_screen{300, 200, 731, 515};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.taskbar);
+    Bounds stored = on_screen;
+    for (int run = 0; run < 3; ++run) {  // each run: SetBounds(stored), hidden, quit, store
+      const Bounds workspace{stored.left - c.offset_x, stored.top - c.offset_y, stored.width, stored.height};
+      stored = ScreenFromWorkspace(workspace, c.offset_x, c.offset_y);
+    }
+    EXPECT_EQ(stored, on_screen);
+  }
+}
+
 TEST_F(MainForm, TimersRefreshAndFilterTheirLines) {
   Config().ShowDebug = true;
   ASSERT_TRUE(Create());
@@ -382,6 +402,61 @@ TEST_F(RowCommands, UnchangedStateIsReportedWithTheHintOnWindowsFive) {
                            ltError));
     }
     EXPECT_EQ(tail, expected);
+  }
+}
+
+// Quit (tray, Quit button, log-off) delivered by the pump of a command that
+// waits for "net" or an installer: the wait ends, the command finishes with
+// its controller alive, and only then does the program end (the window's
+// destruction frees the controllers).
+TEST_F(RowCommands, QuitDuringAWaitEndsTheProgramOnlyAfterTheCommand) {
+  struct Case {
+    const char* name;
+    bool running;
+    void (*click)(TfMain&);
+    const char* last_row_call;  // the command's own last call on the panel
+  };
+  const Case cases[] = {
+      {"start", false, [](TfMain& f) { f.ActionClick(ModuleId::kApache); }, "enable action Apache"},
+      {"stop", true, [](TfMain& f) { f.ActionClick(ModuleId::kApache); }, "enable action Apache"},
+      {"tray stop", true, [](TfMain& f) { f.TrayControlClick(ModuleId::kApache); }, "enable tray Apache"},
+      {"service", false, [](TfMain& f) { f.ServiceClick(ModuleId::kApache); }, "status timer on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Process() = ProcessValues{};
+    ASSERT_TRUE(Create());
+    apache = form->Module(ModuleId::kApache);
+    const bool service_click = std::string(c.name) == "service";
+    apache->isService = !service_click;
+    apache->isRunning = c.running;
+    panel.calls.clear();
+    panel.ended = false;
+    panel.answers = {true};
+    log.lines.clear();
+    if (service_click) InstallerSucceeds();
+    launcher.waits.assign(20, ILauncher::WaitResult::kTimeout);
+    launcher.messages_processed = 0;
+    bool quit_sent = false;
+    launcher.on_messages = [&] {
+      if (quit_sent) return;
+      quit_sent = true;
+      form->Quit();
+    };
+    panel.on_end = [&] { EXPECT_TRUE(form->FormDestroy()); };
+    c.click(*form);
+    launcher.on_messages = nullptr;
+    panel.on_end = nullptr;
+    EXPECT_TRUE(quit_sent);
+    EXPECT_EQ(launcher.messages_processed, 1);  // the wait ended at the quit
+    EXPECT_TRUE(panel.ended);
+    const auto end = std::find(panel.calls.begin(), panel.calls.end(), "end");
+    const auto last = std::find(panel.calls.begin(), panel.calls.end(), c.last_row_call);
+    EXPECT_LT(last - panel.calls.begin(), end - panel.calls.begin()) << "the program ended inside the command";
+    EXPECT_EQ(form->Module(ModuleId::kApache), nullptr);  // freed once the command had returned
+    for (const auto& l : log.lines) {  // the helper reported 0: a quit is no failure
+      EXPECT_EQ(l.text.find("返回代码"), std::string::npos) << l.text;
+    }
   }
 }
 

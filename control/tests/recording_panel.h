@@ -4,6 +4,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class RecordingPanel : public control::IPanelView {
   std::vector<std::vector<control::MenuEntry>> popups;
   std::vector<std::string> log_lines;
   bool status_timer = false, network_timer = false, ended = false;
+  std::function<void()> on_end;  // what ending does next (the window's destruction)
 
   control::IModuleView& Row(control::ModuleId id) override { return rows[control::Index(id)]; }
   void HideMinimized() override { calls.push_back("hide minimized"); }
@@ -68,6 +70,7 @@ class RecordingPanel : public control::IPanelView {
   void EndApplication() override {
     ended = true;
     calls.push_back("end");
+    if (on_end) on_end();
   }
 
  private:

@@ -95,6 +95,12 @@ inline constexpr int kHelpGerLabel = 404;
 inline constexpr int kHelpGerLink = 405;
 inline constexpr int kHelpReadMe = 406;
 
+// The administrator question at start-up: one Yes button (IDYES); Esc and
+// the close button answer IDCANCEL.
+inline constexpr wchar_t kAdminQuestionClass[] = L"TAdminQuestion";
+inline constexpr int kAdminQuestionIcon = 500;
+inline constexpr int kAdminQuestionText = 501;
+
 inline constexpr int kTrayShowHide = 2000;
 inline constexpr int kTrayQuit = 2001;
 inline constexpr int kTrayControlBase = 2010;

@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "config.h"
 #include "fault_log.h"
 #include "fileio.h"
@@ -17,6 +20,7 @@
 #include "text.h"
 #include "translate.h"
 #include "win_platform.h"
+#include "win_text.h"
 
 namespace {
 
@@ -32,15 +36,12 @@ int RunLoop(ui::MainWindow& window) {
     setjmp(ui::RecoveryJump());
 #endif
     ui::SetDispatching(false);
-    if (auto fault = ui::TakeFault()) window.LogFault(fault->message, fault->frames);
+    if (auto fault = ui::TakeFault()) window.RecoveredFault(fault->message, fault->frames);
     MSG msg{};
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got <= 0) return static_cast<int>(msg.wParam);
     ui::SetDispatching(true);
-    if (!ui::PixelDialog::IsModelessMessage(msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    ui::DispatchOne(msg);
     ui::SetDispatching(false);
   }
 }
@@ -55,6 +56,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string folder = exe.substr(0, exe.find_last_of('\\') + 1);
   const std::string locale = folder + "locale";
   win::WinMessageBox box;
+  SetSettingsCodePage({win::AnsiToUtf8, win::Utf8ToAnsi});
   StartSettings(exe, locale, box);
   const std::string catalogue =
       locale + "\\" + Config().Language + "\\LC_MESSAGES\\" + kTextDomain + ".mo";
@@ -63,6 +65,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   win::WinTcpTable tcp_table;
   win::WinServiceManager service_manager;
   win::WinLauncher launcher;
+  // The window tests' way to run as a user without administrator rights
+  // (Wine always runs as an administrator).
+  if (const char* hook = std::getenv("OSTREL_CONTROL_TEST_NOT_ADMIN"); hook && std::string(hook) == "1") {
+    launcher.PretendNotAdmin();
+  }
   tProcesses processes(process_list);
   tNetstatTable netstat(tcp_table, processes);
   ServiceQueries services(service_manager);
@@ -73,6 +80,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const bool created = window.Create(ui::ReadSystemFacts());
   if (!window.Handle()) return 1;
   launcher.SetOwner(window.Handle());
+  launcher.SetPump([](void*) { ui::PumpPending(); }, nullptr);
   if (created && !FileExists(catalogue)) {
     AddLog("main", Format(_("Translation catalogue not found: %s"), {catalogue}), ltInfo);
   }

@@ -36,7 +36,50 @@ std::string LocalTime() {
   return win::Utf8(buf);
 }
 
+// The administrator question: a question icon, the text and a single Yes
+// button. Unlike a message box with one button, it tells Yes (IDYES) from
+// Esc or the close button (IDCANCEL).
+class AdminQuestion : public PixelDialog {
+ public:
+  AdminQuestion(std::string caption, std::string text, FaultCallback on_fault)
+      : PixelDialog(kAdminQuestionClass, 380, 104, std::move(on_fault)),
+        caption_(std::move(caption)),
+        text_(std::move(text)) {}
+
+ protected:
+  std::string Caption() const override { return caption_; }
+  void OnInit() override {
+    HWND icon = Add(L"STATIC", "", SS_ICON, 16, 16, 32, 32, kAdminQuestionIcon);
+    SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_QUESTION)), 0);
+    Add(L"STATIC", text_, SS_LEFT, 64, 18, 300, 40, kAdminQuestionText);
+    Add(L"BUTTON", _("是"), BS_DEFPUSHBUTTON | WS_TABSTOP, 145, 66, 90, 26, IDYES);
+  }
+  void OnCommand(int id, int, HWND) override {
+    if (id == IDYES || id == IDCANCEL) Close(id);
+  }
+
+ private:
+  std::string caption_, text_;
+};
+
 }  // namespace
+
+void DispatchOne(MSG& msg) {
+  if (PixelDialog::IsModelessMessage(msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+void PumpPending() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    DispatchOne(msg);
+  }
+}
 
 MainWindow::MainWindow(const PanelServices& s)
     : services_(s),
@@ -94,6 +137,7 @@ bool MainWindow::Create(const SystemFacts& facts) {
   SetLogSink(this);
   CreateControls();
   CreateMenus();
+  taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
   AddTrayIcon();
   if (!netstat_window_.Create(hwnd_)) EnableWindow(GetDlgItem(hwnd_, kNetstatButton), FALSE);
   if (!config_dialog_.CreateModeless(hwnd_)) EnableWindow(GetDlgItem(hwnd_, kConfigButton), FALSE);
@@ -130,9 +174,19 @@ Bounds MainWindow::GetBounds() {
   WINDOWPLACEMENT wp{};
   wp.length = sizeof wp;
   GetWindowPlacement(hwnd_, &wp);
-  RECT r = wp.rcNormalPosition;
-  if (IsWindowVisible(hwnd_) && !IsIconic(hwnd_)) GetWindowRect(hwnd_, &r);
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  RECT r{};
+  if (IsWindowVisible(hwnd_) && !IsIconic(hwnd_) && GetWindowRect(hwnd_, &r)) {
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+  r = wp.rcNormalPosition;  // workspace coordinates
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  int dx = 0, dy = 0;
+  if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTOPRIMARY), &mi)) {
+    dx = mi.rcWork.left - mi.rcMonitor.left;
+    dy = mi.rcWork.top - mi.rcMonitor.top;
+  }
+  return ScreenFromWorkspace({r.left, r.top, r.right - r.left, r.bottom - r.top}, dx, dy);
 }
 
 void MainWindow::SetCaption(const std::string& text) { SetWindowTextW(hwnd_, W(text).c_str()); }
@@ -140,8 +194,12 @@ void MainWindow::SetCaption(const std::string& text) { SetWindowTextW(hwnd_, W(t
 void MainWindow::SetHeader(const std::string& text) { SetWindowTextW(header_, W(text).c_str()); }
 
 bool MainWindow::AskAdminQuit(const std::string& text) {
-  MessageBoxW(hwnd_, W(text).c_str(), W(_("Confirm")).c_str(), MB_OK | MB_ICONQUESTION);
-  return true;  // the box has a single button
+  wchar_t caption[256] = {};
+  GetWindowTextW(hwnd_, caption, 256);
+  AdminQuestion question(win::Utf8(caption), text, [this](const std::string& message, const std::vector<std::string>& frames) {
+    LogFault(message, frames);
+  });
+  return question.RunModal(hwnd_, PixelDialog::kCentre, PixelDialog::kCentre) == IDYES;
 }
 
 bool MainWindow::Confirm(const std::string& text) {
@@ -208,18 +266,7 @@ void MainWindow::ShowPopup(const std::vector<MenuEntry>& entries) {
 
 std::vector<std::string> MainWindow::LogLines() { return log_.Lines(); }
 
-void MainWindow::ProcessMessages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (PixelDialog::IsModelessMessage(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
+void MainWindow::ProcessMessages() { PumpPending(); }
 
 void MainWindow::EndApplication() { PostMessageW(hwnd_, kEndMessage, 0, 0); }
 
@@ -229,6 +276,11 @@ void MainWindow::AppendLogLine(const std::string& tag, const std::string& text, 
 
 void MainWindow::LogFault(const std::string& message, const std::vector<std::string>& frames) {
   form_.LogException(message, frames);
+}
+
+void MainWindow::RecoveredFault(const std::string& message, const std::vector<std::string>& frames) {
+  LogFault(message, frames);
+  form_.CommandsAbandoned();
 }
 
 void MainWindow::ShowHide() {
@@ -317,6 +369,10 @@ LRESULT MainWindow::Guarded(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == taskbar_created_ && taskbar_created_ != 0) {  // the shell (Explorer) started anew
+    AddTrayIcon();
+    return 0;
+  }
   switch (msg) {
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lp) == logo_) {
@@ -326,6 +382,7 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       OnCommand(LOWORD(wp));
       return 0;
     case WM_TIMER:
+      if (wp == kTrayTimerStatus && !tray_added_) AddTrayIcon();  // the shell was not there yet
       if (wp == kTrayTimerStatus) form_.UpdateStatusAll();
       else if (wp == kTrayTimerNetwork) form_.UpdateNetworking();
       return 0;

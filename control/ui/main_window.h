@@ -28,6 +28,13 @@
 
 namespace control::ui {
 
+// The one handling of a message, for the main loop and every wait: a key of
+// a modeless dialog goes to that dialog, everything else to its window.
+void DispatchOne(MSG& msg);
+// Handles the pending messages; a WM_QUIT is posted again for the main loop
+// and ends the run.
+void PumpPending();
+
 // The tray icon's callback message.
 inline constexpr UINT kTrayMessage = WM_APP + kTrayCallbackOffset;
 
@@ -54,6 +61,9 @@ class MainWindow : public IPanelView, public ILogSink {
   TfMain& Form() { return form_; }
   // Logs what reached the message loop: a C++ exception or a fault.
   void LogFault(const std::string& message, const std::vector<std::string>& frames);
+  // A fault the outermost message loop recovered from: logged, and the
+  // commands it abandoned are no longer running (fault_log.h).
+  void RecoveredFault(const std::string& message, const std::vector<std::string>& frames);
 
   // IPanelView
   IModuleView& Row(ModuleId id) override;
@@ -131,7 +141,8 @@ class MainWindow : public IPanelView, public ILogSink {
   HBRUSH face_brush_ = nullptr;
   std::array<HBRUSH, 5> status_brushes_{};
   bool start_hidden_ = false;
-  bool tray_added_ = false;
+  bool tray_added_ = false;  // false: added again at the next status tick
+  UINT taskbar_created_ = 0;  // the shell's "TaskbarCreated": the icon is added anew
   bool log_file_ok_ = true;
 };
 

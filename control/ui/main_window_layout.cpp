@@ -163,7 +163,9 @@ void MainWindow::AddTrayIcon() {
   nid.uCallbackMessage = kTrayMessage;
   nid.hIcon = glyphs_.AppIcon();
   lstrcpynW(nid.szTip, L"Ostrels", ARRAYSIZE(nid.szTip));
-  tray_added_ = Shell_NotifyIconW(NIM_ADD, &nid) != FALSE;
+  // An icon the shell still holds (a "TaskbarCreated" without a restart)
+  // refuses NIM_ADD: it is updated instead.
+  tray_added_ = Shell_NotifyIconW(NIM_ADD, &nid) != FALSE || Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
 }
 
 }  // namespace control::ui

@@ -19,6 +19,7 @@
 // removed at the end whatever happened.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <tlhelp32.h>
 
@@ -1171,6 +1172,21 @@ void MainRun(const std::string& shots) {
   if (menu) ChooseMenuItem(menu, 0);
   Check(WaitUntil([&] { return IsWindowVisible(p.window()) != FALSE; }, kWaitMs), "tray Show / Hide shows it again");
 
+  // The shell started anew (Explorer restarted) lost the tray icon: the
+  // panel adds it again on "TaskbarCreated".
+  {
+    NOTIFYICONDATAW nid{};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = p.window();
+    nid.uID = 1;
+    auto icon_there = [&] { return Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE; };
+    Check(icon_there(), "tray icon present");
+    Shell_NotifyIconW(NIM_DELETE, &nid);
+    Check(WaitUntil([&] { return !icon_there(); }, kWaitMs), "tray icon removed as by a shell restart");
+    PostMessageW(p.window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    Check(WaitUntil(icon_there, kWaitMs), "TaskbarCreated adds the tray icon again");
+  }
+
   // Quit: settings with the position, log file with every line.
   SetWindowPos(p.window(), nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   Sleep(300);
@@ -1294,6 +1310,90 @@ void BadInputRun(const std::string& shots) {
   RemoveTree(d.root.substr(0, d.root.size() - 1));
 }
 
+// Quit from the tray while a command waits for a script that does not end
+// (the Tomcat service script runs the stand-in Java server in the
+// foreground): the wait ends, the panel exits within seconds, log written.
+void QuitDuringWaitRun() {
+  Distribution d;
+  if (!d.Make(L"ostrel-quitwait-" + std::to_wstring(GetCurrentProcessId()), true)) {
+    Check(false, "quit-during-wait root made");
+    return;
+  }
+  WriteBytes(d.root + L"catalina_service.bat", "@echo off\r\n\"%~dp0jre\\bin\\java.exe\" run\r\n");
+  const std::wstring java = d.root + L"jre\\bin\\java.exe";
+  Panel p;
+  Check(p.Start(d), "quit during a wait: panel started");
+  if (p.window()) {
+    ClickAsync(p.RowCtl(4, ui::kPartService));
+    AnswerConfirm(p.id(), "Install the Tomcat service?", IDYES);
+    Check(WaitUntil([&] { return ProcessesOf(java).size() == 1; }, kWaitMs), "the service script runs and waits");
+    SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
+    HWND menu = WaitForPopupMenu(p.id(), kWaitMs);
+    Check(menu != nullptr, "tray menu during the wait");
+    if (menu) ChooseMenuItem(menu, 13);  // Quit
+    Check(p.WaitForExit(5000) == 0, "Quit during the wait ends the panel within seconds, exit code 0");
+    const std::string log = ReadBytes(d.LogFile());
+    Check(log.find("Saving the settings and the log\r\n\r\n") != std::string::npos,
+          "quit during the wait: log file written to its end");
+  }
+  EndProcessesOf(java);
+  RemoveTree(d.root.substr(0, d.root.size() - 1));
+}
+
+// Without administrator rights (the panel's test hook
+// OSTREL_CONTROL_TEST_NOT_ADMIN): the question has the program's caption and
+// one Yes button; Esc goes on with the five service buttons disabled and the
+// other row buttons as before; Yes ends the panel.
+void NoAdminRun(const std::string& shots) {
+  Distribution d;
+  if (!d.Make(L"ostrel-noadmin-" + std::to_wstring(GetCurrentProcessId()), true)) {
+    Check(false, "no-admin root made");
+    return;
+  }
+  SetEnvironmentVariableW(L"OSTREL_CONTROL_TEST_NOT_ADMIN", L"1");
+  for (const bool yes : {false, true}) {
+    const std::string how = yes ? "Yes: " : "Esc: ";
+    Program panel;
+    Check(panel.Start(Utf8(d.Exe()), ""), how + "panel started");
+    HWND question = WaitForWindow(panel.id(), "TAdminQuestion", "", kWaitMs);
+    Check(question != nullptr, how + "the administrator question shows");
+    if (!question) continue;
+    CheckText(TextUtf8(question), "Ostrels 中文控制面板", how + "the question has the program's caption");
+    bool asks = false;
+    for (const auto& t : StaticTexts(question)) asks = asks || t == "This program needs administrator rights. Quit now?";
+    Check(asks, how + "the question's text");
+    int buttons = 0;
+    for (HWND c = GetWindow(question, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      wchar_t cls[32] = {};
+      GetClassNameW(c, cls, 32);
+      if (lstrcmpiW(cls, L"Button") == 0) ++buttons;
+    }
+    Check(buttons == 1 && TextOf(GetDlgItem(question, IDYES)) == "Yes", how + "a single Yes button");
+    if (yes) {
+      Click(GetDlgItem(question, IDYES));
+      Check(panel.WaitForExit(kWaitMs) == 0, "Yes ends the panel");
+      continue;
+    }
+    SaveShot(question, shots, "panel-admin-question");
+    PressEscape(GetDlgItem(question, IDYES));
+    HWND window = WaitForWindow(panel.id(), "TfMain", "", kWaitMs);
+    Check(window != nullptr, "Esc: the panel goes on and shows its window");
+    if (!window) continue;
+    for (int row = 0; row < 5; ++row) {
+      const std::string r = "row " + std::to_string(row) + ": ";
+      Check(!IsEnabled(ControlById(window, ui::RowControlId(row, ui::kPartService))), "Esc: " + r + "service button disabled");
+      for (ui::RowPart part : {ui::kPartAction, ui::kPartAdmin, ui::kPartConfig, ui::kPartLogs}) {
+        Check(IsEnabled(ControlById(window, ui::RowControlId(row, part))), "Esc: " + r + "other buttons enabled");
+      }
+    }
+    SaveShot(window, shots, "panel-no-admin");
+    ClickAsync(ControlById(window, ui::kQuitButton));
+    Check(panel.WaitForExit(kWaitMs) == 0, "Esc: Quit ends the panel afterwards");
+  }
+  SetEnvironmentVariableW(L"OSTREL_CONTROL_TEST_NOT_ADMIN", nullptr);
+  RemoveTree(d.root.substr(0, d.root.size() - 1));
+}
+
 void DemoRun(const std::string& root, const std::string& shots) {
   Distribution d;
   d.root = Wide(root.back() == '\\' ? root : root + "\\");
@@ -1366,6 +1466,8 @@ int main(int argc, char** argv) {
   }
   const std::string shots = argc > 1 ? argv[1] : Utf8(OwnFolder());
   const ULONGLONG t0 = GetTickCount64();
+  NoAdminRun(shots);
+  QuitDuringWaitRun();
   MainRun(shots);
   BadInputRun(shots);
   std::printf("panel window test took %.1f s\n", static_cast<double>(GetTickCount64() - t0) / 1000.0);
