@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "example.h"
 #include "host_ops.h"
 #include "owner_window.h"
 
@@ -44,6 +45,9 @@ struct Options {
   std::string base, plugin, instance, domain = "localhost", hostname = "mail.example.com";
   int major = 4, minor = 1;
   bool configure = false;
+  bool help = false;
+  bool have_init = false;
+  std::string init;
   // Every message file takes the envelope given before it; files before the
   // first envelope option take the first envelope. An envelope option after
   // a message file begins the next envelope: it keeps the sender, the flags
@@ -72,7 +76,18 @@ const char kUsage[] =
     "       [--to ADDR ...] MESSAGE_FILE... [[--flags N] [--from ADDR] [--to ADDR ...]\n"
     "       MESSAGE_FILE...]...\n"
     "       chaffguard-host --configure --base DIR [--plugin PATH] [--instance NAME]\n"
-    "       [--host-version 4.1]\n";
+    "       [--host-version 4.1]\n"
+    "       chaffguard-host --init DIR\n"
+    "       chaffguard-host --help | -h\n"
+    "DIR is the mail server's base folder and must exist: chaffguard.ini, the\n"
+    "databases, QUEUE and the mailboxes MAIL/<user> are in it. A message is tested\n"
+    "only when chaffguard.ini says Enabled=1 and the message's first Received header\n"
+    "names a client address outside LocalIP (127.0.0.1/8); a relative LogFile is\n"
+    "taken from the current folder. --init DIR lays out such a folder, new, with a\n"
+    "message to try and the command that runs it.\n"
+    "Exit codes: 0 done, 2 wrong arguments (a missing base folder, an --init folder\n"
+    "that exists), 3 plug-in not loadable, 4 missing message file, 5 a folder or\n"
+    "file that cannot be written.\n";
 
 std::string SelfDir() {
 #ifdef _WIN32
@@ -118,7 +133,12 @@ std::string Parse(int argc, const char* const* argv, Options* o) {
       return true;
     };
     std::string v;
+    if (a == "--help" || a == "-h") { o->help = true; return std::string(); }
     if (a == "--base") { if (!value(&o->base)) return "--base needs a directory"; }
+    else if (a == "--init") {
+      if (!value(&o->init)) return "--init needs a folder";
+      o->have_init = true;
+    }
     else if (a == "--plugin") { if (!value(&o->plugin)) return "--plugin needs a path"; }
     else if (a == "--configure") { o->configure = true; }
     else if (a == "--instance") { if (!value(&o->instance)) return "--instance needs a name"; }
@@ -151,6 +171,7 @@ std::string Parse(int argc, const char* const* argv, Options* o) {
       o->envelope_used = true;
     }
   }
+  if (o->have_init) return argc == 3 ? std::string() : "--init takes the folder only";
   if (o->base.empty()) return "--base is required";
   if (o->configure) {
     if (o->envelopes.size() > 1 || o->envelopes[0].have_from || !o->envelopes[0].to.empty() ||
@@ -196,6 +217,24 @@ long ProcessId() {
   return static_cast<long>(getpid());
 #endif
 }
+
+// --init DIR: the example folder and the command that runs it.
+int InitExample(const std::string& dir, std::FILE* out, std::FILE* err) {
+  std::string error;
+  const Example made = LayOutExample(dir, &error);
+  if (made != Example::kLaidOut) {
+    std::fprintf(err, "chaffguard-host: %s\n", error.c_str());
+    return made == Example::kExists ? 2 : 5;
+  }
+  std::fprintf(out,
+               "Laid out %s: chaffguard.ini (Enabled=1, the log in that folder), the mailboxes\n"
+               "MAIL/bob, MAIL/spam and MAIL/nospam, and %s, a message from outside.\n"
+               "Try it: chaffguard-host --base %s --from %s --to %s %s\n",
+               dir.c_str(), kExampleMessage, dir.c_str(), kExampleFrom, kExampleTo,
+               Join(dir, kExampleMessage).c_str());
+  std::fflush(out);
+  return 0;
+}
 }  // namespace
 
 int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
@@ -205,7 +244,19 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "chaffguard-host: %s\n%s", problem.c_str(), kUsage);
     return 2;
   }
+  if (o.help) {
+    std::fputs(kUsage, out);
+    std::fflush(out);
+    return 0;
+  }
+  if (o.have_init) return InitExample(o.init, out, err);
   std::error_code ec;
+  // The base folder is the user's: a mistyped one is reported, not created.
+  if (!std::filesystem::is_directory(o.base, ec)) {
+    std::fprintf(err, "chaffguard-host: base folder not found: %s (--init %s lays out an example)\n",
+                 o.base.c_str(), o.base.c_str());
+    return 2;
+  }
   for (const auto& m : o.messages) {
     if (!std::filesystem::is_regular_file(m.file, ec)) {
       std::fprintf(err, "chaffguard-host: message file not found: %s\n", m.file.c_str());
@@ -217,7 +268,7 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   h.domain = o.domain;
   h.hostname = o.hostname;
   h.queue = Join(o.base, "QUEUE");
-  std::filesystem::create_directories(h.queue, ec);
+  std::filesystem::create_directory(h.queue, ec);
   if (!std::filesystem::is_directory(h.queue, ec)) {
     std::fprintf(err, "chaffguard-host: cannot create the queue %s\n", h.queue.c_str());
     return 5;

@@ -20,8 +20,16 @@
 //
 // --configure shows a window of the host's own ("Chaffguard host"), calls
 // CONFIGURE with it as the owner (host value 6) and prints "CONFIGURE\t<result>".
-// Exit codes: 0 done, 2 wrong arguments, 3 plug-in not loadable or lacking an
-// export, 4 missing message file, 5 queue not writable.
+//
+// DIR must be an existing folder: a mistyped one is an error, never created.
+//
+//   chaffguard-host --init DIR      lays out a new example folder (example.h)
+//                                   and prints the command that runs it
+//   chaffguard-host --help | -h     prints the usage on standard output
+//
+// Exit codes: 0 done (also --help), 2 wrong arguments (also a missing base
+// folder, or an --init folder that exists), 3 plug-in not loadable or lacking
+// an export, 4 missing message file, 5 queue or --init folder not writable.
 #pragma once
 
 #include <cstdio>
