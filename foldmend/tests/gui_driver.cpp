@@ -1,15 +1,18 @@
 // Drives foldmend.exe's windows under Wine: the main window and its five
-// task pages (ids, texts, places), the usage dialog, the folder picker, the
-// tasks run from their pages (the log pane against the lines the same
-// operations emit here), a mailbox move of more than 50 MB with its
-// progress dialog, and the error dialog of a mailbox that is not there.
+// task pages (ids, texts, places, tab titles), the usage dialog, the folder
+// picker and the directory pickers, the tasks run from their pages (the log
+// pane against the lines the same operations emit here), Enter in a task
+// field, a mailbox move of more than 50 MB with its progress dialog, and the
+// error dialog of a mailbox that is not there.
 // Prints one line per check and exits with the number of failed checks.
 //
 // Usage: foldmend_gui_driver FOLDMEND.EXE WORK_FOLDER SCREENSHOT_FOLDER
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,6 +26,7 @@
 #include "gui_check.h"
 #include "gui_controls.h"
 #include "gui_dialog_layout.h"
+#include "gui_remote.h"
 #include "gui_screenshot.h"
 #include "gui_window.h"
 #include "tasks.h"
@@ -64,6 +68,54 @@ std::vector<HWND> Pages(HWND container) {
 }
 
 HWND TabsOf(HWND container) { return FindWindowExA(container, nullptr, WC_TABCONTROLA, nullptr); }
+
+// The title of tab `index`, read through a TCITEMA and a text buffer placed
+// in the program's own memory (a pointer into this process means nothing
+// there); "<unreadable>" when the tab control does not answer.
+std::string TabTitle(HWND tabs, int index) {
+  constexpr int kChars = 64;
+  RemoteBlock block(tabs, sizeof(TCITEMA) + kChars);
+  if (!block.ok()) return "<unreadable>";
+  TCITEMA item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = reinterpret_cast<LPSTR>(block.at(sizeof(TCITEMA)));
+  item.cchTextMax = kChars;
+  char title[kChars] = {};
+  if (!block.Write(&item, sizeof item) || !block.Write(title, kChars, sizeof(TCITEMA)) ||
+      !SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(index), block.at()) ||
+      !block.Read(title, kChars, sizeof(TCITEMA)))
+    return "<unreadable>";
+  title[kChars - 1] = '\0';
+  return title;
+}
+
+// A visible dialog of the program other than `except`, whatever its title
+// (the system's folder browser names itself), or nullptr after `ms`.
+HWND AnyOtherDialog(HWND except, DWORD ms) {
+  struct Search {
+    HWND except, found;
+  } s{except, nullptr};
+  return WaitUntil(
+             [&] {
+               EnumWindows(
+                   [](HWND w, LPARAM lp) -> BOOL {
+                     auto* s = reinterpret_cast<Search*>(lp);
+                     DWORD pid = 0;
+                     GetWindowThreadProcessId(w, &pid);
+                     char cls[64] = {};
+                     GetClassNameA(w, cls, sizeof cls);
+                     if (pid != g_pid || w == s->except || !IsWindowVisible(w) || std::string(cls) != "#32770")
+                       return TRUE;
+                     s->found = w;
+                     return FALSE;
+                   },
+                   reinterpret_cast<LPARAM>(&s));
+               return s.found != nullptr;
+             },
+             ms)
+             ? s.found
+             : nullptr;
+}
 
 // Selects a page the way the keyboard does: arrow keys on the tab strip.
 void SelectPage(HWND container, int index) {
@@ -163,12 +215,7 @@ void CheckPages(HWND main, HWND container) {
   HWND tabs = TabsOf(container);
   for (std::size_t i = 0; i < pages.size() && i < specs.size(); ++i) {
     const PageSpec& s = specs[i];
-    char title[64] = {};
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = title;
-    item.cchTextMax = sizeof title;
-    (void)item;  // another process's tab items cannot be read by pointer: titles are seen on the screenshots
+    CheckText(TabTitle(tabs, static_cast<int>(i)), s.title, "tab " + std::to_string(i + 1) + " title");
     SelectPage(container, static_cast<int>(i));
     Check(IsWindowVisible(pages[i]), std::string("page ") + s.title + " shown when its tab is selected");
     for (const auto& [id, text] : s.texts)
@@ -213,16 +260,16 @@ void CheckTasks(HWND main, HWND container, const std::string& work) {
 
   std::string dir = work + "\\tasks";
   fs::create_directories(dir);
-  Folder good = WriteFolder(dir, "GOOD", {{SimpleMessage("a")}, {SimpleMessage("b"), foldmend::kFlagDeleted}});
-  Folder dups = WriteFolder(dir, "DUPS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kDuplicateIds);
-  Folder nul = WriteFolder(dir, "ZEROS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
+  foldmend_test::Folder good = WriteFolder(dir, "GOOD", {{SimpleMessage("a")}, {SimpleMessage("b"), foldmend::kFlagDeleted}});
+  foldmend_test::Folder dups = WriteFolder(dir, "DUPS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kDuplicateIds);
+  foldmend_test::Folder nul = WriteFolder(dir, "ZEROS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
   std::string pattern = dir + "\\*.VTM";
   std::string want = Recorded([&](foldmend::Context& c) { foldmend::check_matching(c, pattern); });
   CheckText(RunTask(main, pages[1], 152, pattern), sep + want, "Check page: the check's lines after a separator");
 
   // The changing tasks run on a copy; the same operation then runs here on
   // the original and both must have emitted the same lines.
-  auto same_as_here = [&](int page, int button, const Folder& f, const char* what,
+  auto same_as_here = [&](int page, int button, const foldmend_test::Folder& f, const char* what,
                           const std::function<void(foldmend::Context&, const std::string&)>& here) {
     std::string saved_m = ReadAll(f.master), saved_i = ReadAll(f.index);
     SelectPage(container, page);
@@ -293,6 +340,152 @@ void CheckPicker(HWND main, HWND container) {
   }
   Settle(main);
   CheckText(TextOf(GetDlgItem(pages[1], 101)), "C:\\KEEP.VTM", "a cancelled picker leaves the field");
+}
+
+// The text of the selected item of a tree view of the program, read
+// through a TVITEMA and a buffer in the program's memory ("" when none).
+std::string TreeSelection(HWND tree) {
+  constexpr int kChars = MAX_PATH;
+  auto selected = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  RemoteBlock block(tree, sizeof(TVITEMA) + kChars);
+  if (!selected || !block.ok()) return "";
+  TVITEMA item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = selected;
+  item.pszText = reinterpret_cast<LPSTR>(block.at(sizeof(TVITEMA)));
+  item.cchTextMax = kChars;
+  char text[kChars] = {};
+  if (!block.Write(&item, sizeof item) || !block.Write(text, kChars, sizeof(TVITEMA)) ||
+      !SendMessageA(tree, TVM_GETITEMA, 0, block.at()) || !block.Read(text, kChars, sizeof(TVITEMA)))
+    return "";
+  text[kChars - 1] = '\0';
+  return text;
+}
+
+// The directory pickers: button 204 of the Move page for field 102, and 203
+// (on no page; the page procedure answers it) for field 101. A folder is
+// chosen in the system's browser, which then closes with OK. The folders lie
+// in the Windows temporary folder: the browser finds a path only while the
+// folders along it keep the times it saw (the build tree changes all along).
+void CheckDirectoryPickers(HWND main, HWND container) {
+  std::vector<HWND> pages = Pages(container);
+  SelectPage(container, 0);
+  char temp[MAX_PATH] = {};
+  GetTempPathA(sizeof temp, temp);
+  const std::string base = std::string(temp) + "foldmend-browse-" + std::to_string(GetCurrentProcessId());
+  struct Case {
+    int button, field;
+    std::string leaf;
+  } cases[] = {{204, 102, "picked 204"}, {203, 101, "picked-203"}};
+  for (const Case& k : cases) fs::create_directories(base + "\\" + k.leaf);
+  for (const Case& k : cases) {
+    const std::string what = "directory picker " + std::to_string(k.button);
+    const std::string folder = base + "\\" + k.leaf;
+    SetText(GetDlgItem(pages[0], k.field), "before");
+    PostMessageA(pages[0], WM_COMMAND, MAKEWPARAM(k.button, BN_CLICKED), 0);
+    HWND browser = AnyOtherDialog(main, kWaitMs);
+    Check(browser != nullptr, what + " opens the folder browser");
+    if (!browser) continue;
+    Settle(browser);
+    // The browser's answer does not come back through its dialog procedure,
+    // and it may still be filling its tree: asked again until its tree
+    // shows the folder selected.
+    HWND tree = FindWindowExA(browser, nullptr, WC_TREEVIEWA, nullptr);
+    RemoteBlock path(browser, MAX_PATH);
+    bool selected = tree && path.ok() && path.Write(folder.c_str(), folder.size() + 1) &&
+                    WaitUntil(
+                        [&] {
+                          SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, path.at());
+                          return TreeSelection(tree) == k.leaf;
+                        },
+                        kWaitMs / 4);
+    Check(selected, what + ": the folder selected in the browser (" + TreeSelection(tree) + ")");
+    Settle(browser);
+    Sleep(300);  // painted before the picture is taken
+    if (k.button == 204) Shot(browser, "browse");
+    PostMessageA(browser, WM_COMMAND, IDOK, 0);
+    Check(WaitUntil([&] { return !IsWindow(browser); }, kWaitMs), what + ": OK closes the browser");
+    Settle(main);
+    CheckText(TextOf(GetDlgItem(pages[0], k.field)), folder, what + ": the chosen folder in field " +
+                                                                   std::to_string(k.field));
+  }
+  // Cancelled: the field keeps its text.
+  SetText(GetDlgItem(pages[0], 102), "kept");
+  PostClick(pages[0], 204);
+  if (HWND browser = AnyOtherDialog(main, kWaitMs)) {
+    Settle(browser);
+    PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
+    WaitUntil([&] { return !IsWindow(browser); }, kWaitMs);
+  }
+  Settle(main);
+  CheckText(TextOf(GetDlgItem(pages[0], 102)), "kept", "a cancelled folder browser leaves field 102");
+  SetText(GetDlgItem(pages[0], 101), "");
+  SetText(GetDlgItem(pages[0], 102), "");
+  std::error_code ec;
+  fs::remove_all(base, ec);
+}
+
+// Presses Enter in `w` as the keyboard does (the program's dialog manager
+// sees the key in its message loop).
+void PressEnter(HWND w) {
+  PostMessageA(w, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  PostMessageA(w, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC01C0001u));
+}
+
+void FocusByClick(HWND main, HWND w) {
+  PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  Settle(main);
+}
+
+// Enter in a task page's field runs the page's task, as its button would,
+// and never closes the program; Enter in the log pane does nothing.
+void CheckEnter(HWND main, HWND container) {
+  std::vector<HWND> pages = Pages(container);
+  SelectPage(container, 1);
+  HWND field = GetDlgItem(pages[1], 101);
+  SetText(field, "");
+  FocusByClick(main, field);
+  std::string before = LogText(main);
+  PressEnter(field);
+  // The key is posted: wait for the check's line (or the window's end).
+  WaitUntil([&] { return !IsWindow(main) || LogText(main).size() > before.size(); }, kWaitMs);
+  Settle(main);
+  Sleep(300);
+  Check(IsWindow(main) && IsWindowVisible(main), "Enter in the Check page's field leaves the window open");
+  if (!IsWindow(main)) return;
+  std::string after = LogText(main);
+  Check(after.size() > before.size() &&
+            after.substr(before.size()) == foldmend::kSeparator + std::string("#041 No matching folder files found.\r\n"),
+        "Enter in the Check page's field runs the check");
+  Check(WaitUntil([&] { return FocusOf(main) == field; }, kWaitMs / 4), "after Enter the focus is on the Check page's field");
+
+  // The Move page: Enter runs Move now..., which asks for both fields.
+  SelectPage(container, 0);
+  SetText(GetDlgItem(pages[0], 101), "");
+  HWND move_field = GetDlgItem(pages[0], 102);
+  SetText(move_field, "");
+  FocusByClick(main, move_field);
+  PressEnter(move_field);
+  HWND box = FindOtherDialog(g_pid, kCaption, main, kWaitMs);
+  Check(box != nullptr, "Enter in a Move page field runs Move now... (its box for empty fields)");
+  if (box) {
+    std::vector<std::string> texts = StaticTexts(box);
+    Check(std::find(texts.begin(), texts.end(), "Must enter values in both fields.") != texts.end(),
+          "the Move page's box asks for both fields");
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    WaitUntil([&] { return !IsWindow(box); }, kWaitMs);
+  }
+  Settle(main);
+
+  HWND log = GetDlgItem(main, 102);
+  FocusByClick(main, log);
+  before = LogText(main);
+  PressEnter(log);
+  Settle(main);
+  Sleep(300);
+  Check(IsWindow(main) && IsWindowVisible(main) && LogText(main) == before,
+        "Enter in the log pane neither closes the window nor runs a task");
 }
 
 void CheckMove(HWND main, HWND container, const std::string& work) {
@@ -425,7 +618,9 @@ int main(int argc, char** argv) {
     CheckTasks(main, container, work);
     CheckUsage(main);
     CheckPicker(main, container);
+    CheckDirectoryPickers(main, container);
     CheckMove(main, container, work);
+    CheckEnter(main, container);
     Shot(main, "main-after");
     PostClick(main, 2);
     CheckEq(program.WaitForExit(kWaitMs), 0L, "Exit ends the program with 0");

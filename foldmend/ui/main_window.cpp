@@ -127,7 +127,38 @@ void move_now(HWND page) {
   SetFocus(page);
 }
 
-INT_PTR CALLBACK main_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+// The page of the container that is shown, or nullptr.
+HWND current_page(HWND main) {
+  for (HWND page : container_pages(GetDlgItem(main, IDC_PAGES)))
+    if (IsWindowVisible(page)) return page;
+  return nullptr;
+}
+
+// Enter in a task page. MAIN has no default button, so the dialog manager
+// sends it IDOK for Enter in an edit field, or the id of a focused push
+// button. Neither closes the window: a page's own visible button is passed
+// to its page, anything else with the focus in the shown page presses that
+// page's task button (Move now..., Check now..., ...). Enter elsewhere (the
+// log pane, the tab strip) does nothing.
+void enter_pressed(HWND main, WPARAM wparam, LPARAM lparam) {
+  HWND page = current_page(main);
+  if (!page) return;
+  HWND control = reinterpret_cast<HWND>(lparam);
+  if (control && GetParent(control) == page && IsWindowVisible(control)) {
+    SendMessageA(page, WM_COMMAND, wparam, lparam);
+    return;
+  }
+  HWND focus = GetFocus();
+  if (!focus || !IsChild(page, focus)) return;
+  for (int id : {IDC_MOVE_NOW, IDC_CHECK_NOW, IDC_REPAIR_NOW, IDC_COMPACT_NOW, IDC_FIX_NOW}) {
+    if (HWND task = GetDlgItem(page, id)) {
+      SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(task));
+      return;
+    }
+  }
+}
+
+INT_PTR CALLBACK main_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG: {
       g_app.main = dialog;
@@ -152,9 +183,11 @@ INT_PTR CALLBACK main_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
           show_usage(dialog);
           SetFocus(GetDlgItem(dialog, IDC_PAGES));
           return TRUE;
-        case IDOK:
         case IDCANCEL:
           EndDialog(dialog, LOWORD(wparam));
+          return TRUE;
+        default:
+          if (HIWORD(wparam) == BN_CLICKED) enter_pressed(dialog, wparam, lparam);
           return TRUE;
       }
       break;
@@ -178,7 +211,11 @@ void init_windows(HINSTANCE instance) {
 void run_main_window(Context& ctx, const std::function<const char*(const char*)>& getenv_fn) {
   g_app.ctx = &ctx;
   g_app.getenv_fn = getenv_fn;
+  // The folder browser of the directory pickers needs COM, single-threaded,
+  // on this (the windows') thread.
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   DialogBoxParamA(g_app.instance, "MAIN", nullptr, main_proc, 0);
+  if (SUCCEEDED(com)) CoUninitialize();
   g_app.ctx = nullptr;
 }
 
