@@ -73,17 +73,29 @@ void LearnFromVerdict(const mime::TmwQuickAndDirtyHashStrings& list, bool spam, 
 WriteGroup::WriteGroup(TSQLiteDatabase& db) : db_(db) { db_.BeginTransaction("", "IMMEDIATE"); }
 
 WriteGroup::~WriteGroup() {
-  if (!open_) return;
   try {
-    db_.Commit();
+    Commit();
   } catch (...) {
   }
 }
 
 void WriteGroup::Commit() {
   if (!open_) return;
+  try {
+    db_.Commit();
+  } catch (...) {
+    Rollback();
+    throw;
+  }
   open_ = false;
-  db_.Commit();
+}
+
+void WriteGroup::Rollback() noexcept {
+  open_ = false;
+  try {
+    if (db_.InTransaction()) db_.ExecSQL("ROLLBACK");
+  } catch (...) {
+  }
 }
 
 }  // namespace chaffguard

@@ -18,8 +18,11 @@
 //       "BEGIN IMMEDIATE" ... "COMMIT" on a connection: holds the write lock
 //       from the look-up of a token list to its write, so no other process
 //       changes the counts in between; groups the list moves of a correction
-//       request into one commit. Commit() ends it; leaving the scope by an
-//       exception commits what was done (errors swallowed there).
+//       request into one commit. Commit() ends it; a COMMIT that fails (busy
+//       past the timeout, disk full, I/O error) is rolled back and rethrown,
+//       so the connection is never left inside the transaction. Leaving the
+//       scope by an exception commits what was done (errors swallowed there,
+//       a failed COMMIT rolled back).
 //
 // Database errors propagate as ESQLiteException.
 #pragma once
@@ -49,6 +52,7 @@ class WriteGroup {
   void Commit();
 
  private:
+  void Rollback() noexcept;
   TSQLiteDatabase& db_;
   bool open_ = true;
 };

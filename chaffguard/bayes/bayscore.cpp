@@ -2,8 +2,10 @@
 #include "bayscore.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "bayes4.h"
 
@@ -53,7 +55,15 @@ void LookupTokens(mime::TmwQuickAndDirtyHashStrings& list, TSQLiteDatabase& db, 
 std::string FormatFixed(long double value, int digits) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", digits, static_cast<double>(value));
-  return buf;
+  std::string text = buf;
+  // The C run-time is shared with the host, whose locale may set another
+  // decimal separator: it is put back to "." (the digits stay as printed).
+  const char* point = std::localeconv()->decimal_point;
+  if (point && *point && std::strcmp(point, ".") != 0) {
+    const size_t at = text.find(point);
+    if (at != std::string::npos) text.replace(at, std::strlen(point), ".");
+  }
+  return text;
 }
 
 long double Classify(mime::TmwQuickAndDirtyHashStrings& list, int max_tokens,

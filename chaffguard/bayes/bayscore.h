@@ -34,7 +34,8 @@ void LookupTokens(mime::TmwQuickAndDirtyHashStrings& list, TSQLiteDatabase& db, 
 long double Classify(mime::TmwQuickAndDirtyHashStrings& list, int max_tokens,
                      std::vector<std::string>* debug);
 bool IsSpamScore(long double score, const Settings& s);
-// "%.<digits>f" of a value.
+// "%.<digits>f" of a value, with "." as the decimal separator whatever the C
+// locale (which the plug-in shares with its host).
 std::string FormatFixed(long double value, int digits);
 
 }  // namespace chaffguard

@@ -2,6 +2,6 @@
 
 namespace chaffguard {
 
-bool ShowConfigDialog(const std::string&, swconfig::ConfigForm&) { return false; }
+bool ShowConfigDialog(const std::string&, swconfig::ConfigForm&, const SaveFn&) { return false; }
 
 }  // namespace chaffguard

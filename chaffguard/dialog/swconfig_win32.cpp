@@ -73,6 +73,7 @@ const SpinField kSpinFields[] = {
 
 struct DialogState {
   ConfigForm* form = nullptr;
+  SaveFn save;  // OK's writing: "" or what failed
   std::array<HWND, kPageNames.size()> pages{};
   bool filling = false;
 };
@@ -226,10 +227,16 @@ void ShowPage(DialogState& st, int index) {
 bool Command(HWND frame, int id, int code) {
   DialogState& st = *StateOf(frame);
   switch (id) {
-    case IDOK:
+    case IDOK: {
       TakeBack(st);
+      const std::string failed = st.save ? st.save(*st.form) : std::string();
+      if (!failed.empty()) {  // nothing lost: the dialog stays open
+        MessageBoxA(frame, failed.c_str(), kSaveFailedTitle, MB_OK | MB_ICONERROR);
+        return true;
+      }
       EndDialog(frame, IDOK);
       return true;
+    }
     case IDCANCEL:
       EndDialog(frame, IDCANCEL);
       return true;
@@ -340,11 +347,12 @@ HWND OwnerWindow(const std::string& text) {
 
 }  // namespace
 
-bool ShowConfigDialog(const std::string& owner_window, ConfigForm& form) {
+bool ShowConfigDialog(const std::string& owner_window, ConfigForm& form, const SaveFn& save) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   DialogState st;
   st.form = &form;
+  st.save = save;
   const INT_PTR result =
       DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_SWCONFIG), OwnerWindow(owner_window),
                       FrameProc, reinterpret_cast<LPARAM>(&st));

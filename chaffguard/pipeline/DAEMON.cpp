@@ -126,6 +126,15 @@ short Process(DaemonContext& ctx, uint64_t start) {
     if (ctx.local_sender || ctx.correction_by_password) {
       if (ctx.correction_by_password) ctx.Log('P', "Correction enabled by password");
       const std::string path = StoreCorrectionRequest(ctx.correction_dir, ctx.lines.lines);
+      if (path.empty()) {
+        // Not taken over: the server delivers the message into the
+        // correction mailbox as it would without the plug-in, where it
+        // waits for the administrator instead of being dropped as handled.
+        const std::string msg = "Correction request cannot be saved in " + ctx.correction_dir;
+        ctx.Log('!', msg);
+        host.HostLog(hostif::kLogNotice, g_version + " - ERROR: " + msg);
+        return 0;
+      }
       ctx.Log('_', "Correction request saved as: " + path);
     } else {
       const std::string msg = "Correction from non-local sender!";

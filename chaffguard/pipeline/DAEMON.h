@@ -4,6 +4,10 @@
 //
 //   RunDaemon(job, block, param)   processes one job; 1 when it was addressed to
 //       a correction mailbox (request saved or refused), else 0. Never throws.
+//       A correction request that cannot be saved (every attempt failed) is an
+//       error line and a host-log entry and answers 0: the server then
+//       delivers the message to the correction mailbox like any other
+//       instead of dropping it as handled, so the correction is not lost.
 //   RunStartup(block), RunConfigure(block, param)   always 1. Never throw.
 //   VersionText()      "Chaffguard " + file version once STARTUP ran, before
 //                      that "Chaffguard x.x.x"

@@ -18,11 +18,19 @@
 //       kFailed (a partly written file may be left behind)
 //   MoveFileReplacing(from, to)  renames `from` to `to` in one step, replacing
 //       an existing `to`; false on failure
+//   RemoveFile(path)  deletes the file; true when it is gone afterwards (also
+//       when it did not exist), false when it is still there
+//
+// Each operation passes the test seam of file_faults.h, which can fail the
+// nth write, read, rename, delete or close.
+//
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "file_faults.h"
 
 namespace chaffguard {
 
@@ -36,5 +44,6 @@ enum class NewFile { kWritten, kExists, kFailed };
 NewFile WriteNewFile(const std::string& path, std::string_view data);
 
 bool MoveFileReplacing(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
 
 }  // namespace chaffguard

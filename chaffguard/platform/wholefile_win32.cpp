@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "path_utf8.h"
 #include "wholefile.h"
 
 namespace chaffguard {
@@ -13,7 +14,7 @@ constexpr size_t kChunk = 16384;  // on the stack
 constexpr DWORD kAppendLockOffsetHigh = 0x7FFFFFFF;
 
 // Writes all of `data`; false on an error.
-bool WriteAll(HANDLE h, std::string_view data) {
+bool WriteBytes(HANDLE h, std::string_view data) {
   size_t done = 0;
   while (done < data.size()) {
     DWORD put = 0;
@@ -23,6 +24,19 @@ bool WriteAll(HANDLE h, std::string_view data) {
   }
   return true;
 }
+// Writes all of `data`; false on an error (a failing write of the test seam
+// puts half of the bytes in the file).
+bool WriteAll(HANDLE h, std::string_view data) {
+  if (!FileOpFails(FileOp::kWrite)) return WriteBytes(h, data);
+  (void)WriteBytes(h, data.substr(0, data.size() / 2));
+  return false;
+}
+
+// Closes `h`; false when the close (or the test seam) reports a failure.
+bool Close(HANDLE h) {
+  const bool fails = FileOpFails(FileOp::kClose);
+  return CloseHandle(h) && !fails;
+}
 }  // namespace
 
 FileRead ReadWholeFile(const std::string& path, std::string& out, size_t limit) {
@@ -30,6 +44,10 @@ FileRead ReadWholeFile(const std::string& path, std::string& out, size_t limit) 
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FileRead::kCannotOpen;
+  if (FileOpFails(FileOp::kRead)) {
+    CloseHandle(h);
+    return FileRead::kFailed;
+  }
   FileRead result = FileRead::kOk;
   char buf[kChunk];
   while (out.size() < limit) {
@@ -51,7 +69,7 @@ bool OverwriteFile(const std::string& path, std::string_view data) {
   if (h == INVALID_HANDLE_VALUE) return false;
   bool ok = WriteAll(h, data);
   ok = ok && SetEndOfFile(h);
-  return CloseHandle(h) && ok;
+  return Close(h) && ok;
 }
 
 bool AppendToFile(const std::string& path, std::string_view data) {
@@ -70,9 +88,13 @@ bool AppendToFile(const std::string& path, std::string_view data) {
   // Where the file system has no locks the line is still written.
   const bool locked = LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
   DWORD put = 0;
-  bool ok = WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &put, nullptr) && put == data.size();
+  std::string_view bytes = data;
+  const bool fails = FileOpFails(FileOp::kWrite);
+  if (fails) bytes = data.substr(0, data.size() / 2);
+  bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) && put == bytes.size() &&
+            !fails;
   if (locked) UnlockFileEx(h, 0, 1, 0, &at);  // closing the handle releases it as well
-  return CloseHandle(h) && ok;
+  return Close(h) && ok;
 }
 
 NewFile WriteNewFile(const std::string& path, std::string_view data) {
@@ -82,10 +104,32 @@ NewFile WriteNewFile(const std::string& path, std::string_view data) {
     return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? NewFile::kExists : NewFile::kFailed;
   }
   const bool ok = WriteAll(h, data);
-  return CloseHandle(h) && ok ? NewFile::kWritten : NewFile::kFailed;
+  return Close(h) && ok ? NewFile::kWritten : NewFile::kFailed;
+}
+
+std::string PathToUtf8(const std::string& path) {
+  if (path.empty()) return path;
+  const int n = static_cast<int>(path.size());
+  const int wide_len = MultiByteToWideChar(CP_ACP, 0, path.data(), n, nullptr, 0);
+  if (wide_len <= 0) return path;
+  std::wstring wide(static_cast<size_t>(wide_len), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.data(), n, wide.data(), wide_len);
+  const int len = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, nullptr, 0, nullptr, nullptr);
+  if (len <= 0) return path;
+  std::string out(static_cast<size_t>(len), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, out.data(), len, nullptr, nullptr);
+  return out;
+}
+
+bool RemoveFile(const std::string& path) {
+  if (!FileOpFails(FileOp::kDelete) && DeleteFileA(path.c_str())) return true;
+  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD err = GetLastError();
+  return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
 }
 
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
+  if (FileOpFails(FileOp::kRename)) return false;
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 

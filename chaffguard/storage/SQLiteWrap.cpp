@@ -4,6 +4,7 @@
 
 #include "SQLiteVfs.h"
 #include "cgtext.h"
+#include "path_utf8.h"
 
 namespace chaffguard {
 
@@ -76,7 +77,8 @@ struct StatementLease {
 TSQLiteDatabase::TSQLiteDatabase(const std::string& file_name) {
   // Each connection serves one thread at a time, so SQLite's lock around
   // every call on it is left out.
-  int rc = sqlite3_open_v2(file_name.c_str(), &db_,
+  // SQLite reads file names as UTF-8; the plug-in's paths are 8-bit.
+  int rc = sqlite3_open_v2(PathToUtf8(file_name).c_str(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            JournalVfsName());
   if (rc != SQLITE_OK) {

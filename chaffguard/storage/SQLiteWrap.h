@@ -1,7 +1,8 @@
 // SQLiteWrap: a thin layer over the SQLite library.
 //
 //   TSQLiteDatabase   one connection plus a list of pending named parameters
-//     open (constructor) throws ESQLiteException
+//     open (constructor) takes the 8-bit file name (converted to UTF-8 for
+//       SQLite, see path_utf8.h) and throws ESQLiteException
 //       "Failed to open database \"<file>\" : <SQLite's message>"
 //     ExecSQL           prepare, bind the pending parameters that occur in the
 //                       statement, clear the list, step once; must report done

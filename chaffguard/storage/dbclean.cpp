@@ -8,12 +8,13 @@ namespace chaffguard {
 bool CleanDatabasesIfDue(const Settings& s, TSQLiteDatabase& words, TSQLiteDatabase& list,
                          const LogFn& log) {
   const LocalDateTime now = Now();
-  FlagsFile flags(s.bayDataDir);
-  if (now < flags.Read("nextclean").value_or(now)) return false;
+  // A look without the lock first: nearly every call ends here.
+  if (now < FlagsFile(s.bayDataDir).Read("nextclean").value_or(now)) return false;
   LocalDateTime next = AddDays(now, 1);
   next.hour = (s.CleanTime >= 1 && s.CleanTime <= 23) ? s.CleanTime : 20;
   next.minute = next.second = next.ms = 0;
-  flags.Write("nextclean", next);
+  // Of several hosts one cleans per due time.
+  if (!ClaimSchedule(s.bayDataDir, "nextclean", now, next)) return false;
 
   log('X', "Start cleaning...");
   log('X', "Words neutral records: " + std::to_string(CleanNeutral(words, now, s.bayOldDays)));

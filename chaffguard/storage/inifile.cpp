@@ -1,5 +1,7 @@
 #include "inifile.h"
 
+#include <stdexcept>
+
 #include "cgtext.h"
 #include "mystrlist.h"
 #include "wholefile.h"
@@ -29,14 +31,24 @@ bool KeyOf(std::string_view line, std::string_view* key, std::string_view* value
 
 void TIniFile::Load(const std::string& path) {
   lines_.clear();
+  incomplete_.clear();
   std::string data;
-  if (ReadWholeFile(path, data, kMaxFileBytes) == FileRead::kCannotOpen) return;
+  // One byte past the limit tells a file that is too long from one that fits.
+  const FileRead read = ReadWholeFile(path, data, kMaxFileBytes + 1);
+  if (read == FileRead::kCannotOpen) return;
+  if (read == FileRead::kFailed || data.size() > kMaxFileBytes) {
+    incomplete_ = path;
+    if (data.size() > kMaxFileBytes) data.resize(kMaxFileBytes);
+  }
   TMyStringList list;
   list.SetText(data);
   lines_ = std::move(list.lines);
 }
 
 void TIniFile::Save(const std::string& path) const {
+  if (!incomplete_.empty())
+    throw std::runtime_error("Cannot write file \"" + path + "\": \"" + incomplete_ +
+                             "\" could not be read completely");
   TMyStringList list;
   list.lines = lines_;
   list.SaveToFile(path);

@@ -10,7 +10,10 @@
 //                   key at the end of its section (the section is appended at
 //                   the end of the file when missing); booleans as 1 or 0
 //   DeleteKey, Save(path)  Save writes every line followed by CR LF and throws
-//                   std::runtime_error when the file cannot be written
+//                   std::runtime_error when the file cannot be written, and
+//                   (writing nothing) when the loaded file could not be read
+//                   completely (a read error, or longer than kMaxFileBytes):
+//                   its cut text is never written back
 #pragma once
 
 #include <string>
@@ -44,6 +47,7 @@ class TIniFile {
   // section's last line (or -1 when the section is missing).
   long Find(std::string_view section, std::string_view key, long* section_end) const;
   std::vector<std::string> lines_;
+  std::string incomplete_;  // the file loaded when it was not read completely
 };
 
 }  // namespace chaffguard

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "bayes4.h"
+#include "bayscore.h"
 #include "cgtext.h"
 #include "clock.h"
 #include "filelock.h"
@@ -41,14 +42,11 @@ Counters ReadCounters(const TIniFile& ini) {
   return k;
 }
 
-std::string Pct(double v, const char* fmt) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, v * 100.0);
-  return std::string(buf) + "%";
-}
+// value * 100 with `digits` decimals, "." as separator, and "%".
+std::string Pct(double v, int digits) { return FormatFixed(v * 100.0, digits) + "%"; }
 
 void UpdateFile(const std::string& path, const std::string& version,
-                std::initializer_list<StatEvent> events) {
+                const std::vector<StatEvent>& events) {
   TIniFile ini;
   ini.Load(path);
   Counters k = ReadCounters(ini);
@@ -65,19 +63,19 @@ void UpdateFile(const std::string& path, const std::string& version,
   ini.WriteInteger(kSection, "blockedSPAM", k.blocked());
   if (k.virus() > 0) {
     ini.WriteInteger(kSection, "virus", k.virus());
-    ini.WriteString(kSection, "viruspercent", Pct(static_cast<double>(k.virus()) / a, "%.2f"));
+    ini.WriteString(kSection, "viruspercent", Pct(static_cast<double>(k.virus()) / a, 2));
     ini.WriteString(kSection, "unwantedpercent",
-                    Pct(static_cast<double>(k.spam() + k.virus()) / a, "%.2f"));
+                    Pct(static_cast<double>(k.spam() + k.virus()) / a, 2));
   }
   if (k.blocked() > 0 && k.spam() > 0)
     ini.WriteString(kSection, "blockedpercent",
-                    Pct(static_cast<double>(k.blocked()) / static_cast<double>(k.spam()), "%.2f"));
-  ini.WriteString(kSection, "whitelistpercent", Pct(static_cast<double>(k.white()) / a, "%.2f"));
-  ini.WriteString(kSection, "spampercent", Pct(static_cast<double>(k.spam()) / a, "%.2f"));
+                    Pct(static_cast<double>(k.blocked()) / static_cast<double>(k.spam()), 2));
+  ini.WriteString(kSection, "whitelistpercent", Pct(static_cast<double>(k.white()) / a, 2));
+  ini.WriteString(kSection, "spampercent", Pct(static_cast<double>(k.spam()) / a, 2));
   ini.WriteInteger(kSection, "missedSPAM", k.missed());
   ini.WriteInteger(kSection, "falsePositive", k.fp());
-  ini.WriteString(kSection, "missedRate", Pct(static_cast<double>(k.missed()) / a, "%.4f"));
-  ini.WriteString(kSection, "falsePositiveRate", Pct(static_cast<double>(k.fp()) / a, "%.4f"));
+  ini.WriteString(kSection, "missedRate", Pct(static_cast<double>(k.missed()) / a, 4));
+  ini.WriteString(kSection, "falsePositiveRate", Pct(static_cast<double>(k.fp()) / a, 4));
   if (DbSizes().words != 0) ini.WriteInteger(kSection, "WordSize", DbSizes().words);
   if (DbSizes().white != 0) ini.WriteInteger(kSection, "WhiteSize", DbSizes().white);
   ini.Save(path);
@@ -94,9 +92,29 @@ void CountEvent(const std::string& data_dir, const std::string& version, StatEve
   CountEvents(data_dir, version, {event});
 }
 
+namespace {
+std::string LockPath(const std::string& data_dir) { return JoinPath(data_dir, kStatAllFile); }
+
+// When `key` is due at `now`: sets it to `next`, answers true. The caller
+// holds the statistics lock.
+bool TakeIfDue(const FlagsFile& flags, const char* key, const LocalDateTime& now,
+               const LocalDateTime& next) {
+  if (now < flags.Read(key).value_or(now)) return false;
+  flags.Write(key, next);
+  return true;
+}
+
+// The period's counters go: deleted, else emptied (the next event starts the
+// new period then as well).
+void StartNewPeriod(const std::string& period) {
+  if (RemoveFile(period) || OverwriteFile(period, "")) return;
+  throw std::runtime_error("Cannot delete file \"" + period + "\"");
+}
+}  // namespace
+
 void CountEvents(const std::string& data_dir, const std::string& version,
-                 std::initializer_list<StatEvent> events) {
-  FileLock lock(JoinPath(data_dir, kStatAllFile), kBusyTimeoutMs);
+                 const std::vector<StatEvent>& events) {
+  FileLock lock(LockPath(data_dir), kBusyTimeoutMs);
   UpdateFile(JoinPath(data_dir, kStatAllFile), version, events);
   UpdateFile(JoinPath(data_dir, kStatPeriodFile), version, events);
 }
@@ -106,25 +124,26 @@ bool PeriodCheck(const std::string& data_dir, const std::string& version, int st
   (void)version;
   const LocalDateTime now = Now();
   FlagsFile flags(data_dir);
-  const LocalDateTime due = flags.Read("nextstat").value_or(now);
-  if (now < due) return false;
+  // A look without the lock first: nearly every call ends here.
+  if (now < flags.Read("nextstat").value_or(now)) return false;
+  DbSizeCounts sizes;  // counted before the statistics lock (see stats.h)
+  {
+    auto words = OpenWordsDb(data_dir, forced_writes);
+    sizes.words = CountWords(*words);
+    auto list = OpenListDb(data_dir, forced_writes);
+    sizes.white = CountList(*list);
+  }
+  // Held from the schedule to the new period, so that one host writes the
+  // period's row and no event of this period is counted after it.
+  FileLock lock(LockPath(data_dir), kBusyTimeoutMs);
   LocalDateTime next = now;
   next.minute = next.second = next.ms = 0;
-  flags.Write("nextstat", AddHours(next, stat_rate));
-
-  // Held until the period file is gone, so that no event of this period
-  // is counted into the file after its row was written.
-  FileLock lock(JoinPath(data_dir, kStatAllFile), kBusyTimeoutMs);
+  if (!TakeIfDue(flags, "nextstat", now, AddHours(next, stat_rate))) return false;
+  DbSizes() = sizes;
   const std::string period = JoinPath(data_dir, kStatPeriodFile);
   TIniFile ini;
   ini.Load(period);
   Counters k = ReadCounters(ini);
-  {
-    auto words = OpenWordsDb(data_dir, forced_writes);
-    DbSizes().words = CountWords(*words);
-    auto list = OpenListDb(data_dir, forced_writes);
-    DbSizes().white = CountList(*list);
-  }
   const std::string csv = JoinPath(data_dir, kStatCsvFile);
   std::error_code ec;
   const bool is_new = !std::filesystem::exists(csv, ec);
@@ -139,11 +158,18 @@ bool PeriodCheck(const std::string& data_dir, const std::string& version, int st
   for (int64_t v : vals) text += ";" + std::to_string(v);
   text += "\r\n";
   if (!AppendToFile(csv, text)) throw std::runtime_error("Cannot write file \"" + csv + "\"");
-  std::filesystem::remove(period, ec);
+  StartNewPeriod(period);
   return true;
 }
 
+bool ClaimSchedule(const std::string& data_dir, const char* key, const LocalDateTime& now,
+                   const LocalDateTime& next) {
+  FileLock lock(LockPath(data_dir), kBusyTimeoutMs);
+  return TakeIfDue(FlagsFile(data_dir), key, now, next);
+}
+
 void CountSpamForRecipient(const std::string& data_dir, const std::string& address) {
+  FileLock lock(LockPath(data_dir), kBusyTimeoutMs);
   const std::string path = JoinPath(data_dir, kSpamTrackFile);
   TMyStringList list;
   std::error_code ec;

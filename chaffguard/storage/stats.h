@@ -9,17 +9,31 @@
 //                     flags file is due: schedules the next one, appends the
 //                     period's CSV row (header first for a new file) with the
 //                     row counts of both databases, deletes "spamstt2.txt"
+//                     (a period file that cannot be deleted is emptied, so its
+//                     counts never reach a second row)
+//   ClaimSchedule(dir, key, now, next)  for the flags file's `nextclean`: when
+//                     the key is due at `now`, sets it to `next` and answers
+//                     true; of several hosts exactly one gets true per due time
 //   CountSpamForRecipient(dir, address)
 //   DbSizes()         the last known row counts (WordSize, WhiteSize), kept
 //                     between calls; 0 means unknown
 //
-// Percentages are value*100 with "%.2f" (rates "%.4f") and "%". File errors throw
+// Locking between hosts: every read-change-write of the statistics files,
+// spamtrck.txt and the flags file happens under one lock, the statistics
+// lock (a FileLock on "spamstat.txt"). It is the last lock ever taken: a
+// holder of a database lock may wait for it, but no holder of it waits for a
+// database (the period check counts the rows before it takes the lock).
+//
+// Percentages are value*100 with "%.2f" (rates "%.4f") and "%", with "." as
+// the decimal separator whatever the C locale. File errors throw
 // std::runtime_error; database errors ESQLiteException.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "clock.h"
 
 namespace chaffguard {
 
@@ -46,10 +60,12 @@ inline constexpr char kSpamTrackFile[] = "spamtrck.txt";
 
 void CountEvent(const std::string& data_dir, const std::string& version, StatEvent event);
 void CountEvents(const std::string& data_dir, const std::string& version,
-                 std::initializer_list<StatEvent> events);
+                 const std::vector<StatEvent>& events);
 // Answers whether the check was due (and a row was written).
 bool PeriodCheck(const std::string& data_dir, const std::string& version, int stat_rate,
                  bool forced_writes);
+bool ClaimSchedule(const std::string& data_dir, const char* key, const LocalDateTime& now,
+                   const LocalDateTime& next);
 void CountSpamForRecipient(const std::string& data_dir, const std::string& address);
 
 }  // namespace chaffguard

@@ -12,6 +12,7 @@
 #include "hostrun.h"
 #include "plugin_log_lines.h"
 #include "testutil.h"
+#include "wholefile.h"
 
 namespace chaffguard {
 namespace {
@@ -291,6 +292,37 @@ TEST(DaemonEntry, ReleasesTheJobOnlyForJobFileHosts) {
   EXPECT_EQ(RunDaemon(nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(RunStartup(nullptr), 1);
   EXPECT_EQ(RunConfigure(nullptr, nullptr), 1);
+}
+
+TEST(DaemonEntry, CorrectionRequestThatCannotBeSavedIsAnErrorAndNotTakenOver) {
+  testutil::ScratchDir dir;
+  WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
+                                            "\r\nSpamAddr=spam@localhost\r\n");
+  std::filesystem::create_directories(dir.path() / "QUEUE");
+  std::filesystem::create_directories(dir.path() / "MAIL" / "spam");
+  cg_host::HostConfig().base = dir.Str();
+  cg_host::HostConfig().queue = (dir.path() / "QUEUE").string();
+  std::vector<unsigned char> block(1024, 0);
+  cg_host::FillBlock(block.data(), 4, 1);
+  cg_host::Job job;
+  job.id = "J1";
+  job.sender = "me@localhost";
+  job.recipients = {"spam@localhost"};
+  job.file_path = (dir.path() / "QUEUE" / "J1.MSG").string();
+  WriteFile(job.file_path, "Received: from pc (127.0.0.1) by mail\r\nSubject: spam\r\n\r\nbuy\r\n");
+  // The first write is the "from:" log line; the ten after it are the ten
+  // attempts to store the request.
+  FailFileOps(FileOp::kWrite, 2, 10);
+  const short result = RunDaemon(&job, block.data(), nullptr);
+  FailFileOps(FileOp::kWrite, 0);
+  EXPECT_EQ(result, 0) << "the server keeps the message";
+  const std::string log = ReadFile(dir.File("cg.log"));
+  EXPECT_EQ(log.find("Correction request saved as:"), std::string::npos) << log;
+  const std::string box = WithTrailingSep((dir.path() / "MAIL" / "spam").string());
+  EXPECT_TRUE(cg_test::PluginLogged(dir.File("cg.log"), "!Correction request cannot be saved in " + box)) << log;
+  EXPECT_NE(ReadFile(dir.File("host.log")).find(" - ERROR: Correction request cannot be saved in "),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "MAIL" / "spam"));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "cgtext.h"
+#include "inifile.h"
 #include "settings.h"
 #include "testutil.h"
+#include "wholefile.h"
 
 namespace chaffguard {
 namespace {
@@ -115,6 +119,29 @@ TEST(DefaultQueue, HostValueThenServerIniForOldHostsThenBaseQueue) {
   EXPECT_EQ(DefaultQueueDir(dir.Str(), "", false), JoinPath(dir.Str(), "QUEUE"));
   ScratchDir empty;
   EXPECT_EQ(DefaultQueueDir(empty.Str(), "", true), JoinPath(empty.Str(), "QUEUE"));
+}
+
+TEST(IniFile, FileNotReadCompletelyIsNeverWrittenBack) {
+  testutil::ScratchDir dir;
+  const std::string path = dir.File("spamstat.txt");
+  const std::string big = "[stat]\r\nspam=1\r\n" + std::string(TIniFile::kMaxFileBytes, 'x') + "\r\nlast=1\r\n";
+  struct Case { const char* name; std::string text; bool read_fails; };
+  for (const Case& c : {Case{"over the limit", big, false}, Case{"read error", "[stat]\r\nspam=1\r\n", true}}) {
+    testutil::WriteFile(path, c.text);
+    TIniFile ini;
+    if (c.read_fails) FailFileOps(FileOp::kRead, 1);
+    ini.Load(path);
+    FailFileOps(FileOp::kRead, 0);
+    ini.WriteInteger("stat", "spam", 2);
+    EXPECT_THROW(ini.Save(path), std::runtime_error) << c.name;
+    EXPECT_TRUE(testutil::ReadFile(path) == c.text) << c.name << ": the file was written";
+    // A complete file is written as before.
+    testutil::WriteFile(path, "[stat]\r\nspam=1\r\n");
+    ini.Load(path);
+    ini.WriteInteger("stat", "spam", 2);
+    ini.Save(path);
+    EXPECT_EQ(testutil::ReadFile(path), "[stat]\r\nspam=2\r\n") << c.name;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Drives the configuration dialog through chaffguard-host.exe --configure
 // under Wine: shows and screenshots every page, edits values, runs "Do test!"
 // on both pattern pages, leaves once with Cancel and once with OK, and checks
-// the settings file and the pattern files each time. Prints one line per
+// the settings file and the pattern files each time; then presses OK where a
+// pattern file cannot be written and checks the message and that the dialog
+// stays open. Prints one line per
 // check and exits with the number of failed checks.
 //
 // Usage: chaffguard_gui_driver [SCREENSHOT_FOLDER]
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "gui_check.h"
+#include "gui_controls.h"
 #include "gui_files.h"
 #include "gui_screenshot.h"
 #include "gui_window.h"
@@ -61,6 +64,23 @@ HWND Control(HWND dialog, int id) {
 }
 
 std::string ControlText(HWND dialog, int id) { return TextOf(Control(dialog, id)); }
+
+struct FindText {
+  std::string part;
+  bool found;
+};
+BOOL CALLBACK MatchText(HWND w, LPARAM p) {
+  auto* f = reinterpret_cast<FindText*>(p);
+  if (TextOf(w).find(f->part) == std::string::npos) return TRUE;
+  f->found = true;
+  return FALSE;
+}
+// Whether a child window of `w` shows a text holding `part`.
+bool AnyChildTextHas(HWND w, const std::string& part) {
+  FindText f{part, false};
+  EnumChildWindows(w, MatchText, reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
 
 // The fixture: a base folder with a settings file and both pattern files in
 // its data folder, and an empty second data folder.
@@ -244,6 +264,29 @@ int main(int argc, char** argv) {
       CheckText(ReadWholeFile(base.data + "cgexclde.txt"), base.exclude, "old cgexclde.txt stays");
       CheckText(ReadWholeFile(base.data + "cgwhite.txt"), base.white, "old cgwhite.txt stays");
     }
+  }
+  {  // OK when a pattern file cannot be written: a message box names it and
+     // the dialog stays open.
+    const std::string blocked = base.new_data + "cgwhite.txt";
+    DeleteFileA(blocked.c_str());
+    CreateDirectoryA(blocked.c_str(), nullptr);  // not a file that takes the text
+    Program host;
+    HWND dialog = OpenDialog(host, base, "4.1");
+    Check(dialog != nullptr, "the dialog opens again");
+    if (dialog) {
+      ClickAsync(Control(dialog, IDOK));
+      HWND box = WaitForDialog(host.id(), "Chaffguard config - not saved", kWaitMs);
+      Check(box != nullptr, "OK that cannot write shows a message box");
+      if (box) {
+        Check(AnyChildTextHas(box, "cgwhite.txt"), "the message box names the file");
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(50);
+      }
+      Check(IsWindow(dialog) != FALSE, "the dialog stays open after the message");
+      Press(dialog, IDCANCEL);
+      CheckEq(host.WaitForExit(kWaitMs), 0L, "the host ends after Cancel");
+    }
+    RemoveDirectoryA(blocked.c_str());
   }
   base.Remove();
   std::printf("%d failed\n", FailedChecks());
