@@ -30,10 +30,13 @@ void repair_task(Context& ctx, const std::string& field, std::size_t log_length,
   std::string path = field.substr(0, kFieldMax);
   separate(ctx, log_length);
   ctx.out.emit(0, "Repairing folder '%s'...\r\n", path.c_str());
-  if (repair_folder(ctx, path, getenv_fn) == 0) {
+  RepairSummary rebuilt;
+  if (repair_folder(ctx, path, getenv_fn, &rebuilt) == 0) {
     ctx.out.emit(0, "** Errors occurred while repairing the folder.\r\n");
     return;
   }
+  ctx.out.emit(0, "Index rebuilt from the master file: %u message(s), %u of them given a new ID.\r\n",
+               rebuilt.records, rebuilt.new_ids);
   ctx.out.emit(0, "Folder repair completed normally - checking message IDs...\r\n");
   if (fix_ids_folder(ctx, path) != -1) {
     ctx.out.emit(0, "ID checking and correction completed without errors.\r\n");

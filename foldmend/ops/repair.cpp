@@ -214,7 +214,7 @@ static Record make_record(const MessageSummary& s, Context& ctx) {
 }
 
 int repair_folder(Context& ctx, const std::string& master,
-                  const std::function<const char*(const char*)>& getenv_fn) {
+                  const std::function<const char*(const char*)>& getenv_fn, RepairSummary* summary) {
   restore_missing_master(ctx, master);
   {
     File probe;
@@ -257,7 +257,7 @@ int repair_folder(Context& ctx, const std::string& master,
   ClockFields now = local_clock();
   ByteReader in(mf);
   in.seek(kHeaderSize);
-  unsigned count = 0, seq = 0;
+  unsigned count = 0, seq = 0, new_ids = 0;
   bool io_ok = true;
   for (;;) {
     int c = in.get();
@@ -276,6 +276,7 @@ int repair_folder(Context& ctx, const std::string& master,
       ctx.out.emit(0, "#008 Parser failure during rebuild operation (badly corrupt master file?)\r\n");
       continue;
     }
+    if (s.id.empty()) ++new_ids;
     Record r = make_record(s, ctx);
     r.set_offset(static_cast<std::uint32_t>(start));
     r.set_sequence(seq++);
@@ -303,6 +304,7 @@ int repair_folder(Context& ctx, const std::string& master,
     ctx.out.emit(0, "#006 Could not write the header of the specified folder master file.\r\n");
     return 0;
   }
+  if (summary) *summary = RepairSummary{seq, new_ids};
   return 1;
 }
 

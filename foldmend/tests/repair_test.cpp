@@ -43,8 +43,11 @@ TEST(Repair, RebuildsTheIndexFromTheMaster) {
   Folder f = WriteFolder(r.dir.Str(), "IN", {{m1}, {m2}});
   WriteAll(f.index, "garbage");
   std::string before = ReadAll(f.master);
-  EXPECT_EQ(repair_folder(r.ctx, f.master, r.env), 1);
+  RepairSummary summary;
+  EXPECT_EQ(repair_folder(r.ctx, f.master, r.env, &summary), 1);
   EXPECT_EQ(r.text, "");
+  EXPECT_EQ(summary.records, 2u);
+  EXPECT_EQ(summary.new_ids, 1u);  // the message without X-VTFLAGS
   auto recs = Records(f.index);
   ASSERT_EQ(recs.size(), 2u);
   EXPECT_EQ(recs[0].flags(), 0x02000080u);  // 0x00400000 cleared, From bit added after

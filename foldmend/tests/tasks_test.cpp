@@ -31,7 +31,8 @@ TEST(Tasks, RepairThenFixIdsLines) {
   std::string tmp = dir.Str();
   repair_task(r.ctx, f.master, 0, [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? tmp.c_str() : nullptr; });
   EXPECT_EQ(r.text, "Repairing folder '" + f.master +
-                        "'...\r\nFolder repair completed normally - checking message IDs...\r\n"
+                        "'...\r\nIndex rebuilt from the master file: 1 message(s), 1 of them given a new ID.\r\n"
+                        "Folder repair completed normally - checking message IDs...\r\n"
                         "No ID corrections were required in folder 'IN.VTM'.\r\n"
                         "ID checking and correction completed without errors.\r\n"
                         "** Repair process completed normally. **\r\n");
