@@ -1,5 +1,6 @@
 #include "stats.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -35,10 +36,15 @@ struct Counters {
 const char* const kCounterKeys[7] = {"spam",          "nospam", "whitelisted", "missedSPAM",
                                      "falsePositive", "virus",  "blockedSPAM"};
 
+// A count read back is kept within [0, 2^53]: a damaged or hand-edited file
+// cannot make the totals overflow, and every count stays exact as a double.
+constexpr int64_t kMaxCount = int64_t{1} << 53;
+
 Counters ReadCounters(const TIniFile& ini) {
   Counters k;
   k.from = ini.ReadString(kSection, "from", FormatDateTime(Now()));
-  for (int i = 0; i < 7; ++i) k.c[i] = ini.ReadInteger(kSection, kCounterKeys[i], 0);
+  for (int i = 0; i < 7; ++i)
+    k.c[i] = std::clamp<int64_t>(ini.ReadInteger(kSection, kCounterKeys[i], 0), 0, kMaxCount);
   return k;
 }
 

@@ -20,10 +20,11 @@ namespace {
 // ---- a file opened directly through a VFS --------------------------------
 
 struct VfsFile {
-  VfsFile(sqlite3_vfs* vfs, const std::string& path, int kind) : mem(vfs->szOsFile + 8) {
+  // The VFS keeps the name it was opened with until the file is closed.
+  VfsFile(sqlite3_vfs* vfs, const std::string& path, int kind) : name(path), mem(vfs->szOsFile + 8) {
     file = reinterpret_cast<sqlite3_file*>(mem.data());
     int out = 0;
-    rc = vfs->xOpen(vfs, path.c_str(), file,
+    rc = vfs->xOpen(vfs, name.c_str(), file,
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kind, &out);
   }
   ~VfsFile() {
@@ -42,6 +43,7 @@ struct VfsFile {
     file->pMethods->xFileSize(file, &size);
     return size;
   }
+  std::string name;
   std::vector<char> mem;
   sqlite3_file* file = nullptr;
   int rc = SQLITE_ERROR;

@@ -64,6 +64,17 @@ TEST_F(Stats, EventsUpdateBothFilesWithTotalsAndPercentages) {
   EXPECT_EQ(Key(kStatAllFile, "blockedpercent"), "100.00%");
 }
 
+TEST_F(Stats, CountsOutOfRangeInTheFileAreKeptWithinRange) {
+  // Near 2^62 the total of spam, good mail and viruses overflowed.
+  testutil::WriteFile(JoinPath(data, kStatAllFile),
+                      "[stat]\r\nspam=4611686018427387904\r\nnospam=4611686018427387904\r\nvirus=-5\r\n");
+  CountEvent(data, "v", kStatSpam);
+  EXPECT_EQ(Key(kStatAllFile, "spam"), "9007199254740993");
+  EXPECT_EQ(Key(kStatAllFile, "nospam"), "9007199254740992");
+  EXPECT_EQ(Key(kStatAllFile, "all"), "18014398509481985");
+  EXPECT_EQ(Key(kStatAllFile, "viruspercent"), "<missing>");
+}
+
 TEST_F(Stats, PeriodCheckWritesTheCsvRowSchedulesAndStartsANewPeriod) {
   CreateDatabases(data);
   CountEvent(data, "v", kStatSpam);
