@@ -9,6 +9,7 @@
 //     was loaded from the stored file writes the same bytes);
 //   - statistics: counting one spam adds exactly one to the stored count, and
 //     the lines of other sections stay in the file in their order.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -108,7 +109,8 @@ void StatisticsChecks(std::string_view input) {
   WriteFile(path, input);
   TIniFile before;
   before.Load(path);
-  const long long spam = before.ReadInteger("stat", "spam", 0);
+  // A count read back is kept within 0..2^53 (a damaged file cannot overflow the totals).
+  const long long spam = std::clamp<long long>(before.ReadInteger("stat", "spam", 0), 0, 1LL << 53);
   CountEvent(Dir(), "1.0", kStatSpam);
   TIniFile after;
   after.Load(path);
