@@ -27,18 +27,11 @@
 #include "msgsave.h"
 #include "mystrlist.h"
 #include "settings.h"
+#include "fuzz_check.h"
 
 using namespace chaffguard;
 
 namespace {
-
-void CheckAt(bool ok, int line) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-  }
-}
-#define Check(condition) CheckAt((condition), __LINE__)
 
 // The words database and the message file, made once per process in a
 // private temporary folder (removed at exit).
@@ -115,17 +108,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TokenizeMessage(DecodedFilteredText(lines, s, options, tokens), s, tokens);
   LookupTokens(tokens, *fixture.words, s);
   for (int i = 0; i < tokens.Count(); ++i) {
-    Check(!tokens[i].Key.empty());
-    Check(tokens[i].Count >= 1);
-    Check(tokens[i].Probability > 0 && tokens[i].Probability < 1);
-    Check(tokens[i].Interest >= 0 && tokens[i].Interest <= 0.5L);
+    FUZZ_CHECK(!tokens[i].Key.empty());
+    FUZZ_CHECK(tokens[i].Count >= 1);
+    FUZZ_CHECK(tokens[i].Probability > 0 && tokens[i].Probability < 1);
+    FUZZ_CHECK(tokens[i].Interest >= 0 && tokens[i].Interest <= 0.5L);
   }
 
   std::vector<std::string> debug;
   const long double score = Classify(tokens, s.bayClasifyMaxTokens, &debug);
-  Check(!std::isnan(score) && score >= 0 && score <= 1);
+  FUZZ_CHECK(!std::isnan(score) && score >= 0 && score <= 1);
   const bool spam = IsSpamScore(score, s);
-  Check(debug.size() == (tokens.Count() == 0 ? 0u : std::min<std::size_t>(tokens.Count(), s.bayClasifyMaxTokens) + 1));
+  FUZZ_CHECK(debug.size() == (tokens.Count() == 0 ? 0u : std::min<std::size_t>(tokens.Count(), s.bayClasifyMaxTokens) + 1));
 
   for (auto it = debug.rbegin(); it != debug.rend(); ++it) InsertTopLine(lines, s.TagName, s.DebugText + " " + *it);
   if (spam) InsertTopLine(lines, s.TagName, s.SpamText);
@@ -134,11 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TagSubject(lines, s.Subject);
     const std::vector<std::string> once = lines;
     TagSubject(lines, s.Subject);
-    Check(lines == once);  // never tagged twice
+    FUZZ_CHECK(lines == once);  // never tagged twice
     RemoveReadReceipts(lines);
     for (const auto& l : lines) {
       if (l.empty()) break;
-      Check(!IsReceiptHeader(l));
+      FUZZ_CHECK(!IsReceiptHeader(l));
     }
   }
   ReplaceFileLines(fixture.message_path, lines);

@@ -17,18 +17,11 @@
 #include "freeimage_library.h"
 #include "imagetokens.h"
 #include "mwQuickAndDirtyHashStrings.h"
+#include "fuzz_check.h"
 
 using namespace chaffguard;
 
 namespace {
-
-void CheckAt(bool ok, int line) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-  }
-}
-#define Check(condition) CheckAt((condition), __LINE__)
 
 const char* const kNames[] = {"", "picture.ico", "scan.tga", "photo.JPG", "noextension", "a.pcx", "b.ppm", "c.xbm"};
 
@@ -47,26 +40,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto facts = decoder->Analyse(bytes, name);
   const auto again = decoder->Analyse(bytes, name);
-  Check(facts.has_value() == again.has_value());
+  FUZZ_CHECK(facts.has_value() == again.has_value());
   mime::TmwQuickAndDirtyHashStrings tokens;
   image::AddImageTokensOf(decoder, bytes, name, tokens);
   if (!facts) {
-    Check(tokens.Count() == 0);
+    FUZZ_CHECK(tokens.Count() == 0);
     return 0;
   }
-  Check(facts->format == again->format && facts->bits_per_pixel == again->bits_per_pixel &&
+  FUZZ_CHECK(facts->format == again->format && facts->bits_per_pixel == again->bits_per_pixel &&
         facts->width == again->width && facts->height == again->height);
-  Check(tokens.Count() == 4);
-  Check(tokens.IndexOf("it*" + facts->format) >= 0);
-  Check(tokens.IndexOf("ib*" + std::to_string(facts->bits_per_pixel)) >= 0);
-  Check(tokens.IndexOf("iw*" + std::to_string(facts->width)) >= 0);
-  Check(tokens.IndexOf("ih*" + std::to_string(facts->height)) >= 0);
+  FUZZ_CHECK(tokens.Count() == 4);
+  FUZZ_CHECK(tokens.IndexOf("it*" + facts->format) >= 0);
+  FUZZ_CHECK(tokens.IndexOf("ib*" + std::to_string(facts->bits_per_pixel)) >= 0);
+  FUZZ_CHECK(tokens.IndexOf("iw*" + std::to_string(facts->width)) >= 0);
+  FUZZ_CHECK(tokens.IndexOf("ih*" + std::to_string(facts->height)) >= 0);
   for (int i = 0; i < tokens.Count(); ++i) {
     const std::string& key = tokens[i].Key;
-    Check(key.size() >= 3 && key[2] == '*');
+    FUZZ_CHECK(key.size() >= 3 && key[2] == '*');
     if (key.rfind("it*", 0) == 0) continue;
-    Check(key.size() > 3);
-    for (std::size_t j = 3; j < key.size(); ++j) Check(key[j] >= '0' && key[j] <= '9');
+    FUZZ_CHECK(key.size() > 3);
+    for (std::size_t j = 3; j < key.size(); ++j) FUZZ_CHECK(key[j] >= '0' && key[j] <= '9');
   }
   return 0;
 }

@@ -24,38 +24,13 @@
 #include "scratch_dir.h"
 #include "settings.h"
 #include "stats.h"
+#include "fuzz_check.h"
 
 using namespace chaffguard;
 
 namespace {
 
-void CheckAt(bool ok, int line) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-  }
-}
-#define Check(condition) CheckAt((condition), __LINE__)
-
 const std::string& Dir() { return ostrel_fuzz::ScratchDir::Get("cg-ini-fuzz"); }
-
-void WriteFile(const std::string& path, std::string_view bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-  if (std::fclose(f) != 0) std::abort();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) std::abort();
-  std::string s;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
 
 // The lines outside every section named `name` (compared without case).
 std::vector<std::string> LinesOutside(const std::vector<std::string>& lines, std::string_view name) {
@@ -79,34 +54,34 @@ void IniChecks(const std::string& path) {
   ini.Save(copy);
   TIniFile again;
   again.Load(copy);
-  Check(again.Lines() == ini.Lines());
+  FUZZ_CHECK(again.Lines() == ini.Lines());
 
   const std::string other = ini.ReadString("fz", "other", "(none)");
   const std::string stat = ini.ReadString("stat", "spam", "(none)");
   ini.WriteString("fz", "k", "new value");
-  Check(ini.ReadString("fz", "k", "") == "new value");
-  Check(ini.ReadString("fz", "other", "(none)") == other);
-  Check(ini.ReadString("stat", "spam", "(none)") == stat);
+  FUZZ_CHECK(ini.ReadString("fz", "k", "") == "new value");
+  FUZZ_CHECK(ini.ReadString("fz", "other", "(none)") == other);
+  FUZZ_CHECK(ini.ReadString("stat", "spam", "(none)") == stat);
   ini.DeleteKey("fz", "k");
-  Check(ini.ReadString("fz", "other", "(none)") == other);
+  FUZZ_CHECK(ini.ReadString("fz", "other", "(none)") == other);
 }
 
 void SettingsChecks(std::string_view input) {
   const std::string path = SettingsPath(Dir(), kDefaultInstance);
-  WriteFile(path, input);
+  ostrel_fuzz::WriteWholeFile(path, input);
   Settings first;
   LoadSettings(first, Dir(), kDefaultInstance, "/queue", false);
   StoreSettings(first, Dir(), kDefaultInstance);
-  const std::string stored = ReadFile(path);
+  const std::string stored = ostrel_fuzz::ReadWholeFile(path);
   Settings second;
   LoadSettings(second, Dir(), kDefaultInstance, "/queue", false);
   StoreSettings(second, Dir(), kDefaultInstance);
-  Check(ReadFile(path) == stored);
+  FUZZ_CHECK(ostrel_fuzz::ReadWholeFile(path) == stored);
 }
 
 void StatisticsChecks(std::string_view input) {
   const std::string path = Dir() + "/" + kStatAllFile;
-  WriteFile(path, input);
+  ostrel_fuzz::WriteWholeFile(path, input);
   TIniFile before;
   before.Load(path);
   // A count read back is kept within 0..2^53 (a damaged file cannot overflow the totals).
@@ -114,13 +89,13 @@ void StatisticsChecks(std::string_view input) {
   CountEvent(Dir(), "1.0", kStatSpam);
   TIniFile after;
   after.Load(path);
-  Check(after.ReadInteger("stat", "spam", 0) == spam + 1);
+  FUZZ_CHECK(after.ReadInteger("stat", "spam", 0) == spam + 1);
   const std::vector<std::string> kept = LinesOutside(after.Lines(), "stat");
   std::vector<std::string> was = LinesOutside(before.Lines(), "stat");
   if (kept != was) {
     // A file without the section gets it appended after one blank line.
     was.emplace_back();
-    Check(kept == was);
+    FUZZ_CHECK(kept == was);
   }
 }
 
@@ -129,7 +104,7 @@ void StatisticsChecks(std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::string path = Dir() + "/fuzz.ini";
-  WriteFile(path, input);
+  ostrel_fuzz::WriteWholeFile(path, input);
   IniChecks(path);
   SettingsChecks(input);
   StatisticsChecks(input);

@@ -21,16 +21,9 @@
 #include "ini.h"
 #include "messagebox.h"
 #include "scratch_dir.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void CheckAt(bool ok, int line) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-  }
-}
-#define Check(condition) CheckAt((condition), __LINE__)
 
 class CountingBox : public control::IMessageBox {
  public:
@@ -47,24 +40,6 @@ const std::string& SettingsFile() {
   return path;
 }
 
-void WriteFile(const std::string& path, std::string_view bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-  if (std::fclose(f) != 0) std::abort();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) std::abort();
-  std::string s;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
 bool PlainValue(std::string_view v) {
   if (v.empty()) return true;
   if (v.front() == ' ' || v.front() == '\t' || v.back() == ' ' || v.back() == '\t') return false;
@@ -77,33 +52,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   control::IniText ini(input);
-  Check(ini.Text() == input);
+  FUZZ_CHECK(ini.Text() == input);
   const auto before = ini.Get("fz", "k");
   const auto other = ini.Get("fz", "other");
   if (before) {
     ini.Set("fz", "k", *before);
-    Check(ini.Text() == input);
+    FUZZ_CHECK(ini.Text() == input);
   }
   ini.Set("fz", "k", "new value");
-  Check(ini.Get("fz", "k") == std::optional<std::string>("new value"));
-  Check(ini.Get("fz", "other") == other);
+  FUZZ_CHECK(ini.Get("fz", "k") == std::optional<std::string>("new value"));
+  FUZZ_CHECK(ini.Get("fz", "other") == other);
   if (before && PlainValue(*before)) {
     ini.Set("fz", "k", *before);
-    Check(ini.Get("fz", "k") == before);
+    FUZZ_CHECK(ini.Get("fz", "k") == before);
   }
 
   const std::string& path = SettingsFile();
-  WriteFile(path, input);
+  ostrel_fuzz::WriteWholeFile(path, input);
   CountingBox box;
   control::tConfig first;
   control::LoadSettings(first, path, box);
   control::SaveSettings(first, path, box);
-  Check(box.errors == 0);
-  const std::string saved = ReadFile(path);
+  FUZZ_CHECK(box.errors == 0);
+  const std::string saved = ostrel_fuzz::ReadWholeFile(path);
   control::tConfig second;
   control::LoadSettings(second, path, box);
   control::SaveSettings(second, path, box);
-  Check(box.errors == 0);
-  Check(ReadFile(path) == saved);
+  FUZZ_CHECK(box.errors == 0);
+  FUZZ_CHECK(ostrel_fuzz::ReadWholeFile(path) == saved);
   return 0;
 }

@@ -15,16 +15,9 @@
 
 #include "distribution.h"
 #include "scratch_dir.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void CheckAt(bool ok, int line) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-  }
-}
-#define Check(condition) CheckAt((condition), __LINE__)
 
 const std::string& ReadmeFile() {
   static const std::string path = ostrel_fuzz::ScratchDir::Get("control-version-fuzz") + "/readme_en.txt";
@@ -51,15 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view portable = " Portable";
     const bool is_portable = number.ends_with(portable);
     if (is_portable) number.remove_suffix(portable.size());
-    Check(!number.empty());
+    FUZZ_CHECK(!number.empty());
     for (char c : number) {
       const auto u = static_cast<unsigned char>(c);
-      Check(u > ' ' && u != 0x7f && !(c >= 'A' && c <= 'Z'));
+      FUZZ_CHECK(u > ' ' && u != 0x7f && !(c >= 'A' && c <= 'Z'));
     }
     const std::string lower = Lower(first_line);
     const std::string word = is_portable ? "portable" : "version";
-    Check(lower.find(word) != std::string::npos);
-    Check(lower.find(number) != std::string::npos);
+    FUZZ_CHECK(lower.find(word) != std::string::npos);
+    FUZZ_CHECK(lower.find(number) != std::string::npos);
   }
 
   if (first_line.size() < control::kReadmeLineLimit) {
@@ -69,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
     if (std::fclose(f) != 0) std::abort();
     const std::string read = control::ReadDistributionVersion(path);
-    Check(read == (version == control::kUnknownVersion ? std::string(control::kFallbackVersion) : version));
+    FUZZ_CHECK(read == (version == control::kUnknownVersion ? std::string(control::kFallbackVersion) : version));
   }
   return 0;
 }

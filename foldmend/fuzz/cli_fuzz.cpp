@@ -25,16 +25,9 @@
 #include "cli.h"
 #include "context.h"
 #include "scratch_dir.h"
+#include "fuzz_check.h"
 
 namespace {
-
-void CheckAt(bool ok, int line) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-  }
-}
-#define Check(condition) CheckAt((condition), __LINE__)
 
 // The scratch folder, made once and entered (the working directory): the
 // corpus folders must be given as absolute paths (tools/fuzz does).
@@ -76,13 +69,13 @@ void TokenizerChecks(const std::string& line, std::size_t max) {
   std::vector<std::string> tokens;
   std::string tok;
   while (tk.next(tok, max)) {
-    Check(tok.size() <= max);
+    FUZZ_CHECK(tok.size() <= max);
     const std::string rest = tk.rest();
-    Check(rest.size() <= line.size() && line.compare(line.size() - rest.size(), rest.size(), rest) == 0);
+    FUZZ_CHECK(rest.size() <= line.size() && line.compare(line.size() - rest.size(), rest.size(), rest) == 0);
     tokens.push_back(tok);
   }
-  Check(tk.rest().empty() || tk.rest().find_first_not_of(" \t") == std::string::npos);
-  if (line.find('"') == std::string::npos) Check(tokens == BlankRuns(line, max));
+  FUZZ_CHECK(tk.rest().empty() || tk.rest().find_first_not_of(" \t") == std::string::npos);
+  if (line.find('"') == std::string::npos) FUZZ_CHECK(tokens == BlankRuns(line, max));
 }
 
 foldmend::Platform QuietPlatform(std::vector<std::string>& programs) {
@@ -129,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     foldmend::Context ctx = QuickContext();
     std::string error;
     const int r = foldmend::parse_command_line(ctx, pf, first_line, error);
-    Check(r == -1 || r == 0 || r == 1);
-    Check((r == 1) == error.empty());
+    FUZZ_CHECK(r == -1 || r == 0 || r == 1);
+    FUZZ_CHECK((r == 1) == error.empty());
   }
   {
     std::FILE* f = std::fopen("commands.txt", "wb");
@@ -139,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::fclose(f) != 0) std::abort();
     foldmend::Context ctx = QuickContext();
     const int status = foldmend::program_entry(ctx, pf, "commands.txt");
-    Check(status >= 0);
+    FUZZ_CHECK(status >= 0);
   }
   return 0;
 }

@@ -19,29 +19,11 @@
 #include "move.h"
 #include "scratch_dir.h"
 #include "winfs.h"
+#include "fuzz_check.h"
 
 namespace {
 
-void CheckAt(bool ok, int line) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-  }
-}
-#define Check(condition) CheckAt((condition), __LINE__)
-
 const std::string& Dir() { return ostrel_fuzz::ScratchDir::Get("fm-vmail-fuzz"); }
-
-std::string ReadFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) std::abort();
-  std::string s;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
 
 // The lines of a text file: cut at LF, trailing CRs taken off; a final LF
 // ends the last line instead of starting an empty one.
@@ -78,27 +60,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string old_location;
   const bool had_location = foldmend::read_mailbox_location(ctx, ini, old_location);
   const std::string new_dir = "D:\\Mail\\New Place";
-  Check(foldmend::patch_settings(ctx, ini, new_dir) == 1);
+  FUZZ_CHECK(foldmend::patch_settings(ctx, ini, new_dir) == 1);
 
-  const std::string patched = ReadFile(ini);
+  const std::string patched = ostrel_fuzz::ReadWholeFile(ini);
   const std::vector<std::string> before = LinesOf(input);
   const std::vector<std::string> after = LinesOf(patched);
-  Check(after.size() == before.size());
+  FUZZ_CHECK(after.size() == before.size());
   std::size_t crlf = 0;
   for (std::size_t i = 0; i + 1 < patched.size(); ++i) crlf += patched[i] == '\r' && patched[i + 1] == '\n';
-  Check(crlf == after.size() && (patched.empty() || patched.ends_with("\r\n")));
+  FUZZ_CHECK(crlf == after.size() && (patched.empty() || patched.ends_with("\r\n")));
   for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
     if (after[i] == before[i]) continue;
-    Check(foldmend::istarts_with(before[i], "Home mailbox location"));
+    FUZZ_CHECK(foldmend::istarts_with(before[i], "Home mailbox location"));
     const std::size_t eq = before[i].find('=');
-    Check(eq != std::string::npos && after[i].ends_with(new_dir) &&
+    FUZZ_CHECK(eq != std::string::npos && after[i].ends_with(new_dir) &&
           after[i].compare(0, eq + 1, before[i], 0, eq + 1) == 0);
   }
   std::string location;
-  Check(foldmend::read_mailbox_location(ctx, ini, location) == had_location);
-  if (had_location) Check(location == new_dir);
+  FUZZ_CHECK(foldmend::read_mailbox_location(ctx, ini, location) == had_location);
+  if (had_location) FUZZ_CHECK(location == new_dir);
   std::size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(Dir())) files += e.is_regular_file();
-  Check(files == 1);
+  FUZZ_CHECK(files == 1);
   return 0;
 }

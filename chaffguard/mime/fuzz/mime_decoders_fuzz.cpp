@@ -15,6 +15,7 @@
 #include "charset_builtin.h"
 #include "charset_convert.h"
 #include "charset_names.h"
+#include "fuzz_check.h"
 #include "encoded_words.h"
 #include "mwQuickAndDirtyHashStrings.h"
 #include "token_split.h"
@@ -44,15 +45,6 @@ bool AnyFrameLike(const std::vector<std::string>& lines) {
   return false;
 }
 
-void CheckAt(bool ok, int line) {
-  if (!ok) {
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-  }
-}
-
-#define Check(condition) CheckAt((condition), __LINE__)
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,24 +60,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string b64 = DecodeBase64(text);
   const std::string uu = DecodeUuencode(text);
   const std::string xx = DecodeXxencode(text);
-  Check(qp.size() <= text.size() && b64.size() <= text.size());
-  Check(uu.size() <= text.size() && xx.size() <= text.size());
+  FUZZ_CHECK(qp.size() <= text.size() && b64.size() <= text.size());
+  FUZZ_CHECK(uu.size() <= text.size() && xx.size() <= text.size());
 
-  Check(DecodeQuotedPrintable(Join(EncodeQuotedPrintableLines(text))) == text);
-  Check(DecodeBase64(Join(EncodeBase64Lines(text))) == text);
+  FUZZ_CHECK(DecodeQuotedPrintable(Join(EncodeQuotedPrintableLines(text))) == text);
+  FUZZ_CHECK(DecodeBase64(Join(EncodeBase64Lines(text))) == text);
   // A data line that happens to start like a frame line is skipped by the
   // decoders (a limit of the formats), so those inputs are left out here.
   const auto uu_lines = EncodeUuencodeLines(text);
   const auto xx_lines = EncodeXxencodeLines(text);
-  if (!AnyFrameLike(uu_lines)) Check(DecodeUuencode(Join(uu_lines)) == text);
-  if (!AnyFrameLike(xx_lines)) Check(DecodeXxencode(Join(xx_lines)) == text);
+  if (!AnyFrameLike(uu_lines)) FUZZ_CHECK(DecodeUuencode(Join(uu_lines)) == text);
+  if (!AnyFrameLike(xx_lines)) FUZZ_CHECK(DecodeXxencode(Join(xx_lines)) == text);
 
   const std::string builtin = ConvertCharset(text, from, to, ConverterChoice::kBuiltinOnly);
   const std::string library = ConvertCharset(text, from, to, ConverterChoice::kLibraryFirst);
   (void)library;
   // Built-in UTF-8 output is always valid UTF-8 that decodes and re-encodes unchanged.
   if (ResolveCharset(to) == ResolveCharset("UTF-8") && ResolveCharset(from) != ResolveCharset(to)) {
-    Check(EncodeUnicode(UnicodeForm::kUtf8, DecodeUnicode(UnicodeForm::kUtf8, builtin)) == builtin);
+    FUZZ_CHECK(EncodeUnicode(UnicodeForm::kUtf8, DecodeUnicode(UnicodeForm::kUtf8, builtin)) == builtin);
   }
   (void)DecodeEncodedWords(text, to, ConverterChoice::kBuiltinOnly);
   (void)rows;
@@ -97,14 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (i > start) {
         const std::string_view key = text.substr(start, i - start);
         const int at = list.AddOccurrence(key, (i & 1) != 0);
-        Check(TmwQuickAndDirtyHashStrings::SameKey(list[at].Key, key));
+        FUZZ_CHECK(TmwQuickAndDirtyHashStrings::SameKey(list[at].Key, key));
         list[at].Interest = static_cast<long double>(key.size() % 7) / 7;
       }
       start = i + 1;
     }
   }
   list.SortByInterest();
-  for (int i = 1; i < list.Count(); ++i) Check(!(list[i].Interest < list[i - 1].Interest));
+  for (int i = 1; i < list.Count(); ++i) FUZZ_CHECK(!(list[i].Interest < list[i - 1].Interest));
 
   // Both insertion policies give the same tokens and counts.
   TokenLimits limits;
@@ -114,17 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TmwQuickAndDirtyHashStrings lazy(TmwQuickAndDirtyHashStrings::InsertPolicy::kLazyResort);
   TmwQuickAndDirtyHashStrings kept(TmwQuickAndDirtyHashStrings::InsertPolicy::kKeepSorted);
   const std::string stripped = StripHtmlTags(RemoveHtmlComments(text));
-  Check(stripped.size() <= text.size() * 2);
+  FUZZ_CHECK(stripped.size() <= text.size() * 2);
   for (TmwQuickAndDirtyHashStrings* l : {&lazy, &kept}) {
     TokenizeText(text, "", TokenMode::kCounting, limits, *l);
     TokenizeText(stripped, "", TokenMode::kNoIncrement, limits, *l);
   }
-  Check(lazy.Count() == kept.Count());
+  FUZZ_CHECK(lazy.Count() == kept.Count());
   for (int i = 0; i < lazy.Count(); ++i) {
-    Check(lazy[i].Key.size() >= limits.min_token_length &&
+    FUZZ_CHECK(lazy[i].Key.size() >= limits.min_token_length &&
           lazy[i].Key.size() <= limits.max_token_length);
     const int j = kept.IndexOf(lazy[i].Key);
-    Check(j >= 0 && kept[j].Key == lazy[i].Key && kept[j].Count == lazy[i].Count);
+    FUZZ_CHECK(j >= 0 && kept[j].Key == lazy[i].Key && kept[j].Count == lazy[i].Count);
   }
   return 0;
 }
