@@ -89,27 +89,31 @@ std::string TabTitle(HWND tabs, int index) {
   return title;
 }
 
+struct DialogSearch {
+  HWND except, found;
+};
+
+// EnumWindows callback (CALLBACK: 32-bit Windows calls it as stdcall, which a
+// lambda cannot be): takes the first visible dialog of the program other
+// than the search's `except`.
+BOOL CALLBACK TakeOtherDialog(HWND w, LPARAM lp) {
+  auto* s = reinterpret_cast<DialogSearch*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  char cls[64] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (pid != g_pid || w == s->except || !IsWindowVisible(w) || std::string(cls) != "#32770") return TRUE;
+  s->found = w;
+  return FALSE;
+}
+
 // A visible dialog of the program other than `except`, whatever its title
 // (the system's folder browser names itself), or nullptr after `ms`.
 HWND AnyOtherDialog(HWND except, DWORD ms) {
-  struct Search {
-    HWND except, found;
-  } s{except, nullptr};
+  DialogSearch s{except, nullptr};
   return WaitUntil(
              [&] {
-               EnumWindows(
-                   [](HWND w, LPARAM lp) -> BOOL {
-                     auto* s = reinterpret_cast<Search*>(lp);
-                     DWORD pid = 0;
-                     GetWindowThreadProcessId(w, &pid);
-                     char cls[64] = {};
-                     GetClassNameA(w, cls, sizeof cls);
-                     if (pid != g_pid || w == s->except || !IsWindowVisible(w) || std::string(cls) != "#32770")
-                       return TRUE;
-                     s->found = w;
-                     return FALSE;
-                   },
-                   reinterpret_cast<LPARAM>(&s));
+               EnumWindows(TakeOtherDialog, reinterpret_cast<LPARAM>(&s));
                return s.found != nullptr;
              },
              ms)
