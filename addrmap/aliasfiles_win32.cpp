@@ -6,20 +6,11 @@
 #include <cstring>
 
 #include "aliasfiles.h"
+#include "extsort/runfile.h"
 
 namespace addrmap {
 
 namespace {
-
-std::string SystemText(DWORD code) {
-  char text[512] = {};
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                           sizeof text, nullptr);
-  std::string s(text, n);
-  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '.')) s.pop_back();
-  if (s.empty()) s = "system error " + std::to_string(code);
-  return s;
-}
 
 HANDLE StreamHandle(std::FILE* f) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f))); }
 
@@ -60,7 +51,7 @@ std::FILE* CreateNewStream(const std::string& path, const std::string&, bool* ta
   if (h == INVALID_HANDLE_VALUE) {
     DWORD e = GetLastError();
     *taken = e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS;
-    *why = SystemText(e);
+    *why = extsort::RunFile::LastError();  // the system's text for e
     return nullptr;
   }
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
@@ -81,13 +72,13 @@ std::FILE* CreateNewStream(const std::string& path, const std::string&, bool* ta
 
 bool SyncStream(std::FILE* f, std::string* why) {
   if (FlushFileBuffers(StreamHandle(f))) return true;
-  *why = SystemText(GetLastError());
+  *why = extsort::RunFile::LastError();
   return false;
 }
 
 bool RenameOver(const std::string& from, const std::string& to, std::string* why) {
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  *why = SystemText(GetLastError());
+  *why = extsort::RunFile::LastError();
   return false;
 }
 
