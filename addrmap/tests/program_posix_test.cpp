@@ -13,9 +13,12 @@
 
 #include "alias.h"
 #include "extsort/extsort.h"
+#include "run_file_names.h"
 #include "testutil.h"
 
 namespace {
+
+using addrmap_test::FirstRunFileNames;
 
 namespace fs = std::filesystem;
 using testutil::ReadFile;
@@ -42,19 +45,6 @@ std::string Lines(int n) {
   std::string s;
   for (int i = n; i > 0; --i) s += "user" + std::to_string(100000 + i) + " == t\n";
   return s;
-}
-
-std::vector<std::string> FirstRunFileNames(int n) {
-  extsort::TempNamer namer;
-  std::vector<std::string> names;
-  for (int i = 0; i < n; ++i) {
-    char name[16];
-    int a = namer.Next();
-    int b = namer.Next();
-    std::snprintf(name, sizeof name, "%04x%04x.$$$", a, b);
-    names.push_back(name);
-  }
-  return names;
 }
 
 bool HasText(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }

@@ -8,9 +8,12 @@
 
 #include "alias.h"
 #include "extsort/extsort.h"
+#include "run_file_names.h"
 #include "testutil.h"
 
 namespace {
+
+using addrmap_test::FirstRunFileNames;
 
 using testutil::ReadFile;
 using testutil::ScratchDir;
@@ -226,20 +229,6 @@ TEST(Addrmap, RunFilesNeedAUsableTemporaryDirectoryFrom181RecordsOn) {
     EXPECT_EQ(dir.List(), (std::vector<std::string>{std::string(70, 'L'), "in.txt", "out.bin"}));
     EXPECT_TRUE(std::filesystem::is_empty(long_tmp));
   }
-}
-
-// The names of the first run files of every run, as the program draws them.
-std::vector<std::string> FirstRunFileNames(int n) {
-  extsort::TempNamer namer;
-  std::vector<std::string> names;
-  for (int i = 0; i < n; ++i) {
-    char name[16];
-    int a = namer.Next();
-    int b = namer.Next();
-    std::snprintf(name, sizeof name, "%04x%04x.$$$", a, b);
-    names.push_back(name);
-  }
-  return names;
 }
 
 // Files that hold run-file names in a shared TMP (another run's, or strays)
