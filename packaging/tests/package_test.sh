@@ -38,18 +38,7 @@ mail="$root/CorvaneMail"
 # --- the layout. The mail server is a 32-bit program and loads only 32-bit
 # libraries: its plug-ins (chaffguard.dll, CGP_*.dll) come in the 32-bit
 # package only, and no package may put any other library into CorvaneMail.
-pe_machine() {  # FILE: i386, amd64 or the machine number
-  python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], 'rb').read(4096)
-machine = None
-if data[:2] == b'MZ' and len(data) >= 0x40:
-    pe = struct.unpack_from('<I', data, 0x3c)[0]
-    if data[pe:pe + 4] == b'PE\0\0':
-        machine = struct.unpack_from('<H', data, pe + 4)[0]
-print({0x14c: 'i386', 0x8664: 'amd64'}.get(machine, str(machine)))
-PY
-}
+. "$repo/packaging/tests/pe_machine.sh"  # pe_machine FILE
 flavour=$(pe_machine "$mail/corvinst.exe" 2>/dev/null)
 echo "package flavour: $flavour (the machine of CorvaneMail/corvinst.exe)"
 expected=(README.txt CorvaneMail/corvinst.exe CorvaneMail/foldmend.exe CorvaneMail/addrmap.exe)

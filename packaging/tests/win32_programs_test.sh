@@ -64,18 +64,7 @@ unzip -q "$zip" -d "$root" || { echo "win32 programs test: cannot unpack $zip"; 
 mail="$root/CorvaneMail"
 
 # --- the layout: every program 32-bit (PE machine i386)
-pe_machine() {
-  python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], 'rb').read(4096)
-machine = None
-if data[:2] == b'MZ' and len(data) >= 0x40:
-    pe = struct.unpack_from('<I', data, 0x3c)[0]
-    if data[pe:pe + 4] == b'PE\0\0':
-        machine = struct.unpack_from('<H', data, pe + 4)[0]
-print({0x14c: 'i386', 0x8664: 'amd64'}.get(machine, str(machine)))
-PY
-}
+. "$repo/packaging/tests/pe_machine.sh"  # pe_machine FILE
 for f in ostrel-control.exe CorvaneMail/chaffguard.dll CorvaneMail/CGP_zipnames.dll CorvaneMail/corvinst.exe \
          CorvaneMail/foldmend.exe CorvaneMail/addrmap.exe; do
   if [ ! -f "$root/$f" ]; then fail "$f is missing"; continue; fi
