@@ -8,8 +8,9 @@
 // lock; later calls return the same result. The library stays loaded until the
 // process (or the plug-in) is unloaded.
 //   Windows: the first of "libiconv-2.dll", "libiconv.dll", "iconv.dll" found in
-//            the directory of the module holding this code, else on the DLL
-//            search path; functions libiconv_open, libiconv, libiconv_close and
+//            the directory of the module holding this code (by full path),
+//            else in the system folder; never from the current folder or
+//            PATH. Functions libiconv_open, libiconv, libiconv_close and
 //            libiconvctl (the last one optional).
 //   Other systems: libiconv ("libiconv.so.2", "libiconv.so") when present, with
 //            the same function names; else the C library's iconv_open, iconv

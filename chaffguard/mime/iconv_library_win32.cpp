@@ -1,4 +1,6 @@
-// SystemIconv() for Windows: an iconv DLL beside this module or on the search path.
+// SystemIconv() for Windows: an iconv DLL beside this module, else one in the
+// system folder. The current folder and PATH are never searched, so a DLL of
+// that name planted in the mail server's working folder is not loaded.
 #include <windows.h>
 
 #include <mutex>
@@ -20,14 +22,25 @@ bool Bind(HMODULE lib, const char* name, F& target) {
   return true;
 }
 
-bool TryLoad(const std::wstring& path, IconvFunctions& f) {
-  HMODULE lib = LoadLibraryW(path.c_str());
+// A full path: the DLL's own dependencies come from its folder or the system
+// folder only.
+HMODULE LoadBesideModule(const std::wstring& path) {
+  return LoadLibraryExW(path.c_str(), nullptr,
+                        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// A bare name: looked for in the system folder only.
+HMODULE LoadFromSystemFolder(const std::wstring& name) {
+  return LoadLibraryExW(name.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+bool TryLoad(HMODULE lib, const std::wstring& name, IconvFunctions& f) {
   if (lib == nullptr) return false;
   if (Bind(lib, "libiconv_open", f.open) && Bind(lib, "libiconv", f.convert) &&
       Bind(lib, "libiconv_close", f.close)) {
     Bind(lib, "libiconvctl", f.control);
     f.origin.clear();
-    for (wchar_t c : path) f.origin.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    for (wchar_t c : name) f.origin.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     return true;  // stays loaded for the life of the process
   }
   FreeLibrary(lib);
@@ -40,11 +53,12 @@ IconvFunctions Load() {
   const std::wstring dir = OwnModuleDirectory();
   if (!dir.empty()) {
     for (const wchar_t* name : kDllNames) {
-      if (TryLoad(dir + name, f)) return f;
+      const std::wstring path = dir + name;
+      if (TryLoad(LoadBesideModule(path), path, f)) return f;
     }
   }
   for (const wchar_t* name : kDllNames) {
-    if (TryLoad(name, f)) return f;
+    if (TryLoad(LoadFromSystemFolder(name), name, f)) return f;
   }
   return IconvFunctions{};
 }
