@@ -31,6 +31,10 @@ int64_t Scaled(int64_t n, int64_t c) {
 int32_t Narrow(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
+// F(n * spam, n * good) of a stored token that occurs n times in the message.
+long double RowProbability(int64_t n, int64_t spam, int64_t good, const Settings& s) {
+  return WordProbability(Scaled(n, spam), Scaled(n, good), s);
+}
 }  // namespace
 
 void LookupTokens(mime::TmwQuickAndDirtyHashStrings& list, TSQLiteDatabase& db, const Settings& s) {
@@ -45,9 +49,17 @@ void LookupTokens(mime::TmwQuickAndDirtyHashStrings& list, TSQLiteDatabase& db, 
       item.DatabaseKey = Narrow(row->key);
       item.SpamCount = Narrow(row->spamcount);
       item.GoodCount = Narrow(row->nospamcount);
-      item.Probability =
-          WordProbability(Scaled(item.Count, row->spamcount), Scaled(item.Count, row->nospamcount), s);
+      item.Probability = RowProbability(item.Count, row->spamcount, row->nospamcount, s);
     }
+    item.Interest = TokenInterest(item.Probability);
+  }
+}
+
+void RescoreTokens(mime::TmwQuickAndDirtyHashStrings& list, const Settings& s) {
+  for (int i = 0; i < list.Count(); ++i) {
+    auto& item = list[i];
+    item.Probability = item.DatabaseKey == 0 ? static_cast<long double>(s.bayUnknownProb)
+                                             : RowProbability(item.Count, item.SpamCount, item.GoodCount, s);
     item.Interest = TokenInterest(item.Probability);
   }
 }

@@ -7,6 +7,12 @@
 //   LookupTokens(list, db, s)  fills database key, counts, probability and
 //                              interest of every item (counts scaled by the
 //                              item's occurrences, in 64 bits)
+//   RescoreTokens(list, s)     probability and interest of every looked-up
+//                              item again from the counts LookupTokens left
+//                              in it, under other settings (bayNoSpamBoost,
+//                              bayUnknownProb): what LookupTokens would give
+//                              with `s`, without the database (counts held
+//                              within 32 bits, as the database keeps them)
 //   Classify(list, max, debug) the combined score P / (P + Q) over the `max`
 //                              most interesting items (1.0 for an empty list);
 //                              appends "<key> <p>" lines and "... <score>" to
@@ -31,6 +37,7 @@ inline constexpr long double kNeutralProbability = 0.499999999999L;
 long double WordProbability(int64_t a, int64_t b, const Settings& s);
 long double TokenInterest(long double p);
 void LookupTokens(mime::TmwQuickAndDirtyHashStrings& list, TSQLiteDatabase& db, const Settings& s);
+void RescoreTokens(mime::TmwQuickAndDirtyHashStrings& list, const Settings& s);
 long double Classify(mime::TmwQuickAndDirtyHashStrings& list, int max_tokens,
                      std::vector<std::string>* debug);
 bool IsSpamScore(long double score, const Settings& s);

@@ -71,6 +71,28 @@ TEST_F(Lookup, ScalesStoredCountsByOccurrences) {
   EXPECT_EQ(list[list.IndexOf("seen")].SpamCount, 1);
 }
 
+// Rescoring a looked-up list under other settings gives, item for item, what
+// a look-up with those settings gives.
+TEST_F(Lookup, RescoringEqualsALookUpUnderTheOtherSettings) {
+  mime::TmwQuickAndDirtyHashStrings looked;
+  for (const char* k : {"seen", "SEEN", "Seen", "spammy", "good", "good", "never"}) looked.AddOccurrence(k, true);
+  LookupTokens(looked, *db, Settings());
+  struct Other { int boost; double unknown; } others[] = {{1, 0.40}, {2, 0.40}, {3, 0.40}, {5, 0.55}};
+  for (const auto& o : others) {
+    Settings s;
+    s.bayNoSpamBoost = o.boost;
+    s.bayUnknownProb = o.unknown;
+    auto fresh = looked;
+    LookupTokens(fresh, *db, s);
+    auto rescored = looked;
+    RescoreTokens(rescored, s);
+    for (int i = 0; i < looked.Count(); ++i) {
+      EXPECT_EQ(rescored[i].Probability, fresh[i].Probability) << rescored[i].Key << " boost " << o.boost;
+      EXPECT_EQ(rescored[i].Interest, fresh[i].Interest) << rescored[i].Key << " boost " << o.boost;
+    }
+  }
+}
+
 mime::TmwQuickAndDirtyHashStrings ListOf(const std::vector<long double>& probs) {
   mime::TmwQuickAndDirtyHashStrings list;
   for (std::size_t i = 0; i < probs.size(); ++i) {
