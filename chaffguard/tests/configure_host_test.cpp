@@ -1,6 +1,8 @@
 // chaffguard-host --configure where there is no window system: CONFIGURE is
-// called and answers 1, and (as on Cancel) nothing is written. The window
-// itself is driven under Wine by chaffguard_gui.
+// called and answers 1, and the configure flow itself (loading the settings,
+// filling the form) writes nothing: only the dialog's OK stores anything, and
+// there is no dialog here. What the dialog's buttons write or leave, and the
+// answer after each, is checked under Wine by chaffguard_gui.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +17,7 @@ using testutil::ReadFile;
 using testutil::ScratchDir;
 using testutil::WriteFile;
 
-TEST(ConfigureHost, CallsConfigureAndWritesNothingWithoutAWindow) {
+TEST(ConfigureHost, WithoutAWindowAnswersOneAndStoresNothingOutsideTheDialog) {
   ScratchDir dir;
   const std::string ini = "[bayDynamic]\r\nbaySpamProb=53\r\n";
   WriteFile(dir.File("chaffguard.ini"), ini);

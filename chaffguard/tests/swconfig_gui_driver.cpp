@@ -1,10 +1,11 @@
 // Drives the configuration dialog through chaffguard-host.exe --configure
 // under Wine: shows and screenshots every page, edits values, runs "Do test!"
-// on both pattern pages, leaves once with Cancel and once with OK, and checks
-// the settings file and the pattern files each time; then presses OK where a
-// pattern file cannot be written and checks the message and that the dialog
-// stays open. Prints one line per
-// check and exits with the number of failed checks.
+// on both pattern pages, leaves with Cancel (a 4.0 and a 4.1 host) and with
+// OK, and checks the settings file, the pattern files and the host's answer
+// to CONFIGURE each time; then presses OK where the settings file or a
+// pattern file cannot be written and checks the message naming it, that the
+// dialog stays open, and that OK writes the file once it can. Prints one line
+// per check and exits with the number of failed checks.
 //
 // Usage: chaffguard_gui_driver [SCREENSHOT_FOLDER]
 // chaffguard-host.exe is taken from this program's folder; the scratch base
@@ -114,8 +115,15 @@ HWND OpenDialog(Program& host, const Base& base, const char* version) {
   const std::string exe = ProgramFolder() + "\\chaffguard-host.exe";
   const std::string args =
       std::string("--configure --host-version ") + version + " --base \"" + base.dir + "\"";
-  if (!host.Start(exe, args)) return nullptr;
+  if (!host.StartCapturingOutput(exe, args)) return nullptr;
   return WaitForDialog(host.id(), kTitle, kWaitMs);
+}
+
+// After the dialog closed: the host has ended and printed the plug-in's
+// answer to CONFIGURE (1, whatever the button).
+void CheckHostEnded(Program& host, const std::string& after) {
+  CheckEq(host.WaitForExit(kWaitMs), 0L, "the host ends after " + after);
+  CheckText(host.Output(), "CONFIGURE\t1\r\n", "CONFIGURE answered 1 after " + after);
 }
 
 void Press(HWND dialog, int id) { Click(Control(dialog, id)); }
@@ -210,18 +218,24 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  {  // A 4.0 host: the queue group is enabled; every page; Cancel writes nothing.
+  // Cancel writes nothing, for either kind of host. A 4.0 host: the queue
+  // group is enabled; every page is shown. A 4.1 host: the group is disabled.
+  const struct {
+    const char* version;
+    bool queue_enabled, visit_pages;
+  } cancels[] = {{"4.0", true, true}, {"4.1", false, false}};
+  for (const auto& c : cancels) {
     Program host;
-    HWND dialog = OpenDialog(host, base, "4.0");
-    Check(dialog != nullptr, "the dialog opens for a 4.0 host");
+    HWND dialog = OpenDialog(host, base, c.version);
+    Check(dialog != nullptr, std::string("the dialog opens for a ") + c.version + " host");
     if (dialog) {
-      CheckOpening(dialog, true);
-      VisitPages(dialog, shots);
+      CheckOpening(dialog, c.queue_enabled);
+      if (c.visit_pages) VisitPages(dialog, shots);
       SetText(Control(dialog, IDC_EDIT(4)), "10.0.0.0/8, 192.168.0.0/16");
       SetText(Control(dialog, IDC_MEMO(2)), "changed*\r\n");
       SetText(Control(dialog, IDC_LABEL(1)), base.new_data);
       Press(dialog, IDCANCEL);
-      CheckEq(host.WaitForExit(kWaitMs), 0L, "the host ends after Cancel");
+      CheckHostEnded(host, std::string("Cancel (") + c.version + ")");
       CheckText(ReadWholeFile(base.ini_path), base.ini, "Cancel leaves the settings file");
       CheckText(ReadWholeFile(base.data + "cgexclde.txt"), base.exclude, "Cancel leaves cgexclde.txt");
       CheckText(ReadWholeFile(base.data + "cgwhite.txt"), base.white, "Cancel leaves cgwhite.txt");
@@ -248,7 +262,7 @@ int main(int argc, char** argv) {
       SetText(Control(dialog, IDC_LABEL(1)), base.new_data);
       SetText(Control(dialog, IDC_MEMO(2)), "maiser*\r\npostmaster@*");
       Press(dialog, IDOK);
-      CheckEq(host.WaitForExit(kWaitMs), 0L, "the host ends after OK");
+      CheckHostEnded(host, "OK");
       const std::string ini = ReadWholeFile(base.ini_path);
       CheckText(IniValue(ini, "LocalIP"), "127.0.0.1/32,192.168.1.0/24", "LocalIP without spaces");
       CheckText(IniValue(ini, "bayExpire"), "20", "bayExpire stored");
@@ -265,28 +279,48 @@ int main(int argc, char** argv) {
       CheckText(ReadWholeFile(base.data + "cgwhite.txt"), base.white, "old cgwhite.txt stays");
     }
   }
-  {  // OK when a pattern file cannot be written: a message box names it and
-     // the dialog stays open.
-    const std::string blocked = base.new_data + "cgwhite.txt";
-    DeleteFileA(blocked.c_str());
-    CreateDirectoryA(blocked.c_str(), nullptr);  // not a file that takes the text
+  // OK when a file cannot be written: a message box names it, the dialog
+  // stays open, and OK writes the file once it can. The settings file is held
+  // open by this program without write sharing (the host can still read it);
+  // in a pattern file's place there is a folder.
+  const struct {
+    const char* name;
+    std::string path;
+    bool held_open;  // else a folder in its place
+  } blocks[] = {{"chaffguard.ini", base.ini_path, true},
+                {"cgwhite.txt", base.new_data + "cgwhite.txt", false}};
+  for (const auto& b : blocks) {
+    const std::string before = ReadWholeFile(b.path);
     Program host;
     HWND dialog = OpenDialog(host, base, "4.1");
-    Check(dialog != nullptr, "the dialog opens again");
+    Check(dialog != nullptr, std::string("the dialog opens before ") + b.name + " is blocked");
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (b.held_open) {
+      held = CreateFileA(b.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+      Check(held != INVALID_HANDLE_VALUE, std::string("holding ") + b.name + " open");
+    } else {
+      DeleteFileA(b.path.c_str());
+      CreateDirectoryA(b.path.c_str(), nullptr);
+    }
     if (dialog) {
       ClickAsync(Control(dialog, IDOK));
       HWND box = WaitForDialog(host.id(), "Chaffguard config - not saved", kWaitMs);
-      Check(box != nullptr, "OK that cannot write shows a message box");
+      Check(box != nullptr, std::string("OK that cannot write ") + b.name + " shows a message box");
       if (box) {
-        Check(AnyChildTextHas(box, "cgwhite.txt"), "the message box names the file");
+        Check(AnyChildTextHas(box, b.name), std::string("the message box names ") + b.name);
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(50);
       }
-      Check(IsWindow(dialog) != FALSE, "the dialog stays open after the message");
-      Press(dialog, IDCANCEL);
-      CheckEq(host.WaitForExit(kWaitMs), 0L, "the host ends after Cancel");
+      Check(IsWindow(dialog) != FALSE, std::string("the dialog stays open (") + b.name + ")");
     }
-    RemoveDirectoryA(blocked.c_str());
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    if (!b.held_open) RemoveDirectoryA(b.path.c_str());
+    if (dialog && IsWindow(dialog)) {
+      ClickAsync(Control(dialog, IDOK));  // a second failure would block a sent click
+      CheckHostEnded(host, std::string("OK with ") + b.name + " writable again");
+      CheckText(ReadWholeFile(b.path), before, std::string(b.name) + " written by the second OK");
+    }
   }
   base.Remove();
   std::printf("%d failed\n", FailedChecks());

@@ -60,6 +60,7 @@ Program::~Program() {
     CloseHandle(info_.hProcess);
     CloseHandle(info_.hThread);
   }
+  if (output_ != nullptr) CloseHandle(output_);
 }
 
 bool Program::Start(const std::string& path, const std::string& arguments) {
@@ -69,6 +70,39 @@ bool Program::Start(const std::string& path, const std::string& arguments) {
   startup.cb = sizeof startup;
   return CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &info_) != FALSE;
+}
+
+bool Program::StartCapturingOutput(const std::string& path, const std::string& arguments) {
+  // Only the writing end is inherited; a pipe rather than a file, since a
+  // process that inherits the output may keep its end open after the program.
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE write_end = nullptr;
+  if (!CreatePipe(&output_, &write_end, &inherit, 1 << 16)) return false;
+  SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+  std::string command = "\"" + path + "\"";
+  if (!arguments.empty()) command += " " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = write_end;
+  startup.hStdError = write_end;
+  const bool started = CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &startup, &info_) != FALSE;
+  CloseHandle(write_end);  // the program holds its own copy
+  return started;
+}
+
+std::string Program::Output() {
+  DWORD waiting = 0;
+  while (output_ != nullptr && PeekNamedPipe(output_, nullptr, 0, nullptr, &waiting, nullptr) &&
+         waiting > 0) {
+    std::string chunk(waiting, '\0');
+    DWORD got = 0;
+    if (!ReadFile(output_, chunk.data(), waiting, &got, nullptr) || got == 0) break;
+    captured_.append(chunk.data(), got);
+  }
+  return captured_;
 }
 
 long Program::WaitForExit(DWORD ms) {

@@ -22,12 +22,21 @@ class Program {
   // Starts `path` with the command line "\"path\" arguments" (no blank
   // when `arguments` is empty). False when it cannot be started.
   bool Start(const std::string& path, const std::string& arguments);
+  // As Start, with the program's standard output and standard error going
+  // into a pipe that Output() reads.
+  bool StartCapturingOutput(const std::string& path, const std::string& arguments);
+  // What the program (or anything that inherited its output, such as the
+  // desktop process Wine starts on a first window) has written so far;
+  // never waits.
+  std::string Output();
   DWORD id() const { return info_.dwProcessId; }
   // The exit code, or -1 when the program has not ended within `ms`.
   long WaitForExit(DWORD ms);
 
  private:
   PROCESS_INFORMATION info_{};
+  HANDLE output_ = nullptr;  // the pipe's reading end, when captured
+  std::string captured_;
 };
 
 // The top-level dialog of process `pid` whose title is exactly `title`, or
