@@ -19,8 +19,7 @@ struct Frames {
 thread_local Frames g_throw;
 
 struct FaultState {
-  CONTEXT recovery{};
-  std::jmp_buf recovery_jump{};
+  RecoveryPoint* innermost = nullptr;
   DWORD ui_thread = 0;
   volatile bool dispatching = false;
   bool pending = false;
@@ -97,14 +96,15 @@ void WalkFrames(const CONTEXT& fault, Frames& out) {
 // 32-bit Windows chains exception registrations through the stack, so the
 // frames between the recovery point and the fault must be unwound, not just
 // left: the faulting thread jumps here, and longjmp unwinds to the loop.
-[[noreturn]] void ResumeAtRecoveryPoint() { std::longjmp(State().recovery_jump, 1); }
+[[noreturn]] void ResumeAtRecoveryPoint() { std::longjmp(State().innermost->Jump(), 1); }
 #endif
 
 LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
   FaultState& s = State();
   const DWORD code = info->ExceptionRecord->ExceptionCode;
   void* address = info->ExceptionRecord->ExceptionAddress;
-  if (!s.dispatching || GetCurrentThreadId() != s.ui_thread || !FaultName(code) || !InThisProgram(address)) {
+  if (!s.dispatching || !s.innermost || GetCurrentThreadId() != s.ui_thread || !FaultName(code) ||
+      !InThisProgram(address)) {
     return EXCEPTION_CONTINUE_SEARCH;
   }
   s.dispatching = false;
@@ -113,7 +113,7 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
   s.address = address;
   WalkFrames(*info->ContextRecord, s.frames);
 #if defined(__x86_64__)
-  *info->ContextRecord = s.recovery;
+  *info->ContextRecord = *s.innermost->Context();
 #else
   info->ContextRecord->Eip = reinterpret_cast<DWORD>(&ResumeAtRecoveryPoint);
 #endif
@@ -154,9 +154,14 @@ void InstallFaultHandler() {
   AddVectoredExceptionHandler(1, OnException);
 }
 
-CONTEXT* RecoveryContext() { return &State().recovery; }
+RecoveryPoint::RecoveryPoint() : outer_(State().innermost), was_dispatching_(State().dispatching) {
+  State().innermost = this;
+}
 
-std::jmp_buf& RecoveryJump() { return State().recovery_jump; }
+RecoveryPoint::~RecoveryPoint() {
+  State().innermost = outer_;
+  State().dispatching = was_dispatching_;
+}
 
 void SetDispatching(bool on) { State().dispatching = on; }
 

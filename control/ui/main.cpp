@@ -27,14 +27,12 @@ namespace {
 using namespace control;
 
 // The message loop. A structured exception raised while a message is being
-// dispatched resumes the loop at its recovery point (fault_log.h).
+// dispatched resumes the loop at its recovery point, unless a wait's pump
+// nested in that dispatch is nearer (fault_log.h): then the wait goes on.
 int RunLoop(ui::MainWindow& window) {
+  ui::RecoveryPoint point;
   for (;;) {
-#if defined(__x86_64__)
-    RtlCaptureContext(ui::RecoveryContext());
-#else
-    setjmp(ui::RecoveryJump());
-#endif
+    OSTREL_MARK_RECOVERY(point);
     ui::SetDispatching(false);
     if (auto fault = ui::TakeFault()) window.RecoveredFault(fault->message, fault->frames);
     MSG msg{};
@@ -80,7 +78,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const bool created = window.Create(ui::ReadSystemFacts());
   if (!window.Handle()) return 1;
   launcher.SetOwner(window.Handle());
-  launcher.SetPump([](void*) { ui::PumpPending(); }, nullptr);
+  launcher.SetPump([](void* w) { static_cast<ui::MainWindow*>(w)->ProcessMessages(); }, &window);
   if (created && !FileExists(catalogue)) {
     AddLog("main", Format(_("Translation catalogue not found: %s"), {catalogue}), ltInfo);
   }

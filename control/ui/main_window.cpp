@@ -70,13 +70,19 @@ void DispatchOne(MSG& msg) {
   DispatchMessageW(&msg);
 }
 
-void PumpPending() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+void PumpPending(const std::function<void(const std::string&, const std::vector<std::string>&)>& on_fault) {
+  RecoveryPoint point;
+  for (;;) {
+    OSTREL_MARK_RECOVERY(point);
+    SetDispatching(false);
+    if (auto fault = TakeFault()) on_fault(fault->message, fault->frames);
+    MSG msg;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return;
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
+      return;
     }
+    SetDispatching(true);
     DispatchOne(msg);
   }
 }
@@ -266,7 +272,9 @@ void MainWindow::ShowPopup(const std::vector<MenuEntry>& entries) {
 
 std::vector<std::string> MainWindow::LogLines() { return log_.Lines(); }
 
-void MainWindow::ProcessMessages() { PumpPending(); }
+void MainWindow::ProcessMessages() {
+  PumpPending([this](const std::string& message, const std::vector<std::string>& frames) { LogFault(message, frames); });
+}
 
 void MainWindow::EndApplication() { PostMessageW(hwnd_, kEndMessage, 0, 0); }
 

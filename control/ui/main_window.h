@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,10 @@ namespace control::ui {
 // a modeless dialog goes to that dialog, everything else to its window.
 void DispatchOne(MSG& msg);
 // Handles the pending messages; a WM_QUIT is posted again for the main loop
-// and ends the run.
-void PumpPending();
+// and ends the run. A fault in one of its dispatches resumes this pump (its
+// own recovery point, fault_log.h) and goes to on_fault, so the caller
+// waiting below it carries on.
+void PumpPending(const std::function<void(const std::string&, const std::vector<std::string>&)>& on_fault);
 
 // The tray icon's callback message.
 inline constexpr UINT kTrayMessage = WM_APP + kTrayCallbackOffset;

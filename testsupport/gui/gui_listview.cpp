@@ -32,7 +32,35 @@ bool AskWithText(HWND list, UINT message, WPARAM wp, Record record, Record* answ
   return true;
 }
 
+// The text of one cell: LVM_GETITEMTEXTW with the item record and its text
+// buffer in the other program's memory.
+std::string CellText(HWND list, int item, int column) {
+  RemoteBlock block(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+  if (!block.ok()) return {};
+  LVITEMW record{};
+  record.iSubItem = column;
+  record.pszText = reinterpret_cast<LPWSTR>(block.at(sizeof(LVITEMW)));
+  record.cchTextMax = kTextChars;
+  if (!block.Write(&record, sizeof record)) return {};
+  const LRESULT n = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), block.at());
+  if (n <= 0 || n >= kTextChars) return {};
+  std::wstring text(static_cast<std::size_t>(n), L'\0');
+  if (!block.Read(text.data(), static_cast<SIZE_T>(n) * sizeof(wchar_t), sizeof(LVITEMW))) return {};
+  return Utf8(text);
+}
+
 }  // namespace
+
+std::vector<std::vector<std::string>> ListViewRows(HWND list, int columns) {
+  std::vector<std::vector<std::string>> rows;
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    std::vector<std::string> row;
+    for (int c = 0; c < columns; ++c) row.push_back(CellText(list, i, c));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
 
 std::vector<ListColumn> ListViewColumns(HWND list) {
   std::vector<ListColumn> out;

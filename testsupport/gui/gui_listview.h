@@ -1,5 +1,7 @@
 // gui_listview.h - reading a report list view of another program.
 //   ListViewColumns(list)  heading, width and alignment per column.
+//   ListViewRows(list, columns)  the texts of the first `columns` columns of
+//                          every line, in display order.
 #pragma once
 
 #include <windows.h>
@@ -16,5 +18,6 @@ struct ListColumn {
 };
 
 std::vector<ListColumn> ListViewColumns(HWND list);
+std::vector<std::vector<std::string>> ListViewRows(HWND list, int columns);
 
 }  // namespace guitest

@@ -5,10 +5,12 @@
 //
 // Usage: panel_gui_driver [SCREENSHOT_FOLDER]
 //        panel_gui_driver --demo ROOT SCREENSHOT_FOLDER
-// The demo mode runs the panel already laid out in ROOT (with its settings
-// file naming the service and port), installs and starts Apache from its
-// row, saves panel-demo-*.bmp screenshots, then stops and removes it again,
-// prints the panel's log and quits it.
+// The demo mode runs the panel already laid out in ROOT (tools/demo.d/
+// 60-control.sh: every module's stand-in, the settings file naming the
+// services and ports), installs each module's service and starts each module
+// from its row, shows the menus and the network window, stops and removes
+// everything again, saves panel-demo-NN-*.bmp screenshots (each cropped to
+// the window or menu shown), prints the panel's log and quits it.
 // The main run also clicks the shell and services buttons and opens the
 // network listener window (its lines stay empty under Wine, whose port table
 // gives every row owner 0).
@@ -23,6 +25,7 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,6 +34,7 @@
 #include "control_ids.h"
 #include "gui_check.h"
 #include "gui_controls.h"
+#include "gui_dialog_layout.h"
 #include "gui_listview.h"
 #include "gui_menu.h"
 #include "gui_richedit.h"
@@ -45,6 +49,9 @@ using namespace guitest;
 namespace ui = control::ui;
 
 constexpr DWORD kWaitMs = 20000;
+// How long a colour check waits for the repaint: the panel paints a row's
+// new colour at its next status tick, which lags far behind under load.
+constexpr DWORD kPaintWaitMs = 45000;
 constexpr COLORREF kLightGreen = RGB(200, 255, 200);
 const UINT kTrayCallback = WM_APP + ui::kTrayCallbackOffset;
 const UINT kFaultTest = WM_APP + ui::kFaultTestOffset;
@@ -280,14 +287,52 @@ std::string Ini(const std::string& extra) {
   return "[Common]\r\nEdition=\r\nDebug=0\r\n" + extra;
 }
 
-// The window painted through before its pixels are read from the screen
-// (a window shown a moment ago may not have drawn its controls yet).
-void SaveShot(HWND window, const std::string& folder, const std::string& name) {
-  if (window != GetDesktopWindow()) {
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Sleep(100);
+// Whether a visible window of another program lies over `window` (its
+// top-level window) higher in the z-order: the display is shared, and
+// another test's window may be up for a while.
+bool CoveredByOtherProgram(HWND window) {
+  HWND top = GetAncestor(window, GA_ROOT);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(top, &owner);
+  RECT r{};
+  GetWindowRect(top, &r);
+  for (HWND w = GetWindow(top, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    RECT other{}, both{};
+    if (pid != owner && IsWindowVisible(w) && GetWindowRect(w, &other) && IntersectRect(&both, &r, &other)) return true;
   }
+  return false;
+}
+
+// The window painted through before its pixels are read from the screen
+// (a window shown a moment ago may not have drawn its controls yet); the
+// image is cropped to the window (a menu: the menu alone). A window of
+// another program over it is waited out (at most 30 s; a note otherwise).
+void SaveShot(HWND window, const std::string& folder, const std::string& name) {
+  if (!WaitUntil([&] { return !CoveredByOtherProgram(window); }, 30000)) {
+    std::printf("note: %s shot while another program's window covers part of it\n", name.c_str());
+  }
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Sleep(100);
   Check(SaveWindowImage(window, folder + "\\" + name + ".bmp"), "screenshot " + name);
+}
+
+// A colour on the screen, checked by polling until the repaint shows it (at
+// most kPaintWaitMs), never by a single read; a failure names the colour
+// read last (0xBBGGRR).
+bool CheckColourSoon(HWND control, int dx, int dy, COLORREF colour, const std::string& what) {
+  COLORREF last = CLR_INVALID;
+  const bool ok = WaitUntil(
+      [&] {
+        last = PixelAtCentre(control, dx, dy);
+        return last == colour;
+      },
+      kPaintWaitMs);
+  char got[40];
+  std::snprintf(got, sizeof got, " (read 0x%06lX last)", static_cast<unsigned long>(last));
+  Check(ok, ok ? what : what + got);
+  return ok;
 }
 
 bool SameRect(const RECT& r, int x, int y, int w, int h) {
@@ -435,8 +480,7 @@ void NetstatSteps(const Panel& p, const std::string& shots) {
   for (const auto& l : legends) {
     HWND panel = ControlById(w, l.id);
     CheckText(TextOf(panel), l.text, std::string("legend ") + l.text);
-    const COLORREF got = PixelAtCentre(panel, -43, -8);
-    Check(got == l.background, std::string("legend colour of ") + l.text + " (got " + std::to_string(got) + ")");
+    CheckColourSoon(panel, -43, -8, l.background, std::string("legend colour of ") + l.text);
   }
   // Under Wine every row of the port table has owner 0, so the list stays
   // empty; its lines are checked against a fake table natively.
@@ -591,18 +635,22 @@ bool StatusIs(const Panel& p, int row, COLORREF colour) {
   return PixelAtCentre(p.RowCtl(row, ui::kPartStatus), 0, 9) == colour;
 }
 
+// The status panel of `row` showing `colour` (CheckColourSoon).
+bool CheckStatusSoon(const Panel& p, int row, COLORREF colour, const std::string& what) {
+  return CheckColourSoon(p.RowCtl(row, ui::kPartStatus), 0, 9, colour, what);
+}
+
 // Start from the row: light green by pixel, PIDs shown, "Stop"; then Stop:
 // PIDs gone, back to the button face.
 void StartAndStopRow(const Panel& p, int row, const std::string& name, const std::string& shots) {
   ClickAsync(p.RowCtl(row, ui::kPartAction));
-  Check(WaitUntil([&] { return StatusIs(p, row, kLightGreen); }, kWaitMs), name + " Start: status panel light green (pixel)");
+  CheckStatusSoon(p, row, kLightGreen, name + " Start: status panel light green (pixel)");
   Check(WaitUntil([&] { return !TextOf(p.RowCtl(row, ui::kPartPIDs)).empty(); }, kWaitMs), name + " Start: PIDs shown");
   CheckText(TextOf(p.RowCtl(row, ui::kPartAction)), "Stop", name + " Start: action button says Stop");
   SaveShot(p.window(), shots, "panel-" + Lower(name) + "-running");
   ClickAsync(p.RowCtl(row, ui::kPartAction));
   Check(WaitUntil([&] { return TextOf(p.RowCtl(row, ui::kPartPIDs)).empty(); }, kWaitMs), name + " Stop: PIDs gone");
-  Check(WaitUntil([&] { return StatusIs(p, row, GetSysColor(COLOR_BTNFACE)); }, kWaitMs),
-        name + " Stop: status panel back to the button face (pixel)");
+  CheckStatusSoon(p, row, GetSysColor(COLOR_BTNFACE), name + " Stop: status panel back to the button face (pixel)");
 }
 
 // A module run as a service: the row's service button installs it (Yes),
@@ -1031,6 +1079,70 @@ void HelpSteps(const Panel& p, const Distribution& d, const std::string& shots) 
   Check(WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs), "Esc closes the help dialog");
 }
 
+// A command that waits (the Tomcat service script runs the Java stand-in in
+// the foreground until the driver ends it) while the user works in the
+// modeless dialogs and a fault is raised: Tab and Esc reach the dialogs
+// through the wait's message pump; the fault is logged and the wait goes on,
+// so when the script ends the command finishes (its last line logged) and
+// the status timer it stopped for the wait runs again (an outside start of
+// the mail server turns its row green). Needs OSTREL_CONTROL_FAULT_TEST.
+void WaitingCommandSteps(Panel& p, const Distribution& d) {
+  const std::wstring script = d.root + L"catalina_service.bat";
+  const std::string old_script = ReadBytes(script);
+  WriteBytes(script, "@echo off\r\n\"%~dp0jre\\bin\\java.exe\" run\r\nexit /b 0\r\n");
+  const std::wstring java = d.root + L"jre\\bin\\java.exe";
+  const std::size_t mark = p.LogLines().size();
+  ClickAsync(p.RowCtl(4, ui::kPartService));
+  AnswerConfirm(p.id(), "Install the Tomcat service?", IDYES);
+  Check(WaitUntil([&] { return ProcessesOf(java).size() == 1; }, kWaitMs), "wait: the service script runs and waits");
+
+  // The modeless dialogs during the wait: Tab moves on from a clicked field
+  // (settings dialog), Esc closes each.
+  const struct {
+    int button;
+    const char* cls;
+    int field;
+    bool tab;
+    const char* what;
+  } dialogs[] = {{ui::kConfigButton, "TfConfig", ui::kCfgEditor, true, "settings dialog"},
+                 {ui::kHelpButton, "TfHelp", ui::kHelpReadMe, false, "help dialog"}};
+  for (const auto& dialog : dialogs) {
+    const std::string what = std::string("during a wait, ") + dialog.what;
+    HWND w = ShowDialogBy(p, dialog.button, dialog.cls);
+    Check(w != nullptr, what + ": shown");
+    if (!w) continue;
+    HWND field = ControlById(w, dialog.field);
+    if (dialog.tab) {
+      PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+      PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+      Check(WaitUntil([&] { return FocusOf(w) == field; }, kWaitMs), what + ": a clicked field has the focus");
+      HWND next = GetNextDlgTabItem(w, field, FALSE);
+      PostMessageW(field, WM_KEYDOWN, VK_TAB, 0x000F0001);
+      PostMessageW(field, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC00F0001));
+      Check(next != field && WaitUntil([&] { return FocusOf(w) == next; }, kWaitMs),
+            what + ": Tab moves the focus to the next field");
+    }
+    PressEscape(field);
+    Check(WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs), what + ": Esc closes it");
+  }
+
+  PostMessageW(p.window(), kFaultTest, 2, 0);
+  Check(WaitUntil([&] { return p.HasMessageStartingWith("EXCEPTION: Access violation at address ", mark); }, kWaitMs),
+        "fault during a wait: logged with EXCEPTION");
+  Sleep(1200);  // two rounds of the wait
+  Check(ProcessesOf(java).size() == 1 && p.WaitForExit(0) == -1, "fault during a wait: the script and the panel go on");
+  EndProcessesOf(java);
+  Check(p.WaitForMessage("Tomcat: The service could not be (un)installed!", mark),
+        "fault during a wait: the command finishes when the script ends (its last line)");
+  const std::wstring corvane = d.root + L"CorvaneMail\\corvane.exe";
+  Program mail;
+  Check(mail.Start(Utf8(corvane), ""), "the mail server stand-in started from outside");
+  CheckStatusSoon(p, 3, kLightGreen, "fault during a wait: the status timer runs again (Corvane row light green)");
+  EndProcessesOf(corvane);
+  CheckStatusSoon(p, 3, GetSysColor(COLOR_BTNFACE), "the mail server ended: its row back to the button face");
+  WriteBytes(script, old_script);
+}
+
 void MainRun(const std::string& shots) {
   Distribution d;
   const std::string service = "ostrelgui" + std::to_string(GetCurrentProcessId());
@@ -1088,8 +1200,7 @@ void MainRun(const std::string& shots) {
 
   // Start: light green, PIDs and port; the service button refuses.
   ClickAsync(p.RowCtl(0, ui::kPartAction));
-  const bool green = WaitUntil([&] { return PixelAtCentre(p.RowCtl(0, ui::kPartStatus), 0, 9) == kLightGreen; }, kWaitMs);
-  Check(green, "Start: status panel light green (pixel)");
+  CheckStatusSoon(p, 0, kLightGreen, "Start: status panel light green (pixel)");
   Check(WaitUntil([&] { return !TextOf(p.RowCtl(0, ui::kPartPIDs)).empty(); }, kWaitMs), "Start: PIDs shown");
   // The ports label is not checked here: under Wine a listening socket's
   // owner in the TCP table is process 0, never the server's process.
@@ -1114,7 +1225,7 @@ void MainRun(const std::string& shots) {
                                                "Tomcat",      "  Start", "-",         "Quit"};
     Check(lines == expected, "tray menu entries");
     if (lines != expected) Join(lines, "tray menu read");
-    SaveShot(GetDesktopWindow(), shots, "panel-tray-menu");
+    SaveShot(menu, shots, "panel-tray-menu");
     CloseMenu(menu);
     WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
   }
@@ -1122,9 +1233,7 @@ void MainRun(const std::string& shots) {
   // Stop, then remove the service.
   ClickAsync(p.RowCtl(0, ui::kPartAction));
   Check(WaitUntil([&] { return TextOf(p.RowCtl(0, ui::kPartPIDs)).empty(); }, kWaitMs), "Stop: PIDs gone");
-  Check(WaitUntil([&] { return PixelAtCentre(p.RowCtl(0, ui::kPartStatus), 0, 9) == GetSysColor(COLOR_BTNFACE); },
-                  kWaitMs),
-        "Stop: status panel back to the button face (pixel)");
+  CheckStatusSoon(p, 0, GetSysColor(COLOR_BTNFACE), "Stop: status panel back to the button face (pixel)");
   mark = p.LogLines().size();
   ClickAsync(p.RowCtl(0, ui::kPartService));
   AnswerConfirm(p.id(), "Uninstall the Apache service?", IDYES);
@@ -1142,7 +1251,7 @@ void MainRun(const std::string& shots) {
     const auto lines = MenuLines(ReadMenu(menu));
     Check(lines == ExpectedApacheConfigMenu(), "Apache Config menu entries in order");
     if (lines != ExpectedApacheConfigMenu()) Join(lines, "Config menu read");
-    SaveShot(GetDesktopWindow(), shots, "panel-config-menu");
+    SaveShot(menu, shots, "panel-config-menu");
     ChooseMenuItem(menu, 0);
   }
   Check(WaitUntil([&] { return ReadBytes(d.EditorArgs()).find("--") != std::string::npos; }, kWaitMs),
@@ -1248,6 +1357,7 @@ void MainRun(const std::string& shots) {
         "access violation logged with EXCEPTION");
   Check(p2.HasMessageStartingWith("EXCEPTION: [", mark + 1), "access violation: stack frames logged");
   Check(p2.WaitForExit(300) == -1, "the program carries on after the fault");
+  WaitingCommandSteps(p2, d);
   SendTrayCallback(p2.window(), kTrayCallback, WM_RBUTTONUP);
   menu = WaitForPopupMenu(p2.id(), kWaitMs);
   Check(menu != nullptr, "still answering after the fault");
@@ -1394,59 +1504,147 @@ void NoAdminRun(const std::string& shots) {
   RemoveTree(d.root.substr(0, d.root.size() - 1));
 }
 
+// The demo's rows: each module with the [ServiceNames] key of its service
+// (none: the mail server runs as a plain program).
+struct DemoRow {
+  int row;
+  const char* name;
+  const char* service_key;
+};
+constexpr DemoRow kDemoRows[] = {
+    {0, "Apache", "Apache"}, {1, "MySQL", "MySQL"}, {2, "FileZilla", "FileZilla"}, {3, "Corvane", nullptr},
+    {4, "Tomcat", "Tomcat"}};
+
+// The demo: on ROOT laid out by tools/demo.d/60-control.sh (every module's
+// stand-in, which shows its ports against its process there), each row's
+// service installed from its row where the module runs as one, each module
+// started from its row (light green, PIDs and ports shown), the tray and
+// Config menus, the network window with the stand-ins' ports, every module
+// stopped and every service removed again, the settings and help dialogs.
+// A screenshot of each state, cropped to the window or menu shown.
 void DemoRun(const std::string& root, const std::string& shots) {
   Distribution d;
   d.root = Wide(root.back() == '\\' ? root : root + "\\");
   d.root_lower = Lower(Utf8(d.root));
   const std::string ini = ReadBytes(d.Ini());
-  const std::string key = "[ServiceNames]\r\nApache=";
-  const std::size_t at = ini.find(key);
-  const std::size_t from = at + key.size();
-  const std::string service = at == std::string::npos ? "" : ini.substr(from, ini.find("\r\n", from) - from);
+  auto service_of = [&](const DemoRow& r) { return r.service_key ? KeyValue(ini, "ServiceNames", r.service_key) : ""; };
   Panel p;
   Check(p.Start(d), "panel started on " + root);
   if (!p.window()) return;
   Sleep(700);
-  SaveShot(p.window(), shots, "panel-demo-1-stopped");
-  ClickAsync(p.RowCtl(0, ui::kPartService));
-  AnswerConfirm(p.id(), "Install the Apache service?", IDYES);
-  Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs), "Apache installed as service " + service);
-  Sleep(700);
-  ClickAsync(p.RowCtl(0, ui::kPartAction));
-  Check(WaitUntil([&] { return PixelAtCentre(p.RowCtl(0, ui::kPartStatus), 0, 9) == kLightGreen; }, kWaitMs),
-        "Apache started from its row: status panel light green");
-  WaitUntil([&] { return IsEnabled(p.RowCtl(0, ui::kPartAction)); }, kWaitMs);
-  SaveShot(p.window(), shots, "panel-demo-2-running");
+  SaveShot(p.window(), shots, "panel-demo-01-stopped");
+  int shot = 2;
+  auto next_shot = [&](const std::string& what) {
+    char n[8];
+    std::snprintf(n, sizeof n, "%02d", shot++);
+    return "panel-demo-" + std::string(n) + "-" + what;
+  };
+  const ULONGLONG t0 = GetTickCount64();
+  auto seconds = [&] { return static_cast<double>(GetTickCount64() - t0) / 1000.0; };
+  std::vector<std::string> seen_green, ports_shown;
+  for (const DemoRow& r : kDemoRows) {
+    const std::string name = r.name, service = service_of(r);
+    if (!service.empty()) {
+      ClickAsync(p.RowCtl(r.row, ui::kPartService));
+      AnswerConfirm(p.id(), "Install the " + name + " service?", IDYES);
+      Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs), name + " installed as service " + service);
+      Check(WaitUntil([&] { return UserData(p.RowCtl(r.row, ui::kPartService)) == 11; }, kWaitMs),
+            name + ": the service button shows the installed service");
+      if (r.row == 0) SaveShot(p.window(), shots, next_shot("apache-service-installed"));
+    }
+    ClickAsync(p.RowCtl(r.row, ui::kPartAction));
+    const bool green = CheckStatusSoon(p, r.row, kLightGreen, name + " started from its row: status panel light green");
+    if (green) seen_green.push_back(name);
+    Check(WaitUntil([&] { return !TextOf(p.RowCtl(r.row, ui::kPartPIDs)).empty() &&
+                                 !TextOf(p.RowCtl(r.row, ui::kPartPorts)).empty(); },
+                    kWaitMs),
+          name + ": PIDs and ports shown");
+    WaitUntil([&] { return IsEnabled(p.RowCtl(r.row, ui::kPartAction)); }, kWaitMs);
+    std::string pids = TextOf(p.RowCtl(r.row, ui::kPartPIDs));
+    for (char& c : pids) c = c == '\r' || c == '\n' ? ' ' : c;
+    const std::string ports = TextOf(p.RowCtl(r.row, ui::kPartPorts));
+    std::printf("%5.1f s  %s running: PID(s) %s, port(s) %s\n", seconds(), name.c_str(), pids.c_str(), ports.c_str());
+    ports_shown.push_back(ports);
+    SaveShot(p.window(), shots, next_shot(Lower(name) + "-running"));
+  }
   SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
   if (HWND menu = WaitForPopupMenu(p.id(), kWaitMs)) {
-    SaveShot(GetDesktopWindow(), shots, "panel-demo-3-tray-menu");
+    SaveShot(menu, shots, next_shot("tray-menu"));
     CloseMenu(menu);
     WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
   }
   ClickAsync(p.RowCtl(0, ui::kPartConfig));
   if (HWND menu = WaitForPopupMenu(p.id(), kWaitMs)) {
-    SaveShot(GetDesktopWindow(), shots, "panel-demo-4-config-menu");
+    SaveShot(menu, shots, next_shot("config-menu"));
     CloseMenu(menu);
     WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
   }
-  ClickAsync(p.RowCtl(0, ui::kPartAction));
-  Check(WaitUntil([&] { return TextOf(p.RowCtl(0, ui::kPartPIDs)).empty(); }, kWaitMs), "Apache stopped");
-  WaitUntil([&] { return IsEnabled(p.RowCtl(0, ui::kPartAction)); }, kWaitMs);
-  ClickAsync(p.RowCtl(0, ui::kPartService));
-  AnswerConfirm(p.id(), "Uninstall the Apache service?", IDYES);
-  Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "service removed");
+
+  // The network window lists the stand-ins' ports with their processes.
+  SetWindowPos(p.window(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ClickAsync(p.Ctl(ui::kNetstatButton));
+  if (HWND w = WaitForWindow(p.id(), "TfNetstat", "", kWaitMs)) {
+    HWND list = ControlById(w, ui::kNetList);
+    // Every port a row shows is in the Port column (read once per try: each
+    // cell is a round trip to the panel).
+    auto all_listed = [&] {
+      std::vector<std::string> listed;
+      for (const auto& row : ListViewRows(list, 2)) listed.push_back(row[1]);
+      for (const std::string& ports : ports_shown) {
+        std::size_t from = 0;
+        while (from < ports.size()) {
+          std::size_t end = ports.find_first_of(", ", from);
+          if (end == std::string::npos) end = ports.size();
+          const std::string port = ports.substr(from, end - from);
+          if (!port.empty() && std::find(listed.begin(), listed.end(), port) == listed.end()) return false;
+          from = end + 1;
+        }
+      }
+      return true;
+    };
+    Check(WaitUntil(all_listed, kWaitMs), "the network window lists every port the rows show");
+    std::printf("%5.1f s  --- the network window:\n", seconds());
+    for (const auto& row : ListViewRows(list, 4)) {
+      std::printf("    %-15s %6s %6s  %s\n", row[0].c_str(), row[1].c_str(), row[2].c_str(), row[3].c_str());
+    }
+    Sleep(300);
+    SaveShot(w, shots, next_shot("netstat"));
+    PostMessageW(w, WM_CLOSE, 0, 0);
+    WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs);
+  } else {
+    Check(false, "the network window shown");
+  }
+
+  // Every module stopped from its row, every service removed from its row.
+  for (const DemoRow& r : kDemoRows) {
+    ClickAsync(p.RowCtl(r.row, ui::kPartAction));
+    Check(WaitUntil([&] { return TextOf(p.RowCtl(r.row, ui::kPartPIDs)).empty(); }, kWaitMs),
+          std::string(r.name) + " stopped from its row");
+    WaitUntil([&] { return IsEnabled(p.RowCtl(r.row, ui::kPartAction)); }, kWaitMs);
+  }
+  for (const DemoRow& r : kDemoRows) {
+    const std::string service = service_of(r);
+    if (service.empty()) continue;
+    ClickAsync(p.RowCtl(r.row, ui::kPartService));
+    AnswerConfirm(p.id(), "Uninstall the " + std::string(r.name) + " service?", IDYES);
+    Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), std::string(r.name) + " service removed");
+    WaitUntil([&] { return UserData(p.RowCtl(r.row, ui::kPartService)) == 10; }, kWaitMs);
+  }
+  Sleep(700);
+  std::printf("%5.1f s  every module stopped, every service removed\n", seconds());
+  SaveShot(p.window(), shots, next_shot("all-stopped"));
   // The settings and help dialogs as the user meets them.
   const struct {
     int button;
     const char* cls;
     const char* shot;
-  } dialogs[] = {{ui::kConfigButton, "TfConfig", "panel-demo-5-config"}, {ui::kHelpButton, "TfHelp", "panel-demo-6-help"}};
+  } dialogs[] = {{ui::kConfigButton, "TfConfig", "config"}, {ui::kHelpButton, "TfHelp", "help"}};
   for (const auto& dialog : dialogs) {
     ClickAsync(p.Ctl(dialog.button));
     HWND w = WaitForWindow(p.id(), dialog.cls, "", kWaitMs);
     Check(w != nullptr, std::string(dialog.cls) + " shown");
     if (!w) continue;
-    SaveShot(w, shots, dialog.shot);
+    SaveShot(w, shots, next_shot(dialog.shot));
     PressEscape(w);
     WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs);
   }
@@ -1454,7 +1652,10 @@ void DemoRun(const std::string& root, const std::string& shots) {
   for (const auto& line : p.LogLines()) std::printf("    %s\n", line.c_str());
   ClickAsync(p.Ctl(ui::kQuitButton));
   Check(p.WaitForExit(kWaitMs) == 0, "Quit ended the panel");
-  ForceRemoveService(service);
+  for (const DemoRow& r : kDemoRows) ForceRemoveService(service_of(r));
+  std::string green_list;
+  for (const auto& n : seen_green) green_list += " " + n;
+  std::printf("rows seen light green (%zu of 5):%s\n", seen_green.size(), green_list.c_str());
 }
 
 }  // namespace

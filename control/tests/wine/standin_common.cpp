@@ -125,7 +125,29 @@ int IniPort(const std::wstring& root, const wchar_t* key, int fallback) {
   return static_cast<int>(GetPrivateProfileIntW(L"ServicePorts", key, static_cast<UINT>(fallback), ini.c_str()));
 }
 
-std::vector<SOCKET> Listen(const std::vector<int>& ports) {
+namespace {
+
+// The connection from 127.0.0.2:port to the listener on 127.0.0.1:port
+// (standin_common.h); INVALID_SOCKET when it cannot be made.
+SOCKET OwnerRow(int port) {
+  SOCKET c = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (c == INVALID_SOCKET) return c;
+  sockaddr_in from{}, to{};
+  from.sin_family = to.sin_family = AF_INET;
+  from.sin_port = to.sin_port = htons(static_cast<u_short>(port));
+  from.sin_addr.s_addr = htonl(0x7f000002);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(c, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      connect(c, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 || send(c, "+", 1, 0) != 1) {
+    closesocket(c);
+    return INVALID_SOCKET;
+  }
+  return c;
+}
+
+}  // namespace
+
+std::vector<SOCKET> Listen(const std::vector<int>& ports, bool owner_rows) {
   WSADATA wsa;
   WSAStartup(MAKEWORD(2, 2), &wsa);
   std::vector<SOCKET> out;
@@ -141,6 +163,12 @@ std::vector<SOCKET> Listen(const std::vector<int>& ports) {
       return {};
     }
     out.push_back(s);
+  }
+  if (owner_rows && !Load(L"standin-owner-rows.txt").empty()) {
+    for (int port : ports) {
+      if (port <= 0) continue;
+      if (SOCKET c = OwnerRow(port); c != INVALID_SOCKET) out.push_back(c);
+    }
   }
   return out;
 }

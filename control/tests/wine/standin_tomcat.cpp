@@ -20,7 +20,7 @@ int RunUntilShutdown(const std::wstring& root) {
   const int shutdown = standin::IniPort(root, L"Tomcat", 8005);
   std::vector<SOCKET> sockets = standin::Listen({http});
   if (sockets.empty()) return 2;
-  std::vector<SOCKET> control = standin::Listen({shutdown});
+  std::vector<SOCKET> control = standin::Listen({shutdown}, false);  // accepted: no connection of its own
   if (control.empty()) return 2;
   for (;;) {
     SOCKET c = accept(control.front(), nullptr, nullptr);
