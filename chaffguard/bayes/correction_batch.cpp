@@ -78,34 +78,10 @@ Trained TrainRequest(const std::string& path, bool to_spam, const CorrectionEnv&
   } catch (const std::runtime_error& e) {
     return Trained{false, e.what(), false};
   }
-  auto& lines = request.lines;
-  RemoveSubjectTag(lines, s.Subject);
   const LocalDateTime today = Now();
-  if (!s.IgnoreWhite) MoveAddresses(lines, to_spam, env, today);
-
-  mime::TmwQuickAndDirtyHashStrings tokens;
-  const std::string text = DecodedFilteredText(lines, s, env.decode, tokens);
-  env.log('C', "from: " + ReadHeaderFacts(lines, "").from_address);
-  TokenizeMessage(text, s, tokens);
-  LookupTokens(tokens, *env.words_db, s);
-
-  RoundsResult r;
-  if (tokens.Count() == 0) {
-    env.log('C', "Without tokens!");
-  } else {
-    r = TrainUntilAgreed(tokens, to_spam, s);
-    if (r.rounds > 0) {
-      env.log('C', "Rounds: " + std::to_string(r.rounds));
-    } else {
-      env.log('C', "Not needed!");
-      TrainTokens(tokens, to_spam, std::clamp(s.bayNoSpamBoost, 1, 5), false);
-    }
-    const std::string stopped = "Stopped after round " + std::to_string(r.rounds) + ": ";
-    if (r.unreachable) env.log('C', stopped + "baySpamProb " + PercentText(s.baySpamProb) + " cannot be reached");
-    if (r.capped) env.log('C', stopped + "no agreement");
-  }
-  WriteTokenList(*env.words_db, TokenRecords(tokens), today);
-  return Trained{true, std::string(), r.rounds > 0};
+  if (!s.IgnoreWhite) MoveAddresses(request.lines, to_spam, env, today);
+  const LearnOutcome o = LearnCorrectionLines(request.lines, to_spam, env, today);
+  return Trained{true, std::string(), o.rounds.rounds > 0};
 }
 
 // Trains one request inside a savepoint of the batch: a request that fails
@@ -206,6 +182,41 @@ void SetAsideUnreadable(const std::string& path, const std::string& why, const C
   }
 }
 }  // namespace
+
+LearnOutcome LearnCorrectionLines(std::vector<std::string>& lines, bool to_spam, const CorrectionEnv& env,
+                                  const LocalDateTime& today, bool only_if_wrong) {
+  const Settings& s = *env.settings;
+  RemoveSubjectTag(lines, s.Subject);
+  mime::TmwQuickAndDirtyHashStrings tokens;
+  const std::string text = DecodedFilteredText(lines, s, env.decode, tokens);
+  env.log('C', "from: " + ReadHeaderFacts(lines, "").from_address);
+  TokenizeMessage(text, s, tokens);
+  LookupTokens(tokens, *env.words_db, s);
+
+  LearnOutcome o;
+  o.tokens = tokens.Count() != 0;
+  if (!o.tokens) {
+    env.log('C', "Without tokens!");
+  } else {
+    o.rounds = TrainUntilAgreed(tokens, to_spam, s);
+    const RoundsResult& r = o.rounds;
+    if (r.rounds > 0) {
+      env.log('C', "Rounds: " + std::to_string(r.rounds));
+    } else if (only_if_wrong) {
+      env.log('C', "Agrees already: not learnt");
+      return o;
+    } else {
+      env.log('C', "Not needed!");
+      TrainTokens(tokens, to_spam, std::clamp(s.bayNoSpamBoost, 1, 5), false);
+    }
+    const std::string stopped = "Stopped after round " + std::to_string(r.rounds) + ": ";
+    if (r.unreachable) env.log('C', stopped + "baySpamProb " + PercentText(s.baySpamProb) + " cannot be reached");
+    if (r.capped) env.log('C', stopped + "no agreement");
+  }
+  WriteTokenList(*env.words_db, TokenRecords(tokens), today);
+  o.learnt = true;
+  return o;
+}
 
 std::vector<std::string> ListCorrectionFiles(const std::string& dir) {
   std::vector<std::string> out;

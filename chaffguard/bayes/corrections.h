@@ -13,6 +13,14 @@
 //       write, missed-spam / false-positive statistics, delete. Stops once
 //       more than bayMaxCorrCnt files were processed. Returns that number.
 //       Errors (database, file, statistics) propagate to the caller.
+//   LearnCorrectionLines(lines, to_spam, env, today, only_if_wrong)
+//       what a request's lines go through after its address-list moves, and
+//       what chaffguard-train learns a message with: subject tag removed,
+//       "C" "from: " + From-header address, token list decoded and looked up,
+//       training rounds (or "Not needed!" and the boost), token list written
+//       with the date `today`. With `only_if_wrong` a message the classifier
+//       already agrees with is neither trained nor written (nothing changes).
+//       No transaction of its own; no statistics.
 //   ListCorrectionFiles(dir)   full paths, sorted by name
 //   RemoveSubjectTag(lines, tag)  in each raw header line starting with
 //       "SUBJECT" (any case) the first "[tag]" is cut out; empty tag: nothing
@@ -43,6 +51,7 @@
 #include <vector>
 
 #include "BayPre.h"
+#include "clock.h"
 #include "SQLiteWrap.h"
 #include "mwQuickAndDirtyHashStrings.h"
 #include "pluglog.h"
@@ -70,6 +79,14 @@ struct RoundsResult {
   bool capped = false;       // stopped: max_passes reached
 };
 
+struct LearnOutcome {
+  bool tokens = false;    // false: the message gave no token
+  bool learnt = false;    // the token list was trained and written
+  RoundsResult rounds;    // rounds.rounds > 0: the classifier disagreed
+};
+
+LearnOutcome LearnCorrectionLines(std::vector<std::string>& lines, bool to_spam, const CorrectionEnv& env,
+                                  const LocalDateTime& today, bool only_if_wrong = false);
 int RunCorrectionBatch(const std::string& dir, bool to_spam, const CorrectionEnv& env);
 std::vector<std::string> ListCorrectionFiles(const std::string& dir);
 void RemoveSubjectTag(std::vector<std::string>& lines, const std::string& tag);
