@@ -147,6 +147,14 @@ void MainWindow::CreateMenus() {
   }
   AppendMenuW(systray_, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(systray_, MF_STRING, kTrayQuit, W(_("Quit")).c_str());
+  // The module glyphs share the check-mark column (no item is ever
+  // checked): with a column of their own, Wine cut the end of "Show / Hide",
+  // the item without a glyph.
+  MENUINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIM_STYLE;
+  info.dwStyle = MNS_CHECKORBMP;
+  SetMenuInfo(systray_, &info);
 
   log_menu_ = CreatePopupMenu();
   AppendMenuW(log_menu_, MF_STRING, kLogCopy, W(_("Copy")).c_str());

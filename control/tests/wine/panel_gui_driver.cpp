@@ -640,6 +640,24 @@ bool CheckStatusSoon(const Panel& p, int row, COLORREF colour, const std::string
   return CheckColourSoon(p.RowCtl(row, ui::kPartStatus), 0, 9, colour, what);
 }
 
+// Whether the right end of a menu's first item row, the columns 4 to 11
+// inside its right edge, holds no text: every pixel there lighter than a
+// glyph's (a text cut by the menu's edge reaches into them).
+bool TopRightOfMenuBlank(HWND menu) {
+  RECT r{};
+  if (!GetWindowRect(menu, &r)) return false;
+  HDC screen = GetDC(nullptr);
+  bool blank = true;
+  for (int y = r.top + 4; y < r.top + 18 && blank; ++y) {
+    for (int x = r.right - 11; x <= r.right - 4 && blank; ++x) {
+      const COLORREF c = GetPixel(screen, x, y);
+      blank = c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) > 3 * 128;
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  return blank;
+}
+
 // Start from the row: light green by pixel, PIDs shown, "Stop"; then Stop:
 // PIDs gone, back to the button face.
 void StartAndStopRow(const Panel& p, int row, const std::string& name, const std::string& shots) {
@@ -1225,6 +1243,8 @@ void MainRun(const std::string& shots) {
                                                "Tomcat",      "  Start", "-",         "Quit"};
     Check(lines == expected, "tray menu entries");
     if (lines != expected) Join(lines, "tray menu read");
+    Check(WaitUntil([&] { return TopRightOfMenuBlank(menu); }, 3000),
+          "tray menu: the first item's text drawn whole (a blank margin at the right of its row)");
     SaveShot(menu, shots, "panel-tray-menu");
     CloseMenu(menu);
     WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
