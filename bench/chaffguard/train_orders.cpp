@@ -16,6 +16,7 @@
 // Prints the held-out report, then one line
 //   RESULT order=.. learnt=S/H held=S/H train_s=.. test=S/H
 //          default=FP/FN advised=BOOST/TOKENS:FP/FN best=BOOST/TOKENS:FP/FN
+// and "SWEEP held|test BOOST/TOKENS:FP/FN" for every point of both sweeps,
 // where best is the sweep point with the fewest missed spam among those with
 // the fewest false positives above 0.5 % of the test ham (the advice rule
 // applied to the test mail itself: what no advice drawn from other mail can
@@ -136,5 +137,8 @@ int main(int argc, char** argv) {
        << " test=" << d.spam << "/" << d.ham << " default=" << d.false_positives << "/" << d.missed_spam
        << " advised=" << (advised ? Cell(*advised) : "-") << " best=" << Cell(oracle.best) << "\n";
   std::fputs(line.str().c_str(), stdout);
+  // Both sweeps, for other rules of advice to be tried on them.
+  for (const auto& p : held_out.Sweep()) std::printf("SWEEP held %s\n", Cell(p).c_str());
+  for (const auto& p : test.Sweep()) std::printf("SWEEP test %s\n", Cell(p).c_str());
   return 0;
 }
