@@ -41,7 +41,8 @@ mail="$root/CorvaneMail"
 . "$repo/packaging/tests/pe_machine.sh"  # pe_machine FILE
 flavour=$(pe_machine "$mail/corvinst.exe" 2>/dev/null)
 echo "package flavour: $flavour (the machine of CorvaneMail/corvinst.exe)"
-expected=(README.txt CorvaneMail/corvinst.exe CorvaneMail/foldmend.exe CorvaneMail/addrmap.exe)
+expected=(README.txt CorvaneMail/corvinst.exe CorvaneMail/foldmend.exe CorvaneMail/addrmap.exe
+          CorvaneMail/chaffguard-train.exe)
 if [ "$flavour" = i386 ]; then
   expected+=(CorvaneMail/chaffguard.dll CorvaneMail/CGP_zipnames.dll)
 elif [ "$flavour" = amd64 ]; then

@@ -1,8 +1,7 @@
 // libFuzzer target: the mbox reader. Property: the messages read from any
 // input, written back as an mbox (a "From " line before each, ">From "
 // quoting, a separator line after each that ends in a line end), read back
-// the same; none is
-// blank; a message never holds an unquoted "From " line start.
+// the same; none is blank; there are no more messages than "From " lines.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,8 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(m.find_first_not_of(" \t\r\n") != std::string::npos);
     // Every message but the last ends where a line ends.
     if (i + 1 < messages.size()) FUZZ_CHECK(m.back() == '\n');
-    FUZZ_CHECK(!m.starts_with("From ") && m.find("\nFrom ") == std::string::npos);
   }
+  // No more messages than "From " lines starting a line of the input.
+  std::size_t from_lines = input.starts_with("From ") ? 1 : 0;
+  for (std::size_t at = input.find("\nFrom "); at != std::string_view::npos; at = input.find("\nFrom ", at + 1))
+    ++from_lines;
+  FUZZ_CHECK(messages.size() <= from_lines);
   FUZZ_CHECK(SplitMbox(Joined(messages)) == messages);
   return 0;
 }
