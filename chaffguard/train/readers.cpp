@@ -60,12 +60,13 @@ bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
+// "Name: value" with a name of letters, digits, "-" and "_" (every header
+// name mail carries; a JSON or program text line does not pass).
 bool IsHeaderLine(std::string_view line) {
   const std::size_t colon = line.find(':');
   if (colon == 0 || colon == std::string_view::npos) return false;
   return std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u > 32 && u < 127;
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
   });
 }
 }  // namespace
@@ -117,13 +118,8 @@ std::string CheckMessage(std::string_view bytes) {
     if (u < 32 && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\x1b') ++control;
   }
   if (control * 10 > head.size()) return "binary (not text)";
-  for (std::size_t at = 0; at < bytes.size();) {
-    const Line l = LineAt(bytes, at);
-    if (l.text.empty()) break;
-    if (IsHeaderLine(l.text)) return {};
-    at = l.next;
-  }
-  return "no header lines";
+  if (!IsHeaderLine(LineAt(bytes, 0).text)) return "does not start with a header line";
+  return {};
 }
 
 }  // namespace chaffguard::train

@@ -20,8 +20,8 @@
 //   CheckMessage(bytes)  why a message cannot be learnt, or empty: empty or
 //       blank; binary (a NUL byte, or more than 10 % control characters other
 //       than TAB, CR, LF, FF and ESC in its first 64 KiB); longer than
-//       kMaxMessageBytes; no header line ("Name: value") before the first
-//       empty line.
+//       kMaxMessageBytes; a first line that is no header line ("Name:
+//       value", the name of letters, digits, "-" and "_").
 //
 // Folder files are read by foldmend's folder reader (folder_reader.h).
 #pragma once

@@ -79,9 +79,12 @@ TEST(MessageCheck, NamesWhyAMessageCannotBeLearnt) {
       {std::string("Subject: a\r\n\r\nb\0c", 20), "binary (holds NUL bytes)"},
       {"Subject: a\n\n" + std::string(100, '\x01'), "binary (not text)"},
       {"Subject: a\n\n" + std::string(100, '\x1b') + "\f\t", ""},
-      {"just some text\nwithout a header\n", "no header lines"},
-      {"\r\nSubject: after the empty line\r\n", "no header lines"},
-      {": no name\n\nbody", "no header lines"},
+      {"just some text\nwithout a header\n", "does not start with a header line"},
+      {"\r\nSubject: after the empty line\r\n", "does not start with a header line"},
+      {": no name\n\nbody", "does not start with a header line"},
+      {"{\"id\":\"00001\",\"text\":\"From: x\"}\n", "does not start with a header line"},
+      {"Dear friend:\nSubject: x\n", "does not start with a header line"},
+      {"X-Spam_Flag: YES\r\n\r\nb", ""},
       {"Subject: big\n\n" + std::string(kMaxMessageBytes, 'x'), "larger than 10 MiB"},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckMessage(c.bytes), c.why) << c.bytes.substr(0, 40);

@@ -201,10 +201,10 @@ TEST(TrainInputs, BadInputIsSkippedWithALineAndTheExitCodeSaysSo) {
       {dir.File("binary.msg"), "skipped " + dir.File("binary.msg") + ": binary (holds NUL bytes)"},
       {dir.File("empty.eml"), "skipped " + dir.File("empty.eml") + ": empty"},
       {dir.File("big.eml"), "skipped " + dir.File("big.eml") + ": larger than 10 MiB"},
-      {dir.File("plain.txt"), "skipped " + dir.File("plain.txt") + ": no header lines"},
+      {dir.File("plain.txt"), "skipped " + dir.File("plain.txt") + ": does not start with a header line"},
       {damaged.master, "skipped " + damaged.master + ": folder file rejected: the index length is not a multiple of 118"},
       {dir.File("LONE.VTM"), "skipped " + dir.File("LONE.VTM") + ": folder file without a readable index"},
-      {dir.File("mixed.mbox"), "skipped " + dir.File("mixed.mbox") + ", message 2: no header lines"},
+      {dir.File("mixed.mbox"), "skipped " + dir.File("mixed.mbox") + ", message 2: does not start with a header line"},
   };
   for (const auto& c : cases) {
     const RunResult r = RunWith(Plain(base, {c.path}, {dir.File("good.eml")}));
