@@ -12,6 +12,7 @@
 #include "bayes4.h"
 #include "cgtext.h"
 #include "corrections.h"
+#include "file_faults.h"
 #include "fixture.h"
 #include "format.h"
 #include "ledger.h"
@@ -211,6 +212,14 @@ TEST(TrainInputs, BadInputIsSkippedWithALineAndTheExitCodeSaysSo) {
     EXPECT_EQ(r.code, kExitSkipped) << c.path << "\n" << r.out << r.err;
     EXPECT_NE(r.err.find("chaffguard-train: " + c.line), std::string::npos) << r.err;
   }
+  // A file the system cannot read (the file layer's read fails).
+  FailFileOps(FileOp::kRead, 1, -1);
+  const RunResult unreadable = RunWith(Plain(base, {dir.File("good.eml")}, {}));
+  FailFileOps(FileOp::kRead, 0);
+  EXPECT_EQ(unreadable.code, kExitSkipped);
+  EXPECT_NE(unreadable.err.find("chaffguard-train: skipped " + dir.File("good.eml") + ": cannot be read"),
+            std::string::npos)
+      << unreadable.err;
   // Nothing wrong: exit 0, nothing on stderr.
   const RunResult fine = RunWith(Plain(base, {dir.File("good.eml")}, {}));
   EXPECT_EQ(fine.code, kExitDone);
