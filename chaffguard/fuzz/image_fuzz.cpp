@@ -7,7 +7,10 @@
 //
 // Checks: the tokens of an attachment are none or exactly four: "it*" + the
 // format name, "ib*", "iw*" and "ih*" + decimal numbers, equal to the
-// decoder's facts; analysing the same bytes twice gives the same facts.
+// decoder's facts; analysing the same bytes twice gives the same facts, the
+// stack below the target's frame (where the library's loaders will have
+// theirs) filled first with zeros, then with the input's last byte, so that
+// memory the library reads without having filled it shows at once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +25,12 @@
 using namespace chaffguard;
 
 namespace {
+
+// Fills a stretch of the stack below the caller's frame with `value`.
+__attribute__((noinline)) void FillStackBelow(unsigned char value) {
+  volatile unsigned char stack[64 * 1024];
+  for (std::size_t i = 0; i < sizeof stack; ++i) stack[i] = value;
+}
 
 const char* const kNames[] = {"", "picture.ico", "scan.tga", "photo.JPG", "noextension", "a.pcx", "b.ppm", "c.xbm"};
 
@@ -38,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::string name = kNames[size % (sizeof kNames / sizeof kNames[0])];
 
+  FillStackBelow(0);
   const auto facts = decoder->Analyse(bytes, name);
+  FillStackBelow(size > 0 ? data[size - 1] : 0);
   const auto again = decoder->Analyse(bytes, name);
   FUZZ_CHECK(facts.has_value() == again.has_value());
   mime::TmwQuickAndDirtyHashStrings tokens;

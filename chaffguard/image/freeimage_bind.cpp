@@ -24,12 +24,10 @@ bool Bind(const std::function<void*(const char*)>& lookup, const char* name, int
 
 bool BindFreeImage(const std::function<void*(const char* name)>& lookup, FreeImageFunctions& out) {
   FreeImageFunctions f;
-  const bool ok = Bind(lookup, "FreeImage_OpenMemory", 8, f.open_memory) &&
-                  Bind(lookup, "FreeImage_CloseMemory", 4, f.close_memory) &&
-                  Bind(lookup, "FreeImage_GetFileTypeFromMemory", 8, f.type_from_memory) &&
+  const bool ok = Bind(lookup, "FreeImage_GetFileTypeFromHandle", 12, f.type_from_handle) &&
                   Bind(lookup, "FreeImage_GetFIFFromFilename", 4, f.type_from_file_name) &&
                   Bind(lookup, "FreeImage_GetFormatFromFIF", 4, f.format_name) &&
-                  Bind(lookup, "FreeImage_LoadFromMemory", 12, f.load_from_memory) &&
+                  Bind(lookup, "FreeImage_LoadFromHandle", 16, f.load_from_handle) &&
                   Bind(lookup, "FreeImage_GetBPP", 4, f.bits_per_pixel) &&
                   Bind(lookup, "FreeImage_GetWidth", 4, f.width) &&
                   Bind(lookup, "FreeImage_GetHeight", 4, f.height) &&

@@ -1,8 +1,10 @@
 // The image library (FreeImage), loaded at run time.
 //
-// Purpose: gives the image token code the dozen library functions it needs
+// Purpose: gives the image token code the ten library functions it needs
 // without linking against the library, so the plug-in loads and classifies
 // whether or not the library is there; without it there are no image tokens.
+// Images are read through the library's I/O callbacks (FreeImageIO) over the
+// caller's own handle, not through the library's memory streams.
 //
 //   SystemFreeImage()      loads the library on its first call, once per
 //                          process (thread-safe); later calls return the same
@@ -43,18 +45,27 @@ inline constexpr int kUnknownFormat = -1;
 // Load flag: read the header only (width, height, bits per pixel).
 inline constexpr int kLoadNoPixels = 0x8000;
 
+// The library's I/O callbacks (its FreeImageIO): the library reads an image
+// through them from an opaque handle. Read and write answer whole items done,
+// as fread() does; seek answers 0, or nonzero when refused.
+struct FreeImageIO {
+  unsigned(CG_FREEIMAGE_CALL* read)(void* buffer, unsigned size, unsigned count, void* handle) = nullptr;
+  unsigned(CG_FREEIMAGE_CALL* write)(void* buffer, unsigned size, unsigned count, void* handle) = nullptr;
+  int(CG_FREEIMAGE_CALL* seek)(void* handle, long offset, int origin) = nullptr;
+  long(CG_FREEIMAGE_CALL* tell)(void* handle) = nullptr;
+};
+
 struct FreeImageFunctions {
-  // Memory stream over caller-owned bytes (read only here).
-  void*(CG_FREEIMAGE_CALL* open_memory)(unsigned char* data, std::uint32_t size) = nullptr;
-  void(CG_FREEIMAGE_CALL* close_memory)(void* stream) = nullptr;
-  // Format number from the stream's signature (size 0: as much as needed).
-  int(CG_FREEIMAGE_CALL* type_from_memory)(void* stream, int size) = nullptr;
+  // Format number from the signature at the handle's position (size 0: as
+  // much as needed); the position is left where it was.
+  int(CG_FREEIMAGE_CALL* type_from_handle)(FreeImageIO* io, void* handle, int size) = nullptr;
   // Format number from a file name's extension.
   int(CG_FREEIMAGE_CALL* type_from_file_name)(const char* name) = nullptr;
   // The format's name ("PNG", "JPEG", ...), or null.
   const char*(CG_FREEIMAGE_CALL* format_name)(int format) = nullptr;
   int(CG_FREEIMAGE_CALL* supports_no_pixels)(int format) = nullptr;  // may be null
-  void*(CG_FREEIMAGE_CALL* load_from_memory)(int format, void* stream, int flags) = nullptr;
+  // The image at the handle's position, or null.
+  void*(CG_FREEIMAGE_CALL* load_from_handle)(int format, FreeImageIO* io, void* handle, int flags) = nullptr;
   unsigned(CG_FREEIMAGE_CALL* bits_per_pixel)(void* bitmap) = nullptr;
   unsigned(CG_FREEIMAGE_CALL* width)(void* bitmap) = nullptr;
   unsigned(CG_FREEIMAGE_CALL* height)(void* bitmap) = nullptr;

@@ -4,6 +4,8 @@
 #include "fallback_decoder.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -19,36 +21,74 @@ std::string TypeName(const std::string& file_name) {
   return "image." + ext;
 }
 
+// The I/O callbacks of ByteSourceIO(); `handle` is a ByteSource*.
+unsigned CG_FREEIMAGE_CALL ReadBytes(void* buffer, unsigned size, unsigned count, void* handle) {
+  auto& source = *static_cast<ByteSource*>(handle);
+  const std::uint64_t wanted = std::uint64_t{size} * count;
+  if (wanted == 0) return 0;
+  const std::size_t left = source.position < source.data.size() ? source.data.size() - source.position : 0;
+  const std::size_t copied = wanted < left ? static_cast<std::size_t>(wanted) : left;
+  auto* out = static_cast<unsigned char*>(buffer);
+  if (copied > 0) std::memcpy(out, source.data.data() + source.position, copied);
+  std::memset(out + copied, 0, static_cast<std::size_t>(wanted - copied));
+  source.position += copied;
+  return static_cast<unsigned>(copied / size);
+}
+
+unsigned CG_FREEIMAGE_CALL WriteNothing(void*, unsigned, unsigned, void*) { return 0; }
+
+int CG_FREEIMAGE_CALL SeekBytes(void* handle, long offset, int origin) {
+  auto& source = *static_cast<ByteSource*>(handle);
+  std::size_t base = 0;
+  if (origin == SEEK_CUR)
+    base = source.position;
+  else if (origin == SEEK_END)
+    base = source.data.size();
+  else if (origin != SEEK_SET)
+    return -1;
+  // The position stays within 0..LONG_MAX, so that tell() can answer it.
+  constexpr long kLimit = std::numeric_limits<long>::max();
+  if (base > static_cast<std::size_t>(kLimit)) return -1;
+  const long start = static_cast<long>(base);
+  if (offset < -start || offset > kLimit - start) return -1;
+  source.position = static_cast<std::size_t>(start + offset);
+  return 0;
+}
+
+long CG_FREEIMAGE_CALL TellBytes(void* handle) { return static_cast<long>(static_cast<ByteSource*>(handle)->position); }
+
 }  // namespace
+
+FreeImageIO ByteSourceIO() {
+  FreeImageIO io;
+  io.read = ReadBytes;
+  io.write = WriteNothing;
+  io.seek = SeekBytes;
+  io.tell = TellBytes;
+  return io;
+}
 
 std::optional<ImageFacts> FreeImageDecoder::Analyse(std::string_view data, const std::string& file_name) const {
   if (data.empty() || data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     return std::nullopt;
-  // The stream only reads the bytes.
-  auto* bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(data.data()));
-  void* stream = f_.open_memory(bytes, static_cast<std::uint32_t>(data.size()));
-  if (stream == nullptr) return std::nullopt;
-  std::optional<ImageFacts> facts;
-  int format = f_.type_from_memory(stream, 0);
+  FreeImageIO io = ByteSourceIO();
+  ByteSource source{data, 0};
+  int format = f_.type_from_handle(&io, &source, 0);
   if (format == kUnknownFormat) {
     const std::string name = TypeName(file_name);
     if (!name.empty()) format = f_.type_from_file_name(name.c_str());
   }
-  if (format != kUnknownFormat) {
-    const int flags = f_.supports_no_pixels != nullptr && f_.supports_no_pixels(format) ? kLoadNoPixels : 0;
-    void* bitmap = f_.load_from_memory(format, stream, flags);
-    if (bitmap != nullptr) {
-      ImageFacts r;
-      const char* name = f_.format_name(format);
-      r.format = name != nullptr ? name : "";
-      r.bits_per_pixel = f_.bits_per_pixel(bitmap);
-      r.width = f_.width(bitmap);
-      r.height = f_.height(bitmap);
-      f_.unload(bitmap);
-      facts = std::move(r);
-    }
-  }
-  f_.close_memory(stream);
+  if (format == kUnknownFormat) return std::nullopt;
+  const int flags = f_.supports_no_pixels != nullptr && f_.supports_no_pixels(format) ? kLoadNoPixels : 0;
+  void* bitmap = f_.load_from_handle(format, &io, &source, flags);
+  if (bitmap == nullptr) return std::nullopt;
+  ImageFacts facts;
+  const char* name = f_.format_name(format);
+  facts.format = name != nullptr ? name : "";
+  facts.bits_per_pixel = f_.bits_per_pixel(bitmap);
+  facts.width = f_.width(bitmap);
+  facts.height = f_.height(bitmap);
+  f_.unload(bitmap);
   return facts;
 }
 

@@ -16,6 +16,17 @@
 //                         header-only are: the pixels of an attachment are
 //                         never decoded for them (JPEG, PNG, BMP, TIFF, ...);
 //                         the others (GIF among them) are loaded whole.
+//                         The library reads the data through ByteSourceIO().
+//   ByteSource, ByteSourceIO()  the library's I/O callbacks over a byte
+//                         buffer (the handle is a ByteSource*). A read that
+//                         reaches past the end copies what there is, fills
+//                         the rest of the library's buffer with zeros and
+//                         answers the whole items read; so what the library
+//                         finds in a short read never depends on its own
+//                         memory (its format loaders do not all check short
+//                         reads). Seeks may go past the end (reads there give
+//                         zeros, no items), not before the start. Writes do
+//                         nothing and answer 0.
 //   SystemImageDecoder()  the decoder over SystemFreeImage(), made once per
 //                         process; when the library is missing the fallback
 //                         decoder (fallback_decoder.h: WIC on Windows), and
@@ -50,6 +61,13 @@ struct ImageFacts {
   unsigned width = 0;
   unsigned height = 0;
 };
+
+struct ByteSource {
+  std::string_view data;
+  std::size_t position = 0;
+};
+
+FreeImageIO ByteSourceIO();
 
 class ImageDecoder {
  public:

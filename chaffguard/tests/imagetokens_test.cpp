@@ -1,10 +1,14 @@
 // Image attribute tokens: the tokens of one image, the decoder over the image
-// library's functions (with fake functions), the binding of those functions,
-// and real images attached to a message.
+// library's functions (with fake functions), the I/O callbacks the library
+// reads through, the binding of those functions, and real images attached to
+// a message.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,10 +56,12 @@ TEST(ImageTokens, NothingWithoutADecoderOrData) {
 }
 
 // Fake library functions: format numbers as the real library has them
-// (PNG 13, GIF 25), a byte buffer is "recognised" by its first byte.
+// (PNG 13, GIF 25), a byte buffer is "recognised" by its first byte, which
+// both the type check and the loader read through the decoder's callbacks.
 struct FakeLibrary {
-  int opened = 0, closed = 0, loaded = 0, unloaded = 0;
+  int typed = 0, loaded = 0, unloaded = 0;
   int load_flags = -1;
+  long load_position = -1;  // where the loader found the handle
   std::string name_asked;
   bool load_fails = false;
   bool header_only = true;
@@ -64,23 +70,31 @@ struct FakeLibrary {
 FakeLibrary g_fake;
 int g_bitmap = 0;
 
-// In the library's calling convention (stdcall on 32-bit Windows).
-void* CG_FREEIMAGE_CALL FakeOpen(unsigned char* data, std::uint32_t size) {
-  ++g_fake.opened;
-  g_fake.first = size ? data[0] : 0;
-  return &g_fake;
+// Reads the first byte at the handle's position, as the library would.
+unsigned char FirstByte(image::FreeImageIO* io, void* handle) {
+  unsigned char b = 0;
+  return io->read(&b, 1, 1, handle) == 1 ? b : 0;
 }
-void CG_FREEIMAGE_CALL FakeClose(void*) { ++g_fake.closed; }
-int CG_FREEIMAGE_CALL FakeTypeFromMemory(void*, int) { return g_fake.first == 'P' ? 13 : image::kUnknownFormat; }
+
+// In the library's calling convention (stdcall on 32-bit Windows).
+int CG_FREEIMAGE_CALL FakeTypeFromHandle(image::FreeImageIO* io, void* handle, int) {
+  ++g_fake.typed;
+  const long start = io->tell(handle);
+  g_fake.first = FirstByte(io, handle);
+  io->seek(handle, start, SEEK_SET);
+  return g_fake.first == 'P' ? 13 : image::kUnknownFormat;
+}
 int CG_FREEIMAGE_CALL FakeTypeFromName(const char* name) {
   g_fake.name_asked = name;
   return std::string(name).ends_with(".gif") || std::string(name).ends_with(".GIF") ? 25 : image::kUnknownFormat;
 }
 const char* CG_FREEIMAGE_CALL FakeFormatName(int f) { return f == 13 ? "PNG" : f == 25 ? "GIF" : nullptr; }
 int CG_FREEIMAGE_CALL FakeNoPixels(int) { return g_fake.header_only ? 1 : 0; }
-void* CG_FREEIMAGE_CALL FakeLoad(int, void*, int flags) {
+void* CG_FREEIMAGE_CALL FakeLoad(int, image::FreeImageIO* io, void* handle, int flags) {
   ++g_fake.loaded;
   g_fake.load_flags = flags;
+  g_fake.load_position = io->tell(handle);
+  FirstByte(io, handle);
   return g_fake.load_fails ? nullptr : &g_bitmap;
 }
 unsigned CG_FREEIMAGE_CALL FakeBpp(void*) { return 8; }
@@ -90,13 +104,11 @@ void CG_FREEIMAGE_CALL FakeUnload(void*) { ++g_fake.unloaded; }
 
 FreeImageFunctions FakeFunctions() {
   FreeImageFunctions f;
-  f.open_memory = FakeOpen;
-  f.close_memory = FakeClose;
-  f.type_from_memory = FakeTypeFromMemory;
+  f.type_from_handle = FakeTypeFromHandle;
   f.type_from_file_name = FakeTypeFromName;
   f.format_name = FakeFormatName;
   f.supports_no_pixels = FakeNoPixels;
-  f.load_from_memory = FakeLoad;
+  f.load_from_handle = FakeLoad;
   f.bits_per_pixel = FakeBpp;
   f.width = FakeWidth;
   f.height = FakeHeight;
@@ -126,14 +138,14 @@ TEST(FreeImageDecoder, TypeFromSignatureElseFromTheFileNamesExtension) {
     g_fake = FakeLibrary{};
     const auto facts = decoder.Analyse(c.data, c.file_name);
     EXPECT_EQ(g_fake.name_asked, c.name_asked) << c.file_name;
-    EXPECT_EQ(g_fake.opened, 1);
-    EXPECT_EQ(g_fake.closed, 1);
+    EXPECT_EQ(g_fake.typed, 1);
     EXPECT_EQ(g_fake.unloaded, g_fake.loaded);
     if (c.format == nullptr) {
       EXPECT_FALSE(facts) << c.file_name;
       EXPECT_EQ(g_fake.loaded, 0);
     } else {
       ASSERT_TRUE(facts) << c.file_name;
+      EXPECT_EQ(g_fake.load_position, 0);  // the type check left the position at the start
       EXPECT_EQ(facts->format, c.format);
       EXPECT_EQ(facts->bits_per_pixel, 8u);
       EXPECT_EQ(facts->width, 12u);
@@ -155,11 +167,11 @@ TEST(FreeImageDecoder, HeaderOnlyWhereTheFormatAllowsAndNothingWhenLoadingFails)
   g_fake = FakeLibrary{};
   g_fake.load_fails = true;
   EXPECT_FALSE(decoder.Analyse("P", ""));
-  EXPECT_EQ(g_fake.closed, 1);
+  EXPECT_EQ(g_fake.loaded, 1);
   EXPECT_EQ(g_fake.unloaded, 0);
   g_fake = FakeLibrary{};
   EXPECT_FALSE(decoder.Analyse("", "x.gif"));  // empty data never reaches the library
-  EXPECT_EQ(g_fake.opened, 0);
+  EXPECT_EQ(g_fake.typed, 0);
 
   FreeImageFunctions old_library = FakeFunctions();
   old_library.supports_no_pixels = nullptr;
@@ -169,14 +181,77 @@ TEST(FreeImageDecoder, HeaderOnlyWhereTheFormatAllowsAndNothingWhenLoadingFails)
   EXPECT_EQ(g_fake.load_flags, 0);
 }
 
+// The decoder's I/O callbacks over "abcdefgh": what a read gives the
+// library's buffer (zeros for what lies past the end, nothing written beyond
+// size * count), the whole items it answers and where it leaves the position.
+TEST(ByteSourceIO, ReadsGiveTheBytesThenZerosAndCountWholeItems) {
+  struct Case {
+    long from;
+    unsigned size, count;
+    unsigned items;
+    std::string buffer;  // the size * count bytes written
+    long position;
+  };
+  const std::string z(1, '\0');
+  const Case cases[] = {
+      {0, 1, 4, 4, "abcd", 4},
+      {0, 8, 1, 1, "abcdefgh", 8},
+      {4, 2, 2, 2, "efgh", 8},
+      {6, 1, 4, 2, "gh" + z + z, 8},
+      {6, 4, 1, 0, "gh" + z + z, 8},         // a part of an item is copied, not counted
+      {4, 2, 3, 2, "efgh" + z + z, 8},
+      {7, 3, 2, 0, "h" + z + z + z + z + z, 8},
+      {8, 1, 3, 0, z + z + z, 8},
+      {12, 2, 2, 0, z + z + z + z, 12},      // past the end
+      {3, 0, 5, 0, "", 3},
+      {3, 5, 0, 0, "", 3},
+  };
+  image::FreeImageIO io = image::ByteSourceIO();
+  for (const auto& c : cases) {
+    image::ByteSource source{"abcdefgh", 0};
+    ASSERT_EQ(io.seek(&source, c.from, SEEK_SET), 0);
+    std::string buffer(c.buffer.size() + 4, '\x5a');  // four guard bytes after
+    EXPECT_EQ(io.read(buffer.data(), c.size, c.count, &source), c.items) << c.from << " " << c.size << "x" << c.count;
+    EXPECT_EQ(buffer, c.buffer + "\x5a\x5a\x5a\x5a") << c.from << " " << c.size << "x" << c.count;
+    EXPECT_EQ(io.tell(&source), c.position) << c.from << " " << c.size << "x" << c.count;
+  }
+  image::ByteSource source{"abcdefgh", 0};
+  char byte = 'x';
+  EXPECT_EQ(io.write(&byte, 1, 1, &source), 0u);
+  EXPECT_EQ(io.tell(&source), 0);
+}
+
+TEST(ByteSourceIO, SeeksFromEachOriginMayPassTheEndButNotTheStart) {
+  constexpr long kMax = std::numeric_limits<long>::max();
+  struct Case {
+    long from;
+    long offset;
+    int origin;
+    bool ok;
+    long position;  // after the seek (unchanged when refused)
+  };
+  const Case cases[] = {
+      {5, 3, SEEK_SET, true, 3},     {5, 0, SEEK_SET, true, 0},      {5, -1, SEEK_SET, false, 5},
+      {5, -2, SEEK_CUR, true, 3},    {5, 4, SEEK_CUR, true, 9},      {5, -6, SEEK_CUR, false, 5},
+      {5, -2, SEEK_END, true, 6},    {5, 4, SEEK_END, true, 12},     {5, -9, SEEK_END, false, 5},
+      {5, kMax, SEEK_SET, true, kMax}, {5, kMax, SEEK_CUR, false, 5}, {5, kMax - 8, SEEK_END, true, kMax},
+      {5, 1, 7, false, 5},
+  };
+  image::FreeImageIO io = image::ByteSourceIO();
+  for (const auto& c : cases) {
+    image::ByteSource source{"abcdefgh", 0};
+    ASSERT_EQ(io.seek(&source, c.from, SEEK_SET), 0);
+    EXPECT_EQ(io.seek(&source, c.offset, c.origin) == 0, c.ok) << c.offset << " from " << c.origin;
+    EXPECT_EQ(io.tell(&source), c.position) << c.offset << " from " << c.origin;
+  }
+}
+
 TEST(FreeImageBinding, PlainOrStdcallDecoratedNamesAndOnlyOneOptional) {
   const std::map<std::string, std::string> plain_to_decorated = {
-      {"FreeImage_OpenMemory", "_FreeImage_OpenMemory@8"},
-      {"FreeImage_CloseMemory", "_FreeImage_CloseMemory@4"},
-      {"FreeImage_GetFileTypeFromMemory", "_FreeImage_GetFileTypeFromMemory@8"},
+      {"FreeImage_GetFileTypeFromHandle", "_FreeImage_GetFileTypeFromHandle@12"},
       {"FreeImage_GetFIFFromFilename", "_FreeImage_GetFIFFromFilename@4"},
       {"FreeImage_GetFormatFromFIF", "_FreeImage_GetFormatFromFIF@4"},
-      {"FreeImage_LoadFromMemory", "_FreeImage_LoadFromMemory@12"},
+      {"FreeImage_LoadFromHandle", "_FreeImage_LoadFromHandle@16"},
       {"FreeImage_GetBPP", "_FreeImage_GetBPP@4"},
       {"FreeImage_GetWidth", "_FreeImage_GetWidth@4"},
       {"FreeImage_GetHeight", "_FreeImage_GetHeight@4"},
@@ -193,7 +268,8 @@ TEST(FreeImageBinding, PlainOrStdcallDecoratedNamesAndOnlyOneOptional) {
                         {true, "", true},
                         {false, "FreeImage_FIFSupportsNoPixels", true},
                         {true, "FreeImage_Unload", false},
-                        {false, "FreeImage_OpenMemory", false}};
+                        {false, "FreeImage_GetFileTypeFromHandle", false},
+                        {true, "FreeImage_LoadFromHandle", false}};
   for (const auto& c : cases) {
     std::map<std::string, void*> exported;
     for (const auto& [plain, decorated] : plain_to_decorated)
@@ -212,7 +288,7 @@ TEST(FreeImageBinding, PlainOrStdcallDecoratedNamesAndOnlyOneOptional) {
       EXPECT_EQ(f.supports_no_pixels == nullptr, !c.missing.empty());
       EXPECT_EQ(f.origin, "test");
     } else {
-      EXPECT_EQ(f.open_memory, nullptr);  // left as it was
+      EXPECT_EQ(f.type_from_handle, nullptr);  // left as it was
     }
   }
 }
@@ -285,12 +361,56 @@ TEST(ImageAttachment, BrokenImageDataGivesNoTokens) {
   }
 }
 
+// Fills a stretch of the stack below the caller's frame with `value`, where
+// the frames of the next call (and of the library's loaders) will lie.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#elif defined(_MSC_VER)
+__declspec(noinline)
+#endif
+void FillStackBelow(unsigned char value) {
+  volatile unsigned char stack[64 * 1024];
+  for (std::size_t i = 0; i < sizeof stack; ++i) stack[i] = value;
+}
+
+std::string AnswerOf(const std::optional<ImageFacts>& facts) {
+  return facts ? facts->format + " " + std::to_string(facts->bits_per_pixel) + " " +
+                     std::to_string(facts->width) + "x" + std::to_string(facts->height)
+               : "no image";
+}
+
+TEST(ImageAttachment, ACutImageGetsOneAnswerWhateverLiesInMemoryBeyondItsEnd) {
+  // The first 10 of a TGA file's 18 header bytes (a fuzzing find): a loader
+  // that reads the whole header must not see the library's stack or the
+  // caller's bytes after the data in the other 8.
+  const std::string cut("\x09\x44\x6e\x00\x00\x38\x00\x43\x94\x61", 10);
+  const image::ImageDecoder* decoder = image::SystemImageDecoder();
+#if defined(CG_NO_IMAGE_LIBRARY)
+  EXPECT_EQ(decoder, nullptr);
+  return;
+#endif
+  ASSERT_NE(decoder, nullptr);
+  std::map<std::string, std::string> answers;  // answer -> the memory it was given with
+  for (const unsigned char beyond : {0x00, 0x20, 0x7f, 0xff, 0x01}) {
+    // The data inside a longer buffer whose other bytes differ from case to case.
+    const std::string buffer = cut + std::string(64, static_cast<char>(beyond));
+    FillStackBelow(beyond);
+    const auto facts = decoder->Analyse(std::string_view(buffer.data(), cut.size()), "scan.tga");
+    answers.emplace(AnswerOf(facts), "memory " + std::to_string(beyond));
+  }
+  EXPECT_EQ(answers.size(), 1u) << [&] {
+    std::string all;
+    for (const auto& [answer, memory] : answers) all += answer + " (" + memory + "); ";
+    return all;
+  }();
+}
+
 TEST(FreeImageLoader, AMissingLibraryFileLoadsNothing) {
   FreeImageFunctions f;
   EXPECT_FALSE(image::LoadFreeImageFrom((std::filesystem::temp_directory_path() / "no-such-dir" /
                                          "FreeImage.dll").string(),
                                         f));
-  EXPECT_EQ(f.open_memory, nullptr);
+  EXPECT_EQ(f.type_from_handle, nullptr);
 }
 
 #ifdef _WIN32
