@@ -197,6 +197,7 @@ std::string EvaluationReport(const HeldOutEvaluation& ev, const Advice& advice, 
     out += "Advice: change " + what + ":\n";
     out += "  false positives " + Move(t.false_positives, b.tally.false_positives, t.ham, "ham") + "\n";
     out += "  missed spam     " + Move(t.missed_spam, b.tally.missed_spam, t.spam, "spam") + "\n";
+    out += "  (chosen on these messages: expect other mail to come out somewhat worse)\n";
     out += "Lines to change in the [" + std::string(kSection) + "] section of \"" + ini_path +
            "\" (chaffguard-train does not change the file):\n";
     if (b.boost != advice.now.boost) out += "  bayNoSpamBoost=" + std::to_string(b.boost) + "\n";

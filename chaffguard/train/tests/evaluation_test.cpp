@@ -212,7 +212,8 @@ TEST_F(HandMade, ReportPrintsTheFiguresAndTheIniLinesToChange) {
            "  missed spam:     2 of 2 spam (100.00 %)\n",
            "Advice: change bayNoSpamBoost from 2 to 1 and bayClasifyMaxTokens from 25 to 5:\n",
            "  false positives 0 -> 1 of 202 ham (0.00 % -> 0.50 %)\n",
-           "  missed spam     2 -> 0 of 2 spam (100.00 % -> 0.00 %)\n",
+           "  missed spam     2 -> 0 of 2 spam (100.00 % -> 0.00 %)\n"
+           "  (chosen on these messages: expect other mail to come out somewhat worse)\n",
            "[bayDynamic] section of \"/srv/cg/chaffguard.ini\"",
            "\n  bayNoSpamBoost=1\n  bayClasifyMaxTokens=5\n",
            "The goal, at most 0.50 % false positives and 10.00 % missed spam, is met with the advice",
