@@ -6,6 +6,7 @@
 
 #include "cgtext.h"
 #include "folder_reader.h"
+#include "native_path.h"
 #include "wholefile.h"
 
 namespace chaffguard::train {
@@ -16,9 +17,9 @@ namespace {
 constexpr std::string_view kLeftOut[] = {".vti", ".vnm", ".lck", ".old", ".cmp", ".$$$", ".tmp", ".ini", ".lst"};
 
 bool LeftOutOfWalk(const fs::path& p) {
-  const std::string name = p.filename().string();
+  const std::string name = FromFsPath(p.filename());
   if (name.empty() || name[0] == '.') return true;
-  const std::string ext = Lower(p.extension().string());
+  const std::string ext = Lower(FromFsPath(p.extension()));
   return std::find(std::begin(kLeftOut), std::end(kLeftOut), ext) != std::end(kLeftOut);
 }
 
@@ -26,11 +27,11 @@ bool LeftOutOfWalk(const fs::path& p) {
 // ".vti" where only that exists: names are compared without case on the
 // mail server's file system, not on every other).
 std::string IndexPath(const std::string& master) {
-  fs::path upper(master), lower(master);
+  fs::path upper = ToFsPath(master), lower = upper;
   upper.replace_extension(".VTI");
   lower.replace_extension(".vti");
   std::error_code ec;
-  return !fs::exists(upper, ec) && fs::exists(lower, ec) ? lower.string() : upper.string();
+  return FromFsPath(!fs::exists(upper, ec) && fs::exists(lower, ec) ? lower : upper);
 }
 
 class Collector {
@@ -39,7 +40,7 @@ class Collector {
 
   void Path(const std::string& path) {
     std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
+    const fs::file_status st = fs::status(ToFsPath(path), ec);
     if (ec || !fs::exists(st)) return Problem_(path, "not found");
     if (fs::is_directory(st)) return Folder(path);
     File(path);
@@ -51,14 +52,15 @@ class Collector {
   void Folder(const std::string& dir) {
     std::vector<fs::path> entries;
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+    for (fs::directory_iterator it(ToFsPath(dir), ec), end; !ec && it != end; it.increment(ec))
+      entries.push_back(it->path());
     if (ec) return Problem_(dir, "folder cannot be read: " + ec.message());
     std::sort(entries.begin(), entries.end());
     for (const auto& e : entries) {
       if (LeftOutOfWalk(e)) continue;
       std::error_code ec2;
-      if (fs::is_directory(e, ec2)) Folder(e.string());
-      else if (fs::is_regular_file(e, ec2)) File(e.string());
+      if (fs::is_directory(e, ec2)) Folder(FromFsPath(e));
+      else if (fs::is_regular_file(e, ec2)) File(FromFsPath(e));
     }
   }
 

@@ -14,8 +14,8 @@
 #include "inputs.h"
 #include "learner.h"
 #include "mystrlist.h"
+#include "native_path.h"
 #include "order.h"
-#include "plugin_library.h"
 #include "progress.h"
 #include "settings.h"
 
@@ -65,15 +65,15 @@ class Run {
 
  private:
   bool LoadBase() {
-    base_ = o_.base.empty() ? plugins::HostProgramDirectory() : o_.base;
+    base_ = o_.base.empty() ? ProgramFolder() : o_.base;
     const std::string& base = base_;
     std::error_code ec;
-    if (base.empty() || !std::filesystem::is_directory(base, ec)) {
+    if (base.empty() || !std::filesystem::is_directory(ToFsPath(base), ec)) {
       std::fprintf(io_.err, "chaffguard-train: base folder not found: %s\n", base.c_str());
       return false;
     }
     LoadSettings(settings_, base, kDefaultInstance, "", false);
-    if (!std::filesystem::is_directory(settings_.bayDataDir, ec)) {
+    if (!std::filesystem::is_directory(ToFsPath(settings_.bayDataDir), ec)) {
       std::fprintf(io_.err, "chaffguard-train: data folder not found: %s (bayDataDir of %s)\n",
                    settings_.bayDataDir.c_str(), SettingsPath(base, kDefaultInstance).c_str());
       return false;
