@@ -1,7 +1,6 @@
 // Replacing a message file safely: see msgsave.h.
 #include "msgsave.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "wholefile.h"
@@ -9,22 +8,12 @@
 namespace chaffguard {
 
 void ReplaceFileLines(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string temp = path + ".cgtmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw std::runtime_error("Cannot create " + temp);
-  bool ok = true;
+  std::string text;
   for (const auto& l : lines) {
-    if (std::fwrite(l.data(), 1, l.size(), f) != l.size() || std::fwrite("\r\n", 1, 2, f) != 2) {
-      ok = false;
-      break;
-    }
+    text += l;
+    text += "\r\n";
   }
-  if (std::fflush(f) != 0) ok = false;
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok || !MoveFileReplacing(temp, path)) {
-    std::remove(temp.c_str());
-    throw std::runtime_error("Cannot write " + path);
-  }
+  if (!OverwriteFile(path, text)) throw std::runtime_error("Cannot write " + path);
 }
 
 }  // namespace chaffguard

@@ -2,6 +2,11 @@
 // a kind fails, as a full disk, a locked file or a lost network share would
 // make it fail.
 //
+// Kinds: reads, writes, renames and deletes of files, closes, the flush that
+// commits a new file to the disk, and the step that puts a replacement file
+// in place of the old one (OverwriteFile's rename, counted apart from the
+// renames of other files).
+//
 //   FailFileOps(op, nth, count)  makes the nth call of that kind from now on
 //       fail (1 = the next one), and the `count` - 1 calls of that kind after
 //       it too (count < 0: every later call); FailFileOps(op, 0) ends it.
@@ -10,21 +15,24 @@
 // A failing write puts the first half of its bytes in the file, as a full
 // disk would; a failing close has written everything; a failing read answers
 // FileRead::kFailed with nothing read; a failing rename or delete changes
-// nothing. Counts are per process (per copy of the plug-in's code) and per kind.
+// nothing; a failing flush or replacement has written the new file but
+// fails before it takes the old one's place. Counts are per process (per copy
+// of the plug-in's code) and per kind.
 #pragma once
 
 #include <atomic>
 
 namespace chaffguard {
 
-enum class FileOp { kRead, kWrite, kRename, kDelete, kClose };
+enum class FileOp { kRead, kWrite, kRename, kDelete, kClose, kFlush, kReplace };
+inline constexpr int kFileOpKinds = 7;
 
 // One kind's plan.
 struct FaultPlan {
   std::atomic<int> until_first{0};  // calls left before the first failing one; 0: off
   std::atomic<int> failing{0};      // failing calls left once reached; < 0: all
 };
-inline FaultPlan g_file_fault_plans[5];
+inline FaultPlan g_file_fault_plans[kFileOpKinds];
 
 inline FaultPlan& FaultPlanOf(FileOp op) { return g_file_fault_plans[static_cast<int>(op)]; }
 

@@ -4,12 +4,17 @@
 //   ReadWholeFile(path, out, limit)  reads at most `limit` bytes into `out`:
 //       kOk, kCannotOpen (missing or not readable; `out` is empty) or
 //       kFailed (a read error; `out` holds what was read)
-//   OverwriteFile(path, data)  creates the file or writes over it from its
-//       first byte and then cuts it to the size of `data`; false on any
-//       failure. The file keeps its blocks where the new text fits in them, so
-//       nothing is freed and allocated again as with truncating first; a
-//       reader that is not locked out may see the new text followed by the old
-//       tail for a moment, never an empty file.
+//   OverwriteFile(path, data)  replaces the file (or creates it) with `data`
+//       in one step: the bytes go to a new file beside it, created
+//       exclusively under a name unique to this process and thread
+//       ("<name>.<process>-<thread>-<n>.cgtmp"), every write checked, flushed
+//       to the disk and closed, and only then renamed over `path` (the folder
+//       flushed as well where the system allows). A reader sees the old file
+//       or the new one, never a cut one. False on any failure; then the old
+//       file is as it was and no temporary file is left. Writers that must not
+//       lose each other's updates lock out each other around the whole
+//       read-modify-write (filelock.h) with a lock file of its own: a lock
+//       held on the file itself would stay with the replaced one.
 //   AppendToFile(path, data)  creates the file when missing and appends `data`
 //       in one write at its end, also while another process appends to it;
 //       false on any failure
@@ -22,7 +27,7 @@
 //       when it did not exist), false when it is still there
 //
 // Each operation passes the test seam of file_faults.h, which can fail the
-// nth write, read, rename, delete or close.
+// nth write, read, rename, delete, close, flush or replacement.
 //
 #pragma once
 

@@ -1,10 +1,14 @@
 // Whole-file reads and writes with POSIX calls: see wholefile.h.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 #include "path_utf8.h"
 #include "wholefile.h"
@@ -61,12 +65,79 @@ FileRead ReadWholeFile(const std::string& path, std::string& out, size_t limit) 
   return result;
 }
 
+namespace {
+// Tries of names for the replacement file before giving up: a name is taken
+// only by a file left behind by a process of another host with the same
+// process and thread numbers.
+constexpr unsigned kNameTries = 100;
+std::atomic<unsigned> g_replacement_serial{0};
+
+// "<path>.<process>-<thread>-<n>.cgtmp": beside the file, so that the rename
+// stays within one file system.
+std::string ReplacementName(const std::string& path) {
+  const size_t thread = std::hash<std::thread::id>()(std::this_thread::get_id());
+  return path + "." + std::to_string(getpid()) + "-" + std::to_string(thread) + "-" +
+         std::to_string(g_replacement_serial.fetch_add(1)) + ".cgtmp";
+}
+
+// Creates the replacement file exclusively under a new name; -1 on failure.
+// It takes the permission bits of the file it will replace.
+int CreateReplacement(const std::string& path, std::string& temp) {
+  struct stat old {};
+  const bool had_old = stat(path.c_str(), &old) == 0;
+  for (unsigned i = 0; i < kNameTries; ++i) {
+    temp = ReplacementName(path);
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (had_old) (void)fchmod(fd, old.st_mode & 07777);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  temp.clear();
+  return -1;
+}
+
+// Commits the file's bytes to the disk; false on failure.
+bool Flush(int fd) {
+  if (FileOpFails(FileOp::kFlush)) return false;
+  while (fsync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Commits the folder holding `path` to the disk, so that the rename lasts.
+// Where a file system does not flush folders this way, the rename stands
+// as the system keeps it.
+void FlushFolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)fsync(fd);
+  close(fd);
+}
+
+// Renames the finished replacement over `path`; false on failure.
+bool PutInPlace(const std::string& temp, const std::string& path) {
+  if (FileOpFails(FileOp::kReplace)) return false;
+  if (std::rename(temp.c_str(), path.c_str()) != 0) return false;
+  FlushFolderOf(path);
+  return true;
+}
+}  // namespace
+
 bool OverwriteFile(const std::string& path, std::string_view data) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  std::string temp;
+  const int fd = CreateReplacement(path, temp);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, data);
-  ok = ok && ftruncate(fd, static_cast<off_t>(data.size())) == 0;
-  return Close(fd) && ok;
+  ok = ok && Flush(fd);
+  ok = Close(fd) && ok;
+  ok = ok && PutInPlace(temp, path);
+  if (!ok) unlink(temp.c_str());
+  return ok;
 }
 
 bool AppendToFile(const std::string& path, std::string_view data) {

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "path_utf8.h"
 #include "wholefile.h"
@@ -63,13 +64,78 @@ FileRead ReadWholeFile(const std::string& path, std::string& out, size_t limit) 
   return result;
 }
 
+namespace {
+// Tries of names for the replacement file before giving up: a name is taken
+// only by a file left behind by a process of another host with the same
+// process and thread numbers.
+constexpr unsigned kNameTries = 100;
+// A reader of the old file (another thread or host) may hold it open for a
+// moment while it is replaced: the rename is tried again for up to ~1 s.
+constexpr int kReplaceTries = 50;
+constexpr DWORD kReplacePauseMs = 20;
+std::atomic<unsigned> g_replacement_serial{0};
+
+// The plug-in's 8-bit path (ANSI code page) as the wide name the system
+// keeps; empty when it cannot be converted.
+std::wstring Widen(const std::string& path) {
+  if (path.empty()) return {};
+  const int n = static_cast<int>(path.size());
+  const int len = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), n, nullptr, 0);
+  if (len <= 0) return {};
+  std::wstring wide(static_cast<size_t>(len), L'\0');
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), n, wide.data(), len);
+  return wide;
+}
+
+// "<path>.<process>-<thread>-<n>.cgtmp": beside the file, so that the rename
+// stays within one volume.
+std::wstring ReplacementName(const std::wstring& path) {
+  return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetCurrentThreadId()) +
+         L"-" + std::to_wstring(g_replacement_serial.fetch_add(1)) + L".cgtmp";
+}
+
+// Creates the replacement file exclusively under a new name;
+// INVALID_HANDLE_VALUE on failure.
+HANDLE CreateReplacement(const std::wstring& path, std::wstring& temp) {
+  for (unsigned i = 0; i < kNameTries; ++i) {
+    temp = ReplacementName(path);
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return h;
+    const DWORD err = GetLastError();
+    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
+  }
+  temp.clear();
+  return INVALID_HANDLE_VALUE;
+}
+
+// Commits the file's bytes to the disk; false on failure.
+bool Flush(HANDLE h) { return !FileOpFails(FileOp::kFlush) && FlushFileBuffers(h); }
+
+// Renames the finished replacement over `path`, written through to the disk;
+// false on failure.
+bool PutInPlace(const std::wstring& temp, const std::wstring& path) {
+  if (FileOpFails(FileOp::kReplace)) return false;
+  for (int i = 0;; ++i) {
+    if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    const DWORD err = GetLastError();
+    if ((err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) || i + 1 >= kReplaceTries) return false;
+    Sleep(kReplacePauseMs);
+  }
+}
+}  // namespace
+
 bool OverwriteFile(const std::string& path, std::string_view data) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide = Widen(path);
+  if (wide.empty()) return false;
+  std::wstring temp;
+  HANDLE h = CreateReplacement(wide, temp);
   if (h == INVALID_HANDLE_VALUE) return false;
   bool ok = WriteAll(h, data);
-  ok = ok && SetEndOfFile(h);
-  return Close(h) && ok;
+  ok = ok && Flush(h);
+  ok = Close(h) && ok;
+  ok = ok && PutInPlace(temp, wide);
+  if (!ok) DeleteFileW(temp.c_str());
+  return ok;
 }
 
 bool AppendToFile(const std::string& path, std::string_view data) {

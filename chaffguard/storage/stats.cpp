@@ -99,7 +99,7 @@ void CountEvent(const std::string& data_dir, const std::string& version, StatEve
 }
 
 namespace {
-std::string LockPath(const std::string& data_dir) { return JoinPath(data_dir, kStatAllFile); }
+std::string LockPath(const std::string& data_dir) { return JoinPath(data_dir, kStatLockFile); }
 
 // When `key` is due at `now`: sets it to `next`, answers true. The caller
 // holds the statistics lock.

@@ -57,6 +57,9 @@ inline constexpr char kStatAllFile[] = "spamstat.txt";
 inline constexpr char kStatPeriodFile[] = "spamstt2.txt";
 inline constexpr char kStatCsvFile[] = "spamstat.csv";
 inline constexpr char kSpamTrackFile[] = "spamtrck.txt";
+// Held locked (filelock.h) around every read-modify-write of the files above
+// and of the flags file; never written itself, as they are replaced whole.
+inline constexpr char kStatLockFile[] = "spamstat.lck";
 
 void CountEvent(const std::string& data_dir, const std::string& version, StatEvent event);
 void CountEvents(const std::string& data_dir, const std::string& version,

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "bayes4.h"
 #include "cgtext.h"
 #include "testutil.h"
+#include "wholefile.h"
 
 namespace chaffguard {
 namespace {
@@ -34,6 +37,25 @@ TEST(DataFolder, NamedOutsideAsciiHoldsBothDatabases) {
   EXPECT_NE(GetFileAttributesW((folder + L"\\white4.db3").c_str()), INVALID_FILE_ATTRIBUTES);
   words.reset();
   EXPECT_EQ(dir.List().size(), 1u) << "no folder of another name was made";
+}
+
+// A file in the folder is replaced through a temporary file beside it: both
+// names are the same ANSI path converted to the system's wide names.
+TEST(DataFolder, NamedOutsideAsciiHasItsFilesReplacedWhole) {
+  testutil::ScratchDir dir;
+  const std::wstring folder = dir.path().wstring() + L"\\caf\u00e9";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring wide = folder + L"\\r\u00e9gles.txt";
+  const std::string path = Ansi(wide);
+  ASSERT_NE(path.find('\xE9'), std::string::npos) << "the test needs a code page with the letter";
+  ASSERT_TRUE(OverwriteFile(path, "old text\r\n"));
+  ASSERT_TRUE(OverwriteFile(path, "new\r\n"));
+  std::string got;
+  EXPECT_EQ(ReadWholeFile(path, got), FileRead::kOk);
+  EXPECT_EQ(got, "new\r\n");
+  EXPECT_NE(GetFileAttributesW(wide.c_str()), INVALID_FILE_ATTRIBUTES);
+  const auto entries = std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+  EXPECT_EQ(entries, 1) << "no temporary file is left";
 }
 
 }  // namespace

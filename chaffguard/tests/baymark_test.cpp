@@ -7,6 +7,7 @@
 #include "baymark.h"
 #include "msgsave.h"
 #include "testutil.h"
+#include "wholefile.h"
 
 namespace chaffguard {
 namespace {
@@ -49,10 +50,12 @@ TEST(MarkMessage, ReplacingAFileWritesCrLfOrLeavesTheOldText) {
   testutil::WriteFile(path, "old\r\n");
   ReplaceFileLines(path, {"a", "b"});
   EXPECT_EQ(testutil::ReadFile(path), "a\r\nb\r\n");
-  // The temporary file cannot be created: the old message stays.
-  std::filesystem::create_directory(path + ".cgtmp");
+  // The disk is full: the old message stays, and only it.
+  FailFileOps(FileOp::kWrite, 1);
   EXPECT_THROW(ReplaceFileLines(path, {"new"}), std::runtime_error);
+  FailFileOps(FileOp::kWrite, 0);
   EXPECT_EQ(testutil::ReadFile(path), "a\r\nb\r\n");
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"job.msg"});
 }
 
 }  // namespace
