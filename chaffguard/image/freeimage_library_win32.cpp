@@ -26,8 +26,8 @@ std::string Narrow(const std::wstring& w) {
 }
 
 bool LoadFromWide(const std::wstring& path, FreeImageFunctions& out) {
-  // A full path: the DLL's own dependencies are searched beside it first.
-  HMODULE lib = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  // Its own dependencies come from its folder or the system folder only.
+  HMODULE lib = static_cast<HMODULE>(mime::LoadLibraryByPath(path));
   if (lib == nullptr) return false;
   FreeImageFunctions f;
   f.origin = Narrow(path);

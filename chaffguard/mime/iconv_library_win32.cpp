@@ -24,10 +24,7 @@ bool Bind(HMODULE lib, const char* name, F& target) {
 
 // A full path: the DLL's own dependencies come from its folder or the system
 // folder only.
-HMODULE LoadBesideModule(const std::wstring& path) {
-  return LoadLibraryExW(path.c_str(), nullptr,
-                        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
+HMODULE LoadBesideModule(const std::wstring& path) { return static_cast<HMODULE>(LoadLibraryByPath(path)); }
 
 // A bare name: looked for in the system folder only.
 HMODULE LoadFromSystemFolder(const std::wstring& name) {

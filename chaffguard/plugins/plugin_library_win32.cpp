@@ -56,11 +56,12 @@ std::vector<std::string> PluginFiles(const std::string& directory) {
 }
 
 void* OpenPluginLibrary(const std::string& path) {
-  // A full path: the library's own dependencies are searched beside it first;
-  // a library that does not load shows no error box inside the server.
+  // The library's own dependencies come from its folder or the system folder
+  // only, never the current folder or PATH; a library that does not load
+  // shows no error box inside the server.
   DWORD old_mode = 0;
   const bool mode_set = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old_mode) != 0;
-  HMODULE lib = LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE lib = static_cast<HMODULE>(mime::LoadLibraryByPath(Wide(path)));
   if (mode_set) SetThreadErrorMode(old_mode, nullptr);
   return reinterpret_cast<void*>(lib);
 }
