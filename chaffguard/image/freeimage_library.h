@@ -11,7 +11,9 @@
 //                          result. The library stays loaded until the process
 //                          (or the plug-in) is unloaded. nullptr: not found.
 //     Windows: "FreeImage.dll" in the directory of the module holding this
-//              code (the plug-in beside its DLL), nowhere else.
+//              code (the plug-in beside its DLL), nowhere else; its own
+//              imports from that folder or the system folder only
+//              (LoadLibraryByPath, module_directory.h).
 //     Other systems: "libfreeimage.so.3", else "libfreeimage.so", on the
 //              library search path.
 //   LoadFreeImageFrom(path, out) loads the library file `path` and fills
