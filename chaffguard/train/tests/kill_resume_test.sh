@@ -5,7 +5,8 @@
 # for row (key, token, counts, prob) and the learning record holds as many
 # messages as the clean run's: nothing lost, nothing half-counted, nothing
 # learnt twice. Fails too when fewer than 10 stops met a running program
-# (judged by its exit code: 137 killed, 3 stopped).
+# (judged by its exit code: 137 killed, 3 stopped, 130 interrupted before
+# the program caught SIGINT).
 # Usage: kill_resume_test.sh CHAFFGUARD-TRAIN
 set -u
 train=$1
@@ -63,7 +64,8 @@ for trial in 1 2 3 4 5 6; do
       rc=$?
       [ "$rc" -eq 0 ] && break
       case "$sig:$rc" in
-        KILL:137|INT:3) hits=$((hits + 1)) ;;
+        # 130: SIGINT came before the program had set up its handler.
+        KILL:137|INT:3|INT:130) hits=$((hits + 1)) ;;
         *) echo "trial $trial $sig: unexpected exit code $rc"; cat "$base.out"; fail=1 ;;
       esac
     done

@@ -76,7 +76,7 @@ TEST(MessageCheck, NamesWhyAMessageCannotBeLearnt) {
       {"Received: from x\n\tby y\nFrom: a@b\n\nbody", ""},
       {"", "empty"},
       {" \r\n\t\n", "empty"},
-      {std::string("Subject: a\r\n\r\nb\0c", 20), "binary (holds NUL bytes)"},
+      {std::string("Subject: a\r\n\r\nb") + '\0' + "c", "binary (holds NUL bytes)"},
       {"Subject: a\n\n" + std::string(100, '\x01'), "binary (not text)"},
       {"Subject: a\n\n" + std::string(100, '\x1b') + "\f\t", ""},
       {"just some text\nwithout a header\n", "does not start with a header line"},
