@@ -177,6 +177,39 @@ TEST(TrainResume, ASecondRunLearnsNothingTwiceAndMoreMailOnlyTheNew) {
   EXPECT_NE(more.out.find("learnt 1 (spam 1, ham 0), already learnt 3"), std::string::npos) << more.out;
 }
 
+TEST(TrainUntilAgree, LearnsOnlyWhatTheDatabasesGetWrong) {
+  testutil::ScratchDir dir;
+  const std::string base = dir.File("base");
+  fs::create_directories(base);
+  WriteMessages(dir.File("spam"), SpamTexts(), ".eml");
+  WriteMessages(dir.File("ham"), HamTexts(), ".eml");
+  ASSERT_EQ(RunWith(Plain(base, {dir.File("spam")}, {dir.File("ham")})).code, kExitDone);
+  const auto learnt = WordRows(WithTrailingSep(base));
+
+  // New copies of the spam: the databases call them spam already.
+  std::vector<std::string> copies;
+  for (const auto& t : SpamTexts()) copies.push_back("X-Copy: 1\r\n" + t);
+  WriteMessages(dir.File("copies"), copies, ".eml");
+  Options agree = Plain(base, {dir.File("copies")}, {});
+  agree.until_agree = true;
+  RunResult r = RunWith(agree);
+  EXPECT_EQ(r.code, kExitDone);
+  EXPECT_NE(r.out.find("learnt 0 (spam 0, ham 0), already learnt 0, held out 0, right already 3"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(WordRows(WithTrailingSep(base)), learnt) << "nothing written for a message it gets right";
+  // Agreed messages are recorded: a second run does not judge them again.
+  r = RunWith(agree);
+  EXPECT_NE(r.out.find("already learnt 3"), std::string::npos) << r.out;
+
+  // Good mail made of spam words: called spam, so it is learnt.
+  WriteFile(dir.File("odd.eml"), "From: bob@work.example\r\nSubject: cheap pills winner\r\n\r\ncheap pills winner money\r\n");
+  agree.spam.clear();
+  agree.ham = {dir.File("odd.eml")};
+  r = RunWith(agree);
+  EXPECT_NE(r.out.find("learnt 1 (spam 0, ham 1)"), std::string::npos) << r.out;
+  EXPECT_NE(WordRows(WithTrailingSep(base)), learnt);
+}
+
 TEST(TrainInputs, BadInputIsSkippedWithALineAndTheExitCodeSaysSo) {
   testutil::ScratchDir dir;
   const std::string base = dir.File("base");
