@@ -183,29 +183,20 @@ SettingsCodePage& CodePage() {
 
 constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
 
-bool ValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-    if (n == 4 || (n == 1 && c < 0xC2) || (n > 0 && i + n >= s.size())) return false;
-    for (std::size_t k = 1; k <= n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n + 1;
-  }
-  return true;
-}
-
 // The file's text in UTF-8, and whether the file itself is UTF-8.
 struct SettingsText {
   std::string utf8;
   bool utf8_file = false;
 };
 
+// A file that starts with the UTF-8 signature is a UTF-8 file, even where a
+// byte in it is not valid UTF-8: such bytes pass through unchanged (a value
+// that holds one is written back as it was). Read as ANSI instead, the
+// signature would glue itself to the first line and hide its section, so a
+// stray byte anywhere would cost the user the whole [Common] section.
 SettingsText DecodeSettings(const std::string& bytes) {
   const std::string_view v(bytes);
-  if (v.substr(0, kUtf8Signature.size()) == kUtf8Signature && ValidUtf8(v.substr(kUtf8Signature.size()))) {
+  if (v.substr(0, kUtf8Signature.size()) == kUtf8Signature) {
     return {std::string(v.substr(kUtf8Signature.size())), true};
   }
   if (CodePage().to_utf8) return {CodePage().to_utf8(bytes), false};

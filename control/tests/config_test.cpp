@@ -249,6 +249,26 @@ TEST_F(SettingsCodePage, Utf8WithSignatureStaysUtf8) {
   EXPECT_NE(saved.find("[Mine]\r\nNotiz=K\u00e4se\r\n"), std::string::npos);
 }
 
+// A UTF-8 file with one stray byte that is not UTF-8 (a hand edit in another
+// code page) is still read as UTF-8: its [Common] section is found, the stray
+// byte is written back as it was, and a second save changes nothing.
+TEST_F(SettingsCodePage, Utf8WithSignatureAndAStrayByteKeepsItsSections) {
+  const std::string path = dir.File("ostrel-control.ini");
+  const std::string file = "\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\edit.exe\r\nLanguage=en\r\n"
+                           "[Mine]\r\nNotiz=K\xE4se\r\n";
+  WriteFile(path, file);
+  Start();
+  EXPECT_EQ(control::Config().EditorApp, "C:\\B\u00fcro\\edit.exe");
+  const std::string saved = ReadFile(path);
+  EXPECT_EQ(saved.rfind("\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\edit.exe\r\nLanguage=en\r\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("[Mine]\r\nNotiz=K\xE4se\r\n"), std::string::npos) << saved;
+  tConfig again;
+  LoadSettings(again, path, box);
+  SaveSettings(again, path, box);
+  EXPECT_EQ(ReadFile(path), saved);
+  EXPECT_TRUE(box.shown.empty());
+}
+
 TEST_F(SettingsCodePage, ACharacterTheCodePageLacksMakesTheFileUtf8) {
   const std::string path = dir.File("ostrel-control.ini");
   WriteFile(path, "[Common]\r\nLanguage=en\r\n[Mine]\r\nNotiz=K\xE4se\r\n");
