@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "ansi_text.h"
 #include "bayes4.h"
 #include "cgtext.h"
 #include "testutil.h"
@@ -16,18 +17,13 @@
 namespace chaffguard {
 namespace {
 
-std::string Ansi(const std::wstring& wide) {
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, out.data(), n, nullptr, nullptr);
-  return out;
-}
+using testutil::AnsiText;
 
 TEST(DataFolder, NamedOutsideAsciiHoldsBothDatabases) {
   testutil::ScratchDir dir;
   const std::wstring folder = dir.path().wstring() + L"\\caf\u00e9";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-  const std::string data = WithTrailingSep(Ansi(folder));
+  const std::string data = WithTrailingSep(AnsiText(folder));
   ASSERT_NE(data.find('\xE9'), std::string::npos) << "the test needs a code page with the letter";
   CreateDatabases(data);
   auto words = OpenWordsDb(data, true);
@@ -46,7 +42,7 @@ TEST(DataFolder, NamedOutsideAsciiHasItsFilesReplacedWhole) {
   const std::wstring folder = dir.path().wstring() + L"\\caf\u00e9";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   const std::wstring wide = folder + L"\\r\u00e9gles.txt";
-  const std::string path = Ansi(wide);
+  const std::string path = AnsiText(wide);
   ASSERT_NE(path.find('\xE9'), std::string::npos) << "the test needs a code page with the letter";
   ASSERT_TRUE(OverwriteFile(path, "old text\r\n"));
   ASSERT_TRUE(OverwriteFile(path, "new\r\n"));

@@ -10,6 +10,7 @@
 
 #include "bayscore.h"
 #include "cgtext.h"
+#include "comma_locale.h"
 #include "hostrun.h"
 #include "plugin_log_lines.h"
 #include "stats.h"
@@ -18,14 +19,7 @@
 namespace chaffguard {
 namespace {
 
-class CommaLocale : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(std::setlocale(LC_ALL, "German_Germany.1252"), nullptr);
-    ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "a locale with a decimal comma";
-  }
-  void TearDown() override { std::setlocale(LC_ALL, "C"); }
-};
+using testutil::CommaLocale;
 
 TEST_F(CommaLocale, NumbersAreWrittenWithAPoint) {
   EXPECT_EQ(FormatFixed(0.1234L, 4), "0.1234");

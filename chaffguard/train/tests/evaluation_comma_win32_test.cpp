@@ -6,20 +6,14 @@
 #include <clocale>
 #include <string>
 
+#include "comma_locale.h"
 #include "evaluation.h"
 #include "holdout.h"
 
 namespace chaffguard::train {
 namespace {
 
-class CommaLocale : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_NE(std::setlocale(LC_ALL, "German_Germany.1252"), nullptr);
-    ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "a locale with a decimal comma";
-  }
-  void TearDown() override { std::setlocale(LC_ALL, "C"); }
-};
+using testutil::CommaLocale;
 
 // One stored token with counts (spam, good), as a look-up leaves it.
 mime::TmwQuickAndDirtyHashStrings Looked(int spam, int good) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ansi_text.h"
 #include "cgtext.h"
 #include "ledger.h"
 #include "options.h"
@@ -18,12 +19,7 @@
 namespace chaffguard::train {
 namespace {
 
-std::string Ansi(const std::wstring& wide) {
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, out.data(), n, nullptr, nullptr);
-  return out;
-}
+using testutil::AnsiText;
 
 void WriteWide(const std::wstring& path, const std::string& bytes) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -43,9 +39,9 @@ TEST(TrainAnsiPaths, FoldersAndFilesNamedOutsideAscii) {
   WriteWide(mail + L"\\caf\u00e9.mbox", "From x\nSubject: two\n\nmore words\n\nFrom y\nSubject: three\n\nother words\n");
 
   Options o;
-  o.base = Ansi(base);
+  o.base = AnsiText(base);
   o.holdout.percent = 0;
-  o.spam = {Ansi(mail)};
+  o.spam = {AnsiText(mail)};
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   RunIo io;
@@ -55,7 +51,7 @@ TEST(TrainAnsiPaths, FoldersAndFilesNamedOutsideAscii) {
   std::fclose(out);
   std::fclose(err);
   for (const wchar_t* name : {L"\\words4.db3", L"\\cgtrain.db3"})
-    EXPECT_NE(GetFileAttributesW((base + name).c_str()), INVALID_FILE_ATTRIBUTES) << Ansi(base + name);
+    EXPECT_NE(GetFileAttributesW((base + name).c_str()), INVALID_FILE_ATTRIBUTES) << AnsiText(base + name);
   // A second run finds all three in the record.
   std::FILE* out2 = std::tmpfile();
   io.out = out2;
