@@ -51,7 +51,6 @@ std::string StoreCorrectionRequest(const std::string& dir, const std::vector<std
     const NewFile written = WriteNewFile(path, data);
     if (written == NewFile::kWritten) return path;
     if (written == NewFile::kFailed) {
-      std::filesystem::remove(path, ec);  // no partial request stays behind
       ++attempt;
     } else {
       ++taken;

@@ -9,7 +9,9 @@
 //                   eight characters
 //   StoreCorrectionRequest(dir, lines)  creates `dir` when missing and writes
 //                   the lines (each + CR LF) into a new file <name>.CNM there,
-//                   created exclusively. The name starts at UniqueName(Now());
+//                   which appears under that name only whole and committed to
+//                   the disk (WriteNewFile), so that a batch of another host
+//                   never reads it cut short or while it is held open. The name starts at UniqueName(Now());
 //                   when a file of that name exists the next value of the
 //                   40-bit space (wrapping to 0) is tried at once, so requests
 //                   coming faster than the clock's 4 ms steps, or in a second

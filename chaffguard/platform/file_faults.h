@@ -3,9 +3,9 @@
 // make it fail.
 //
 // Kinds: reads, writes, renames and deletes of files, closes, the flush that
-// commits a new file to the disk, and the step that puts a replacement file
-// in place of the old one (OverwriteFile's rename, counted apart from the
-// renames of other files).
+// commits a new file to the disk, and the step that puts a finished file in
+// place (OverwriteFile's rename over the old file and WriteNewFile's naming
+// of the new one, counted apart from the renames of other files).
 //
 //   FailFileOps(op, nth, count)  makes the nth call of that kind from now on
 //       fail (1 = the next one), and the `count` - 1 calls of that kind after

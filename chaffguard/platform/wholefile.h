@@ -18,9 +18,13 @@
 //   AppendToFile(path, data)  creates the file when missing and appends `data`
 //       in one write at its end, also while another process appends to it;
 //       false on any failure
-//   WriteNewFile(path, data)  creates the file exclusively and writes `data`:
-//       kWritten, kExists (a file of that name exists; nothing was touched) or
-//       kFailed (a partly written file may be left behind)
+//   WriteNewFile(path, data)  makes a new file `path` holding `data`, never
+//       replacing one: the bytes go to a new file beside it (named as
+//       OverwriteFile's), flushed to the disk and closed, which then takes the
+//       name only if it is free. Another process listing the folder sees the
+//       file whole or not at all. kWritten, kExists (a file of that name
+//       exists; nothing was touched) or kFailed; on kExists and kFailed
+//       nothing is left behind under either name.
 //   MoveFileReplacing(from, to)  renames `from` to `to` in one step, replacing
 //       an existing `to`; false on failure
 //   RemoveFile(path)  deletes the file; true when it is gone afterwards (also

@@ -148,11 +148,30 @@ bool AppendToFile(const std::string& path, std::string_view data) {
   return Close(fd) && ok;
 }
 
+namespace {
+// Gives the finished file `temp` the name `path` unless that name is taken
+// (a hard link never replaces), then drops the temporary name.
+NewFile PutInPlaceNew(const std::string& temp, const std::string& path) {
+  if (FileOpFails(FileOp::kReplace)) return NewFile::kFailed;
+  if (link(temp.c_str(), path.c_str()) != 0) return errno == EEXIST ? NewFile::kExists : NewFile::kFailed;
+  unlink(temp.c_str());
+  FlushFolderOf(path);
+  return NewFile::kWritten;
+}
+}  // namespace
+
 NewFile WriteNewFile(const std::string& path, std::string_view data) {
-  const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EEXIST ? NewFile::kExists : NewFile::kFailed;
-  const bool ok = WriteAll(fd, data);
-  return Close(fd) && ok ? NewFile::kWritten : NewFile::kFailed;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) return NewFile::kExists;  // no bytes written for a taken name
+  std::string temp;
+  const int fd = CreateReplacement(path, temp);
+  if (fd < 0) return NewFile::kFailed;
+  bool ok = WriteAll(fd, data);
+  ok = ok && Flush(fd);
+  ok = Close(fd) && ok;
+  const NewFile result = ok ? PutInPlaceNew(temp, path) : NewFile::kFailed;
+  if (result != NewFile::kWritten) unlink(temp.c_str());
+  return result;
 }
 
 std::string PathToUtf8(const std::string& path) { return path; }

@@ -163,14 +163,30 @@ bool AppendToFile(const std::string& path, std::string_view data) {
   return Close(h) && ok;
 }
 
+namespace {
+// Gives the finished file `temp` the name `path` unless that name is taken
+// (a rename without MOVEFILE_REPLACE_EXISTING never replaces).
+NewFile PutInPlaceNew(const std::wstring& temp, const std::wstring& path) {
+  if (FileOpFails(FileOp::kReplace)) return NewFile::kFailed;
+  if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return NewFile::kWritten;
+  const DWORD err = GetLastError();
+  return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? NewFile::kExists : NewFile::kFailed;
+}
+}  // namespace
+
 NewFile WriteNewFile(const std::string& path, std::string_view data) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    const DWORD err = GetLastError();
-    return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? NewFile::kExists : NewFile::kFailed;
-  }
-  const bool ok = WriteAll(h, data);
-  return Close(h) && ok ? NewFile::kWritten : NewFile::kFailed;
+  const std::wstring wide = Widen(path);
+  if (wide.empty()) return NewFile::kFailed;
+  if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) return NewFile::kExists;  // no bytes written
+  std::wstring temp;
+  HANDLE h = CreateReplacement(wide, temp);
+  if (h == INVALID_HANDLE_VALUE) return NewFile::kFailed;
+  bool ok = WriteAll(h, data);
+  ok = ok && Flush(h);
+  ok = Close(h) && ok;
+  const NewFile result = ok ? PutInPlaceNew(temp, wide) : NewFile::kFailed;
+  if (result != NewFile::kWritten) DeleteFileW(temp.c_str());
+  return result;
 }
 
 std::string PathToUtf8(const std::string& path) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "cgtext.h"
 #include "saveutil.h"
 #include "testutil.h"
+#include "wholefile.h"
 
 namespace chaffguard {
 namespace {
@@ -77,6 +80,59 @@ TEST(CorrectionRequest, KeepsEveryRequestWhileTheClockGivesOneName) {
     }
     EXPECT_EQ(paths.front().substr(paths.front().size() - 12, 8), instant.first);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), kRequests);
+  }
+}
+
+// Another host lists the mailbox while a request is being stored: a request
+// shows under its .CNM name only whole and closed, never cut short or still
+// held open by its writer (which another process could not open, and would
+// set aside as unreadable).
+TEST(CorrectionRequest, AppearsUnderItsNameOnlyWhole) {
+  testutil::ScratchDir dir;
+  const std::string body(4 << 20, 'x');
+  constexpr int kRequests = 20;
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < kRequests; ++i) StoreCorrectionRequest(dir.Str(), {"Subject: big", "", body, "end"});
+    done = true;
+  });
+  std::set<std::string> seen;
+  int cut = 0;
+  while (!done || seen.size() < kRequests) {
+    const bool last_look = done;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      if (e.path().extension() != ".CNM" || seen.count(name)) continue;
+      std::string text;
+      if (ReadWholeFile(e.path().string(), text) != FileRead::kOk || text.size() < body.size() ||
+          text.substr(text.size() - 5) != "end\r\n")
+        ++cut;
+      seen.insert(name);
+    }
+    if (last_look) break;
+  }
+  writer.join();
+  EXPECT_EQ(cut, 0) << "requests seen before they were whole";
+  EXPECT_EQ(seen.size(), size_t{kRequests});
+}
+
+// The bytes are committed to the disk before the name appears: a failing
+// flush, close or placing stores nothing and leaves no temporary file; the
+// next attempt, under another name, keeps the request.
+TEST(CorrectionRequest, IsCommittedBeforeItsNameAppears) {
+  for (FileOp op : {FileOp::kFlush, FileOp::kClose, FileOp::kReplace}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    testutil::ScratchDir dir;
+    FailFileOps(op, 1, 10);
+    EXPECT_EQ(StoreCorrectionRequest(dir.Str(), {"Subject: x"}), "");
+    FailFileOps(op, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing stored, no temporary file";
+    FailFileOps(op, 1);
+    const std::string path = StoreCorrectionRequest(dir.Str(), {"Subject: y"});
+    FailFileOps(op, 0);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(testutil::ReadFile(path), "Subject: y\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
   }
 }
 
