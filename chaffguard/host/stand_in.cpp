@@ -312,12 +312,16 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   for (const auto& m : o.messages) {
     const Envelope& envelope = o.envelopes[m.envelope];
     Job job;
-    job.id = "J" + std::to_string(ProcessId()) + "-" + std::to_string(++counter);
+    // Job files that an earlier process of the same number left in the
+    // queue are passed over, never overwritten.
+    do {
+      job.id = "J" + std::to_string(ProcessId()) + "-" + std::to_string(++counter);
+      job.file_path = Join(h.queue, job.id + (job_file ? ".MSG" : ".QDF"));
+    } while (std::filesystem::exists(job.file_path, ec));
     job.flags = envelope.flags;
     job.sender = envelope.from;
     job.recipients = envelope.to;
-    job.file_path = Join(h.queue, job.id + (job_file ? ".MSG" : ".QDF"));
-    std::filesystem::copy_file(m.file, job.file_path, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(m.file, job.file_path, ec);
     if (ec) {
       std::fprintf(err, "chaffguard-host: cannot queue %s: %s\n", m.file.c_str(), ec.message().c_str());
       status = 5;

@@ -49,6 +49,33 @@ TEST(HostCommandLine, AMissingBaseFolderIsAnErrorAndStaysMissing) {
   }
 }
 
+// Job files in the queue are named after the process and a count. Process
+// numbers come again (under Wine within minutes), and the files of handled
+// messages stay: the host passes over every name an earlier process left
+// and keeps those files as they are.
+TEST(HostCommandLine, JobFilesLeftInTheQueueAreKeptAndPassedOver) {
+  testutil::ScratchDir dir;
+  WriteFile(dir.File("m.eml"), "Subject: x\r\n\r\nbody\r\n");
+  const std::vector<std::string> args = {"--base", dir.Str(), "--from", "a@ext.org", "--to", "bob@localhost",
+                                         dir.File("m.eml")};
+  // The job file of a first run: "...J<process>-<count>.MSG" in the last column.
+  auto r = cg_test::RunHostHere(args, dir.Str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string first = fs::path(r.out.substr(r.out.rfind('\t') + 1, r.out.find_last_not_of("\r\n") - r.out.rfind('\t'))).filename().string();
+  const size_t dash = first.rfind('-');
+  ASSERT_NE(dash, std::string::npos) << first;
+  const int count = std::stoi(first.substr(dash + 1));
+  std::vector<fs::path> left;
+  for (int n = count + 1; n <= count + 3; ++n) {
+    left.push_back(dir.path() / "QUEUE" / (first.substr(0, dash + 1) + std::to_string(n) + ".MSG"));
+    WriteFile(left.back().string(), "left by an earlier process");
+  }
+  r = cg_test::RunHostHere(args, dir.Str());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("-" + std::to_string(count + 4) + ".MSG"), std::string::npos) << r.out;
+  for (const auto& f : left) EXPECT_EQ(ReadFile(f.string()), "left by an earlier process") << f;
+}
+
 // The words after "Try it: chaffguard-host " in --init's output.
 std::vector<std::string> SuggestedArguments(const std::string& out) {
   const std::string lead = "Try it: chaffguard-host ";
