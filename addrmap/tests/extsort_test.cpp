@@ -163,9 +163,14 @@ TEST(SortRecords, FailsCleanlyWithoutWorkBufferOrTempDir) {
   const std::string tdir = tmp.path().string();
   p.temp_dir = tdir.c_str();
   p.fail_alloc_above = 8192;
+  messages = std::fopen(messages_path.c_str(), "wb");
+  p.messages = messages;
   f = std::fopen(path.c_str(), "r+b");
   EXPECT_FALSE(extsort::SortRecords(f, p));
   std::fclose(f);
+  std::fclose(messages);
+  EXPECT_EQ(testutil::ReadFile(messages_path),
+            "\naddrmap: Failed allocating the sort buffer\nReason: not enough memory\n");
   EXPECT_EQ(tmp.List(), std::vector<std::string>{"aliases.bin"});
 }
 
