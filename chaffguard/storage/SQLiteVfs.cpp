@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <vector>
 
 namespace chaffguard {
 
@@ -32,6 +31,10 @@ struct JournalFile {
   int held_size;
   int held_capacity;
   sqlite3_int64 held_at;
+  // Its links in the list of journals that hold writes (Holding...).
+  bool holding;
+  JournalFile* prev_holding;
+  JournalFile* next_holding;
 };
 
 // A database file, only watched: before it is written, synced, cut, unlocked
@@ -42,12 +45,30 @@ struct DbFile {
   const char* name;
 };
 
-// Journals that hold writes. The mutex also guards every journal's held run,
-// as a database connection of another thread may write it out.
+// Journals that hold writes, linked through their own fields, newest first:
+// adding one never allocates, and nothing is left to free when the library is
+// unloaded. The mutex guards the list and every journal's held run, as a
+// database connection of another thread may write it out.
 std::mutex g_held_mutex;
-std::vector<JournalFile*>& Holding() {
-  static auto* list = new std::vector<JournalFile*>();  // outlives every file
-  return *list;
+JournalFile* g_first_holding = nullptr;
+
+// With g_held_mutex held.
+void StartHolding(JournalFile* j) {
+  if (j->holding) return;
+  j->holding = true;
+  j->prev_holding = nullptr;
+  j->next_holding = g_first_holding;
+  if (g_first_holding) g_first_holding->prev_holding = j;
+  g_first_holding = j;
+}
+
+// With g_held_mutex held.
+void StopHolding(JournalFile* j) {
+  if (!j->holding) return;
+  (j->prev_holding ? j->prev_holding->next_holding : g_first_holding) = j->next_holding;
+  if (j->next_holding) j->next_holding->prev_holding = j->prev_holding;
+  j->holding = false;
+  j->prev_holding = j->next_holding = nullptr;
 }
 
 JournalFile* AsJournal(sqlite3_file* f) { return reinterpret_cast<JournalFile*>(f); }
@@ -60,8 +81,7 @@ int WriteHeldLocked(JournalFile* j) {
   const int rc = j->real->pMethods->xWrite(j->real, j->held, j->held_size, j->held_at);
   if (rc != SQLITE_OK) return rc;
   j->held_size = 0;
-  auto& list = Holding();
-  list.erase(std::remove(list.begin(), list.end(), j), list.end());
+  StopHolding(j);
   return SQLITE_OK;
 }
 
@@ -74,11 +94,10 @@ int WriteHeld(JournalFile* j) {
 int WriteHeldFor(const char* db_name) {
   if (!db_name) return SQLITE_OK;
   std::lock_guard<std::mutex> lock(g_held_mutex);
-  auto& list = Holding();
-  if (list.empty()) return SQLITE_OK;
+  if (!g_first_holding) return SQLITE_OK;
   const size_t size = std::strlen(db_name);
-  for (size_t i = list.size(); i-- > 0;) {  // a written journal leaves the list
-    JournalFile* j = list[i];
+  for (JournalFile *j = g_first_holding, *next; j; j = next) {
+    next = j->next_holding;  // a written journal leaves the list
     if (j->db_name_size != size || std::memcmp(j->name, db_name, size) != 0) continue;
     if (int rc = WriteHeldLocked(j); rc != SQLITE_OK) return rc;
   }
@@ -95,7 +114,7 @@ bool Hold(JournalFile* j, const void* data, int amount, sqlite3_int64 offset) {
   }
   if (j->held_size == 0) {
     j->held_at = offset;
-    Holding().push_back(j);
+    StartHolding(j);
   }
   std::memcpy(j->held + j->held_size, data, static_cast<size_t>(amount));
   j->held_size += amount;
@@ -122,8 +141,7 @@ int JournalClose(sqlite3_file* f) {
   if (held_rc != SQLITE_OK) {
     // Closed regardless: the run is dropped, and the failure reported.
     std::lock_guard<std::mutex> lock(g_held_mutex);
-    auto& list = Holding();
-    list.erase(std::remove(list.begin(), list.end(), j), list.end());
+    StopHolding(j);
   }
   const int rc = j->real->pMethods->xClose(j->real);
   sqlite3_free(j->held);
