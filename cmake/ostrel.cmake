@@ -61,6 +61,26 @@ function(ostrel_find_sqlite)
   target_link_libraries(ostrel::sqlite3 INTERFACE "${lib}")
 endfunction()
 
+# Layers a build checks: a program's folder `folder` is the library `target`,
+# and its files include one another and the folders below as "folder/x.h".
+# The include directory `target` gives (to itself and, through linking, to the
+# layers above) holds only a link named after `folder`, so a file sees its own
+# folder and those of the libraries it links, and an include of a folder
+# above fails to build.
+#   ostrel_layer(target folder)   the folder relative to the current source dir
+function(ostrel_layer target folder)
+  set(root "${CMAKE_CURRENT_BINARY_DIR}/layers/${folder}")
+  get_filename_component(name "${folder}" NAME)
+  file(MAKE_DIRECTORY "${root}")
+  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/${folder}" "${root}/${name}" SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_include_directories(${target} PRIVATE "${root}")
+  else()
+    target_include_directories(${target} PUBLIC "${root}")
+  endif()
+endfunction()
+
 if(OSTREL_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)

@@ -1,6 +1,6 @@
 // ScmServiceManager against the real Service Control Manager (Wine's when
 // run here). Service names carry the process id so parallel runs never meet.
-#include "win32/scm_service_manager.h"
+#include "platform/service_manager_win32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "win32/module_path.h"
+#include "platform/module_path.h"
 
 #include <windows.h>
 

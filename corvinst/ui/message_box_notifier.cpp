@@ -1,4 +1,4 @@
-#include "win32/message_box_notifier.h"
+#include "ui/message_box_notifier.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "win32/installer_dialog.h"
+#include "ui/installer_dialog.h"
 
 #include <array>
 
-#include "win32/resource.h"
+#include "ui/resource.h"
 
 namespace corvinst {
 namespace {

@@ -13,10 +13,10 @@
 #include "core/command_line.h"
 #include "core/installer.h"
 #include "core/service_properties.h"
-#include "win32/installer_dialog.h"
-#include "win32/message_box_notifier.h"
-#include "win32/module_path.h"
-#include "win32/scm_service_manager.h"
+#include "platform/module_path.h"
+#include "platform/service_manager_win32.h"
+#include "ui/installer_dialog.h"
+#include "ui/message_box_notifier.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   corvinst::InstallChoice choice;

@@ -1,4 +1,4 @@
-#include "win32/scm_service_manager.h"
+#include "platform/service_manager_win32.h"
 
 #include <string>
 #include <vector>
