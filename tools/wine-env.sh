@@ -3,6 +3,7 @@
 #   OSTREL_CACHE   cache folder (default: .cache in the repository)
 #   WINEPREFIX     overrides the prefix (default: $OSTREL_CACHE/wine)
 #   OSTREL_DISPLAY X display number for Xvfb (default 71)
+# Sets no shell options: they are its caller's.
 _ostrel_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 _ostrel_cache=${OSTREL_CACHE:-$_ostrel_repo/.cache}
 mkdir -p "$_ostrel_cache"
