@@ -1,4 +1,4 @@
-#include "extsort.h"
+#include "extsort/extsort.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "runfile.h"
+#include "platform/run_file.h"
 
 namespace extsort {
 

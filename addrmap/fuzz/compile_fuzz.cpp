@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "alias.h"
+#include "core/alias.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "alias.h"
+#include "core/alias.h"
 #include "testutil.h"
 
 namespace {

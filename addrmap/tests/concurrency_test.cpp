@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "alias.h"
+#include "core/alias.h"
 #include "child.h"
 #include "testutil.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "alias.h"
+#include "core/alias.h"
 #include "extsort/extsort.h"
-#include "extsort/runfile.h"
+#include "platform/run_file.h"
 #include "testutil.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "alias.h"
+#include "core/alias.h"
 #include "extsort/extsort.h"
 #include "run_file_names.h"
 #include "testutil.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "alias.h"
+#include "core/alias.h"
 #include "extsort/extsort.h"
 #include "run_file_names.h"
 #include "testutil.h"

@@ -1,4 +1,4 @@
-#include "aliasfiles.h"
+#include "platform/alias_files.h"
 
 #include <cerrno>
 #include <cstring>

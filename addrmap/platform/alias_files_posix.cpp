@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "aliasfiles.h"
+#include "platform/alias_files.h"
 
 namespace addrmap {
 

@@ -97,7 +97,7 @@ inline constexpr int kExitNotWritten = 3;  // writing or sorting failed; an alia
                                            // is left as it was
 
 // The whole program: banner, arguments, compile, sort, and the alias file
-// put in place (aliasfiles.h). Returns the exit status.
+// put in place (alias_files.h). Returns the exit status.
 int Run(int argc, const char* const* argv, std::FILE* messages);
 
 }  // namespace addrmap

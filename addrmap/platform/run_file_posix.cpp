@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runfile.h"
+#include "platform/run_file.h"
 
 namespace extsort {
 

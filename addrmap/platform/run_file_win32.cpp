@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runfile.h"
+#include "platform/run_file.h"
 
 namespace extsort {
 

@@ -1,12 +1,12 @@
-#include "alias.h"
+#include "core/alias.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "aliasfiles.h"
 #include "extsort/extsort.h"
+#include "platform/alias_files.h"
 
 namespace addrmap {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "aliasfiles.h"
-#include "extsort/runfile.h"
+#include "platform/alias_files.h"
+#include "platform/run_file.h"
 
 namespace addrmap {
 

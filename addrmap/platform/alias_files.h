@@ -1,5 +1,5 @@
 // The files addrmap reads and writes, and the system calls behind them
-// (one half per system: aliasfiles_posix.cpp, aliasfiles_win32.cpp).
+// (one half per system: alias_files_posix.cpp, alias_files_win32.cpp).
 //
 // AliasFileWriter makes the alias file the mail server reads without ever
 // showing it half made: the records go to a new file beside the final one,

@@ -3,7 +3,7 @@
 // Compiles a text list of "alias == target" lines into the sorted binary
 // alias file of the Corvane mail server (format in alias.h). The alias file
 // is made beside its final name and put in place only when complete
-// (aliasfiles.h); run files of the sort go to TMP, else TEMP, else the
+// (alias_files.h); run files of the sort go to TMP, else TEMP, else the
 // current folder, which other runs may share.
 //
 // Exit status (alias.h): 0 done; 1 fewer than two arguments (the usage is
@@ -14,6 +14,6 @@
 // left as it was and nothing half-written is left behind.
 #include <cstdio>
 
-#include "alias.h"
+#include "core/alias.h"
 
 int main(int argc, char** argv) { return addrmap::Run(argc, argv, stdout); }

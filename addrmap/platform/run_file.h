@@ -1,7 +1,7 @@
 // RunFile: a plain unbuffered file handle for run files, outside the C
 // run-time's FILE table (whose size would otherwise cap how many runs can be
 // merged at once). Native handles on Windows, file descriptors elsewhere;
-// the per-system halves are runfile_win32.cpp and runfile_posix.cpp.
+// the per-system halves are run_file_win32.cpp and run_file_posix.cpp.
 //
 // Run files live in a temporary folder that other processes (and other
 // users) may share, so a run file is only ever created new: a name that is

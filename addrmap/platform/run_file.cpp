@@ -1,4 +1,4 @@
-#include "runfile.h"
+#include "platform/run_file.h"
 
 #include <utility>
 
