@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cgtext.h"
-#include "folder_reader.h"
+#include "folder/folder_reader.h"
 #include "native_path.h"
 #include "wholefile.h"
 

@@ -1,15 +1,15 @@
-#include "cli.h"
+#include "command/cli.h"
 
 #include <cstdio>
 
-#include "check.h"
-#include "compact.h"
-#include "fileio.h"
-#include "fixids.h"
-#include "format.h"
-#include "move.h"
-#include "repair.h"
-#include "winfs.h"
+#include "ops/check.h"
+#include "ops/compact.h"
+#include "platform/fileio.h"
+#include "ops/fixids.h"
+#include "folder/format.h"
+#include "ops/move.h"
+#include "ops/repair.h"
+#include "files/winfs.h"
 
 namespace foldmend {
 
@@ -197,7 +197,7 @@ int program_entry(Context& ctx, Platform& pf, const std::string& command_line) {
   std::string first;
   if (!tk.next(first, kOptionMax)) {
     if (pf.main_window)
-      pf.main_window(ctx);
+      pf.main_window();
     else if (pf.usage)
       pf.usage();
     return 0;

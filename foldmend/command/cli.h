@@ -21,7 +21,8 @@
 #include <functional>
 #include <string>
 
-#include "context.h"
+#include "command/context.h"
+#include "platform/platform.h"
 
 namespace foldmend {
 
@@ -36,15 +37,6 @@ class Tokenizer {
  private:
   std::string s_;
   std::size_t p_ = 0;
-};
-
-struct Platform {
-  std::function<void(const std::string&)> message_box;  // caption "Vantric Mail Mailbox Maintenance"
-  std::function<void()> usage;                          // the usage text
-  std::function<bool(const std::string&)> run_program;  // started, not waited for
-  std::function<const char*(const char*)> getenv;
-  std::function<void(Context&)> main_window;  // without arguments; none: the usage text
-  MoveProgress* progress = nullptr;             // shown by a move unless quiet
 };
 
 extern const char* const kUsageLines[10];

@@ -1,4 +1,4 @@
-#include "context.h"
+#include "command/context.h"
 
 #include <chrono>
 #include <cstdarg>

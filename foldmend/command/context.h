@@ -18,6 +18,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace foldmend {
 
 constexpr const char* kIdAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -55,16 +57,6 @@ class Random {
 
  private:
   std::uint32_t state_;
-};
-
-// Progress of a mailbox move (the window shows a dialog with a gauge).
-class MoveProgress {
- public:
-  virtual ~MoveProgress() = default;
-  virtual void open(const std::string& from, const std::string& to) = 0;
-  virtual void current_file(const std::string& name) = 0;
-  virtual void gauge(std::uint64_t done, std::uint64_t total) = 0;
-  virtual void close() = 0;
 };
 
 struct Context {

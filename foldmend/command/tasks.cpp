@@ -1,12 +1,12 @@
-#include "tasks.h"
+#include "command/tasks.h"
 
-#include "check.h"
-#include "compact.h"
-#include "fileio.h"
-#include "fixids.h"
-#include "format.h"
-#include "move.h"
-#include "repair.h"
+#include "ops/check.h"
+#include "ops/compact.h"
+#include "platform/fileio.h"
+#include "ops/fixids.h"
+#include "folder/format.h"
+#include "ops/move.h"
+#include "ops/repair.h"
 
 namespace foldmend {
 

@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "context.h"
+#include "command/context.h"
 
 namespace foldmend {
 

@@ -1,6 +1,6 @@
-#include "folder_reader.h"
+#include "folder/folder_reader.h"
 
-#include "format.h"
+#include "folder/format.h"
 
 namespace foldmend {
 

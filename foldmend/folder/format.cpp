@@ -1,8 +1,8 @@
-#include "format.h"
+#include "folder/format.h"
 
 #include <cstdio>
 
-#include "fileio.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli.h"
-#include "context.h"
+#include "command/cli.h"
+#include "command/context.h"
 #include "scratch_dir.h"
 #include "fuzz_check.h"
 

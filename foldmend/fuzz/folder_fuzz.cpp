@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "check.h"
-#include "compact.h"
-#include "context.h"
-#include "fixids.h"
-#include "repair.h"
+#include "ops/check.h"
+#include "ops/compact.h"
+#include "command/context.h"
+#include "ops/fixids.h"
+#include "ops/repair.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "context.h"
-#include "move.h"
+#include "command/context.h"
+#include "ops/move.h"
 #include "scratch_dir.h"
-#include "winfs.h"
+#include "files/winfs.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "check.h"
+#include "ops/check.h"
 
 #include <cstdio>
 #include <algorithm>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "fileio.h"
-#include "format.h"
-#include "readview.h"
-#include "winfs.h"
+#include "platform/fileio.h"
+#include "folder/format.h"
+#include "files/readview.h"
+#include "files/winfs.h"
 
 namespace foldmend {
 

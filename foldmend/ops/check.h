@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
+#include "command/context.h"
 
 namespace foldmend {
 

@@ -1,13 +1,13 @@
-#include "compact.h"
+#include "ops/compact.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "check.h"
-#include "fileio.h"
-#include "format.h"
-#include "readview.h"
-#include "winfs.h"
+#include "ops/check.h"
+#include "platform/fileio.h"
+#include "folder/format.h"
+#include "files/readview.h"
+#include "files/winfs.h"
 
 namespace foldmend {
 

@@ -22,7 +22,7 @@
 
 #include <string>
 
-#include "context.h"
+#include "command/context.h"
 
 namespace foldmend {
 

@@ -1,4 +1,4 @@
-#include "fixids.h"
+#include "ops/fixids.h"
 
 #include <algorithm>
 #include <new>
@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "fileio.h"
-#include "format.h"
-#include "readview.h"
-#include "winfs.h"
+#include "platform/fileio.h"
+#include "folder/format.h"
+#include "files/readview.h"
+#include "files/winfs.h"
 
 namespace foldmend {
 

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "context.h"
+#include "command/context.h"
 
 namespace foldmend {
 

@@ -1,12 +1,12 @@
-#include "move.h"
+#include "ops/move.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
-#include "fileio.h"
-#include "format.h"
-#include "winfs.h"
+#include "platform/fileio.h"
+#include "folder/format.h"
+#include "files/winfs.h"
 
 namespace foldmend {
 

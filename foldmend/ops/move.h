@@ -28,7 +28,7 @@
 
 #include <string>
 
-#include "context.h"
+#include "command/context.h"
 
 namespace foldmend {
 

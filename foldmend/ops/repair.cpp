@@ -1,17 +1,31 @@
-#include "repair.h"
+#include "ops/repair.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "fileio.h"
-#include "format.h"
-#include "header_parser.h"
-#include "winfs.h"
+#include "platform/fileio.h"
+#include "folder/format.h"
+#include "parser/header_parser.h"
+#include "files/winfs.h"
 
 namespace foldmend {
 
 namespace {
+
+// The cleaned copy's name: the temporary directory (temp_dir), a separator,
+// 8 drawn characters and ".TMP"; up to 20 names are drawn until one names no
+// existing file.
+std::string temp_path(Context& ctx, const std::function<const char*(const char*)>& getenv_fn) {
+  std::string dir = temp_dir(getenv_fn);
+  std::string path;
+  for (int i = 0; i < 20; ++i) {
+    std::string name = ctx.draw8(ctx.other_counter) + ".TMP";
+    path = dir.empty() ? name : join_path(dir, name);
+    if (!fs_exists(path)) break;
+  }
+  return path;
+}
 
 // Position of the first byte that cleaning drops (a NUL, or a Ctrl+Z after a
 // Ctrl+Z), scanning from `from` with the previous byte's Ctrl+Z state; the

@@ -26,8 +26,8 @@
 #include <functional>
 #include <string>
 
-#include "context.h"
-#include "fileio.h"
+#include "command/context.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

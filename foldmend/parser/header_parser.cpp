@@ -1,12 +1,12 @@
-#include "header_parser.h"
+#include "parser/header_parser.h"
 
 #include <cctype>
 #include <cstring>
 #include <ctime>
 #include <tuple>
 
-#include "header_values.h"
-#include "winfs.h"
+#include "parser/header_values.h"
+#include "files/winfs.h"
 
 namespace foldmend {
 

@@ -16,8 +16,9 @@
 #include <cstdint>
 #include <string>
 
-#include "fileio.h"
-#include "format.h"
+#include "platform/fileio.h"
+#include "folder/format.h"
+#include "platform/clock.h"
 
 namespace foldmend {
 
@@ -30,12 +31,6 @@ struct MessageSummary {
   std::string subject;  // <= 49
   StatedDate date;
 };
-
-// The local clock as (year - 1900, month 1-12, day, hour, minute, second).
-struct ClockFields {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-ClockFields local_clock();  // platform/clock_*.cpp
 
 bool parse_message(ByteReader& in, MessageSummary& s, const ClockFields& now);
 

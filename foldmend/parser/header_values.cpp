@@ -1,10 +1,10 @@
-#include "header_values.h"
+#include "parser/header_values.h"
 
 #include <cctype>
 #include <cstring>
 #include <vector>
 
-#include "winfs.h"
+#include "files/winfs.h"
 
 namespace foldmend {
 

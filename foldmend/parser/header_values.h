@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "format.h"
+#include "folder/format.h"
 
 namespace foldmend {
 

@@ -1,7 +1,8 @@
-// The local clock on POSIX systems.
+// The clocks on POSIX systems.
+#include <chrono>
 #include <ctime>
 
-#include "header_parser.h"
+#include "platform/clock.h"
 
 namespace foldmend {
 
@@ -10,6 +11,12 @@ ClockFields local_clock() {
   std::tm tm{};
   localtime_r(&t, &tm);
   return {tm.tm_year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::uint32_t tick_count() {
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 }  // namespace foldmend

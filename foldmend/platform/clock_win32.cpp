@@ -1,7 +1,9 @@
-// The local clock on Windows.
+// The clocks on Windows.
+#include <windows.h>
+
 #include <ctime>
 
-#include "header_parser.h"
+#include "platform/clock.h"
 
 namespace foldmend {
 
@@ -11,5 +13,7 @@ ClockFields local_clock() {
   localtime_s(&tm, &t);
   return {tm.tm_year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
+
+std::uint32_t tick_count() { return GetTickCount(); }
 
 }  // namespace foldmend

@@ -2,7 +2,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "winfs.h"
+#include "platform/dirlist.h"
 
 namespace foldmend {
 

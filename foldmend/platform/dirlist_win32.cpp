@@ -2,7 +2,7 @@
 // rule looks at.
 #include <windows.h>
 
-#include "winfs.h"
+#include "platform/dirlist.h"
 
 namespace foldmend {
 

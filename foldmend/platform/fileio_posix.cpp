@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "fileio.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

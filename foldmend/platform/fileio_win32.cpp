@@ -4,7 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "fileio.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "check.h"
+#include "ops/check.h"
 #include "fixture.h"
-#include "format.h"
+#include "folder/format.h"
 #include "run_fixture.h"
 #include "testutil.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cli.h"
+#include "command/cli.h"
 #include "fixture.h"
 #include "run_fixture.h"
 #include "testutil.h"

@@ -2,12 +2,12 @@
 
 #include <random>
 
-#include "check.h"
-#include "compact.h"
-#include "fileio.h"
+#include "ops/check.h"
+#include "ops/compact.h"
+#include "platform/fileio.h"
 #include "fixture.h"
-#include "format.h"
-#include "repair.h"
+#include "folder/format.h"
+#include "ops/repair.h"
 #include "run_fixture.h"
 #include "testutil.h"
 

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "check.h"
-#include "compact.h"
+#include "ops/check.h"
+#include "ops/compact.h"
 #include "fixture.h"
-#include "format.h"
-#include "move.h"
-#include "repair.h"
+#include "folder/format.h"
+#include "ops/move.h"
+#include "ops/repair.h"
 #include "run_fixture.h"
 #include "testutil.h"
 

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <random>
 
-#include "fixids.h"
+#include "ops/fixids.h"
 #include "fixture.h"
-#include "format.h"
+#include "folder/format.h"
 #include "run_fixture.h"
 #include "testutil.h"
 

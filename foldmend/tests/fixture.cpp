@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "format.h"
+#include "folder/format.h"
 
 namespace foldmend_test {
 

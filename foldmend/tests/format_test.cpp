@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "context.h"
-#include "format.h"
-#include "header_values.h"
-#include "winfs.h"
+#include "command/context.h"
+#include "folder/format.h"
+#include "parser/header_values.h"
+#include "files/winfs.h"
 
 using namespace foldmend;
 
@@ -113,7 +113,7 @@ TEST(TempDir, FromTempThenTmpThenBtmp) {
   EXPECT_EQ(temp_dir(env(nullptr, nullptr, nullptr)), "");
 }
 
-#include "fileio.h"
+#include "platform/fileio.h"
 #include "fixture.h"
 #include "testutil.h"
 

@@ -18,18 +18,18 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
-#include "compact.h"
-#include "fixids.h"
+#include "ops/check.h"
+#include "ops/compact.h"
+#include "ops/fixids.h"
 #include "fixture.h"
-#include "format.h"
+#include "folder/format.h"
 #include "gui_check.h"
 #include "gui_controls.h"
 #include "gui_dialog_layout.h"
 #include "gui_remote.h"
 #include "gui_screenshot.h"
 #include "gui_window.h"
-#include "tasks.h"
+#include "command/tasks.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "fileio.h"
+#include "platform/fileio.h"
 #include "fixture.h"
-#include "move.h"
-#include "format.h"
+#include "ops/move.h"
+#include "folder/format.h"
 #include "run_fixture.h"
 #include "testutil.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "header_parser.h"
-#include "header_values.h"
+#include "parser/header_parser.h"
+#include "parser/header_values.h"
 #include "testutil.h"
 
 using namespace foldmend;

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <random>
 
-#include "check.h"
-#include "fileio.h"
+#include "ops/check.h"
+#include "platform/fileio.h"
 #include "fixture.h"
-#include "format.h"
-#include "repair.h"
+#include "folder/format.h"
+#include "ops/repair.h"
 #include "run_fixture.h"
 #include "testutil.h"
 

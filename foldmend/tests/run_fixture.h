@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "context.h"
-#include "fileio.h"
+#include "command/context.h"
+#include "platform/fileio.h"
 #include "testutil.h"
 
 namespace foldmend_test {

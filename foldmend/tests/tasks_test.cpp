@@ -4,7 +4,7 @@
 
 #include "fixture.h"
 #include "run_fixture.h"
-#include "tasks.h"
+#include "command/tasks.h"
 #include "testutil.h"
 
 using namespace foldmend;

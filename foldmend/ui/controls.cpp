@@ -1,10 +1,10 @@
-#include "controls.h"
+#include "ui/controls.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 
-#include "resource.h"
+#include "ui/resource.h"
 
 namespace foldmend::ui {
 

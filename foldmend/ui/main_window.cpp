@@ -1,14 +1,14 @@
-#include "main_window.h"
+#include "ui/main_window.h"
 
 #include <commdlg.h>
 #include <shlobj.h>
 
 #include <vector>
 
-#include "cli.h"
-#include "controls.h"
-#include "resource.h"
-#include "tasks.h"
+#include "command/cli.h"
+#include "ui/controls.h"
+#include "ui/resource.h"
+#include "command/tasks.h"
 
 namespace foldmend::ui {
 

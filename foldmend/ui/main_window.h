@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "context.h"
+#include "command/context.h"
 
 namespace foldmend::ui {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "folder_reader.h"
-#include "format.h"
+#include "folder/folder_reader.h"
+#include "folder/format.h"
 #include "fuzz_check.h"
 
 using namespace foldmend;

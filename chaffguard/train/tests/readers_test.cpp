@@ -8,8 +8,8 @@
 
 #include "digest.h"
 #include "fixture.h"
-#include "folder_reader.h"
-#include "format.h"
+#include "folder/folder_reader.h"
+#include "folder/format.h"
 #include "readers.h"
 #include "testutil.h"
 

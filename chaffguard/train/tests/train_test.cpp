@@ -14,7 +14,7 @@
 #include "corrections.h"
 #include "file_faults.h"
 #include "fixture.h"
-#include "format.h"
+#include "folder/format.h"
 #include "ledger.h"
 #include "options.h"
 #include "readers.h"

@@ -1,4 +1,4 @@
-#include "readview.h"
+#include "files/readview.h"
 
 #include <algorithm>
 #include <new>

@@ -30,7 +30,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fileio.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

@@ -1,5 +1,5 @@
 // The program's start, shared by the entry points of each platform
-// (platform/main_*.cpp): takes the command line without the program name and
+// (app/main_*.cpp): takes the command line without the program name and
 // a function that ends the process at once, as a kill would; returns the
 // exit code.
 #pragma once

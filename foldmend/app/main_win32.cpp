@@ -1,7 +1,7 @@
 // The Windows entry point.
 #include <windows.h>
 
-#include "main.h"
+#include "app/main.h"
 
 static void kill_self() { TerminateProcess(GetCurrentProcess(), 137); }
 

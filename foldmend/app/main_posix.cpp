@@ -4,7 +4,7 @@
 #include <csignal>
 #include <string>
 
-#include "main.h"
+#include "app/main.h"
 
 static void kill_self() { std::raise(SIGKILL); }
 

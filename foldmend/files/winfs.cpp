@@ -1,9 +1,8 @@
-#include "winfs.h"
+#include "files/winfs.h"
 
 #include <cctype>
 
-#include "fileio.h"
-#include "format.h"
+#include "folder/format.h"
 
 namespace foldmend {
 
@@ -77,17 +76,6 @@ std::string temp_dir(const std::function<const char*(const char*)>& getenv_fn) {
   s = s.substr(i);
   if (s.size() > 3 && (s.back() == '\\' || s.back() == '/')) s.pop_back();
   return s;
-}
-
-std::string temp_path(Context& ctx, const std::function<const char*(const char*)>& getenv_fn) {
-  std::string dir = temp_dir(getenv_fn);
-  std::string path;
-  for (int i = 0; i < 20; ++i) {
-    std::string name = ctx.draw8(ctx.other_counter) + ".TMP";
-    path = dir.empty() ? name : join_path(dir, name);
-    if (!fs_exists(path)) break;
-  }
-  return path;
 }
 
 }  // namespace foldmend

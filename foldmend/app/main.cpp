@@ -4,13 +4,15 @@
 // With FOLDMEND_STOP_AT=N the process ends itself abruptly (as if killed)
 // just before its N-th file-system change (create, rename, remove), N >= 1:
 // used by the test that checks what an interrupted operation leaves behind.
-#include "main.h"
+#include "app/main.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "fileio.h"
-#include "platform.h"
+#include "app/wiring.h"
+#include "command/cli.h"
+#include "platform/clock.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 
@@ -34,7 +36,7 @@ int run(const std::string& command_line, void (*kill_self)()) {
       std::fwrite(text.data(), 1, text.size(), stdout);
       std::fflush(stdout);
     });
-  Platform pf = make_platform();
+  Platform pf = make_platform(ctx);
   ctx.progress = pf.progress;
   return program_entry(ctx, pf, command_line);
 }

@@ -1,17 +1,20 @@
+// The program's Platform on Windows: message boxes, the main window, the
+// move's progress dialog, programs started with CreateProcess.
 #include <windows.h>
 
-#include "main_window.h"
-#include "platform.h"
+#include "app/wiring.h"
+#include "command/cli.h"
+#include "ui/main_window.h"
 
 namespace foldmend {
 
-Platform make_platform() {
+Platform make_platform(Context& ctx) {
   static ui::MoveDialog move_dialog;
   ui::init_windows(GetModuleHandleA(nullptr));
   Platform pf;
   pf.message_box = [](const std::string& text) { MessageBoxA(nullptr, text.c_str(), kCaption, MB_OK); };
   pf.usage = [] { ui::show_usage(nullptr); };
-  pf.main_window = [](Context& ctx) { ui::run_main_window(ctx, [](const char* n) -> const char* { return std::getenv(n); }); };
+  pf.main_window = [&ctx] { ui::run_main_window(ctx, [](const char* n) -> const char* { return std::getenv(n); }); };
   pf.progress = &move_dialog;
   pf.run_program = [](const std::string& cmd) {
     STARTUPINFOA si{};
@@ -28,7 +31,5 @@ Platform make_platform() {
   pf.getenv = [](const char* name) -> const char* { return std::getenv(name); };
   return pf;
 }
-
-std::uint32_t tick_count() { return GetTickCount(); }
 
 }  // namespace foldmend

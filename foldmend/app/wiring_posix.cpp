@@ -1,17 +1,19 @@
+// The program's Platform outside Windows: texts to standard error and
+// standard output, programs started through /bin/sh.
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform.h"
+#include "app/wiring.h"
+#include "command/cli.h"
 
 extern char** environ;
 
 namespace foldmend {
 
-Platform make_platform() {
+Platform make_platform(Context&) {
   Platform pf;
   pf.message_box = [](const std::string& text) { std::fprintf(stderr, "%s: %s\n", kCaption, text.c_str()); };
   pf.usage = [] { std::fputs(usage_text().c_str(), stdout); };
@@ -22,12 +24,6 @@ Platform make_platform() {
   };
   pf.getenv = [](const char* name) -> const char* { return std::getenv(name); };
   return pf;
-}
-
-std::uint32_t tick_count() {
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
 }
 
 }  // namespace foldmend

@@ -1,0 +1,20 @@
+// The system's clocks (platform/clock_win32.cpp, clock_posix.cpp).
+//
+//   local_clock()  the local date and time, as the message header parser
+//                  dates messages without a Date header
+//   tick_count()   milliseconds from a fixed point (wraps), the seed of the
+//                  program's pseudo-random generator
+#pragma once
+
+#include <cstdint>
+
+namespace foldmend {
+
+// The local clock as (year - 1900, month 1-12, day, hour, minute, second).
+struct ClockFields {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+ClockFields local_clock();
+std::uint32_t tick_count();
+
+}  // namespace foldmend
