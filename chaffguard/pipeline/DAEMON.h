@@ -15,8 +15,9 @@
 //       needs testing (decode, tokens, verdict, marking, learning, saving the
 //       message file): see classify_stage.cpp
 //   RunCorrectionBatches(ctx)  the two correction batches before it
-//       (correction_batch.cpp); an invalid correction address is reported there,
-//       the waiting requests go to TrainCorrectionRequests (correction_batch.cpp)
+//       (correction_calls.cpp); an invalid correction address is reported there,
+//       the waiting requests go to TrainCorrectionRequests (correction_calls.cpp), which
+//       hands them to RunCorrectionBatch (bayes/corrections.h)
 //
 // Exceptions inside the processing are logged (type "!") and sent to the
 // host's log; ReleaseJob is always called for job-file hosts.
