@@ -9,12 +9,11 @@
 namespace foldmend {
 
 void Output::emit(int level, const char* fmt, ...) {
-  char buf[kMaxLine + 1];
   va_list ap;
   va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  std::string text = format_line(fmt, ap);
   va_end(ap);
-  emit_text(level, buf);
+  emit_text(level, text);
 }
 
 int message_number(const std::string& text) {

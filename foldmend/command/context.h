@@ -18,12 +18,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/platform.h"
+#include "ops/op_context.h"
 
 namespace foldmend {
 
 constexpr const char* kIdAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::size_t kMaxLine = 1023;
 
 // The number of a numbered line ("#017 ..." gives 17, "#51 ..." gives 51),
 // or -1 when the text does not begin with "#".
@@ -59,7 +58,7 @@ class Random {
   std::uint32_t state_;
 };
 
-struct Context {
+struct Context : OpContext {
   Output out;
   Random rng;
   unsigned fix_counter = 0;    // draws made by fix IDs
@@ -75,9 +74,15 @@ struct Context {
   Context();
   // Eight characters from the alphabet, counting on the given counter.
   std::string draw8(unsigned& counter);
-  void wait_ms(unsigned ms) {
+
+  // What the folder operations see (ops/op_context.h).
+  void emit_text(int level, const std::string& text) override { out.emit_text(level, text); }
+  std::string draw8(IdCounter c) override { return draw8(c == IdCounter::kFixIds ? fix_counter : other_counter); }
+  void wait_ms(unsigned ms) override {
     if (sleep) sleep(ms);
   }
+  bool is_quiet() const override { return quiet; }
+  MoveProgress* move_progress() const override { return progress; }
 };
 
 }  // namespace foldmend

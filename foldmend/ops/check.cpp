@@ -103,7 +103,7 @@ class SeenIds {
 
 }  // namespace
 
-static int scan(Context& ctx, File& master, File& index, int& dups, MasterNotes* notes) {
+static int scan(OpContext& ctx, File& master, File& index, int& dups, MasterNotes* notes) {
   ReadView mview(master);
   std::uint64_t mlen = mview.size();
   std::uint64_t ilen = index.size();
@@ -134,22 +134,22 @@ static int scan(Context& ctx, File& master, File& index, int& dups, MasterNotes*
           notes->before_end[i] = p[0] == kCtrlZ ? MasterNotes::kCtrlZ : MasterNotes::kOther;
       }
       if (c >= 0 && c != kCtrlZ) {
-        ctx.out.emit(0, "Message %d: expected Ctrl+Z at offset %lld.\r\n", static_cast<int>(i - 1),
+        ctx.emit(0, "Message %d: expected Ctrl+Z at offset %lld.\r\n", static_cast<int>(i - 1),
                      static_cast<long long>(off) - 1);
         return 8;
       }
     }
     if (!seen.insert(&r.b[kRecId])) {
       std::string id = r.id();
-      if (dups == 0) ctx.out.emit(0, "\r\n");
-      ctx.out.emit(0, "Warning: message %d has non-unique ID part (%s)\r\n", r.sequence(), id.c_str());
+      if (dups == 0) ctx.emit(0, "\r\n");
+      ctx.emit(0, "Warning: message %d has non-unique ID part (%s)\r\n", r.sequence(), id.c_str());
       ++dups;
     }
   }
   return 0;
 }
 
-int check_folder(Context& ctx, const std::string& path, std::string& line, MasterNotes* notes) {
+int check_folder(OpContext& ctx, const std::string& path, std::string& line, MasterNotes* notes) {
   std::string mname = with_master_extension(path);
   File master, index;
   int status = 0, dups = 0;
@@ -165,30 +165,30 @@ int check_folder(Context& ctx, const std::string& path, std::string& line, Maste
   return status;
 }
 
-int check_matching(Context& ctx, const std::string& path, MasterNotes* notes) {
+int check_matching(OpContext& ctx, const std::string& path, MasterNotes* notes) {
   auto names = list_matches(path);
   if (names.empty()) {
-    ctx.out.emit(0, "#041 No matching folder files found.\r\n");
+    ctx.emit(0, "#041 No matching folder files found.\r\n");
     return 1;
   }
   std::string dir = dir_part(path);
   for (const auto& name : names) {
-    ctx.out.emit(0, "Checking '%s'...\r\n", name.c_str());
+    ctx.emit(0, "Checking '%s'...\r\n", name.c_str());
     std::string line;
     if (notes) *notes = MasterNotes{};
     int status = check_folder(ctx, dir + name, line, notes);
     if (status > 0) {
-      ctx.out.emit(0, "!! Found internal consistency error:\r\n");
-      ctx.out.emit(0, "%.60s\r\n", line.c_str());
+      ctx.emit(0, "!! Found internal consistency error:\r\n");
+      ctx.emit(0, "%.60s\r\n", line.c_str());
       if (status == 9) {
-        ctx.out.emit(0, "** Note **\r\n");
-        ctx.out.emit(0, "Non-unique IDs are only a problem if you access this folder via IMAP.\r\n");
-        ctx.out.emit(0, "You can fix non-unique IDs using the 'Fix IDs' tab without otherwise\r\n");
-        ctx.out.emit(0, "altering or rebuilding the folder.\r\n");
+        ctx.emit(0, "** Note **\r\n");
+        ctx.emit(0, "Non-unique IDs are only a problem if you access this folder via IMAP.\r\n");
+        ctx.emit(0, "You can fix non-unique IDs using the 'Fix IDs' tab without otherwise\r\n");
+        ctx.emit(0, "altering or rebuilding the folder.\r\n");
       }
       return status;
     }
-    ctx.out.emit(0, "Folder appears OK - no consistency errors encountered.\r\n");
+    ctx.emit(0, "Folder appears OK - no consistency errors encountered.\r\n");
   }
   return 0;
 }

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "command/context.h"
+#include "ops/op_context.h"
 
 namespace foldmend {
 
@@ -39,7 +39,7 @@ struct MasterNotes {
 };
 
 // notes, when given, describe the last folder checked.
-int check_folder(Context& ctx, const std::string& path, std::string& line, MasterNotes* notes = nullptr);
-int check_matching(Context& ctx, const std::string& path, MasterNotes* notes = nullptr);
+int check_folder(OpContext& ctx, const std::string& path, std::string& line, MasterNotes* notes = nullptr);
+int check_matching(OpContext& ctx, const std::string& path, MasterNotes* notes = nullptr);
 
 }  // namespace foldmend

@@ -16,15 +16,15 @@ namespace {
 constexpr std::size_t kCopyBlock = 8192;
 constexpr std::size_t kBigBlock = 1 << 20;
 
-bool draw_work_name(Context& ctx, const std::string& dir, std::string& name) {
+bool draw_work_name(OpContext& ctx, const std::string& dir, std::string& name) {
   for (int i = 0; i < 40; ++i) {
-    name = dir + ctx.draw8(ctx.other_counter) + ".$$$";
+    name = dir + ctx.draw8(IdCounter::kOther) + ".$$$";
     if (!fs_exists(name)) return true;
   }
   return false;
 }
 
-bool rename_with_retries(Context& ctx, const std::string& from, const std::string& to) {
+bool rename_with_retries(OpContext& ctx, const std::string& from, const std::string& to) {
   for (int i = 0; i < 5; ++i) {
     if (fs_rename(from, to)) return true;
     ctx.wait_ms(500);
@@ -33,22 +33,22 @@ bool rename_with_retries(Context& ctx, const std::string& from, const std::strin
 }
 
 // `restored`: the old pair was put back under the folder's names.
-void report_51(Context& ctx, unsigned long code, bool restored) {
+void report_51(OpContext& ctx, unsigned long code, bool restored) {
   if (restored) {
-    ctx.out.emit(0, "#51 Could not put the compacted folder in place. The old folder files\r\n");
-    ctx.out.emit(0, "#51 were put back as they were: the folder is unchanged and need not be\r\n");
-    ctx.out.emit(0, "#51 rebuilt. Note that this error is external, and may indicate a problem\r\n");
-    ctx.out.emit(0, "#51 with file server rights in the mailbox directory, or a disk related\r\n");
-    ctx.out.emit(0, "#51 problem on your system.\r\n");
+    ctx.emit(0, "#51 Could not put the compacted folder in place. The old folder files\r\n");
+    ctx.emit(0, "#51 were put back as they were: the folder is unchanged and need not be\r\n");
+    ctx.emit(0, "#51 rebuilt. Note that this error is external, and may indicate a problem\r\n");
+    ctx.emit(0, "#51 with file server rights in the mailbox directory, or a disk related\r\n");
+    ctx.emit(0, "#51 problem on your system.\r\n");
   } else {
-    ctx.out.emit(0, "#51 Could not remove old folder file. The folder is now in an undefined\r\n");
-    ctx.out.emit(0, "#51 state and must be rebuilt using the 'Repair' option. Note that this\r\n");
-    ctx.out.emit(0, "#51 error is external, and may indicate a problem with file server rights\r\n");
-    ctx.out.emit(0, "#51 in the mailbox directory, or a disk related problem on your system.\r\n");
+    ctx.emit(0, "#51 Could not remove old folder file. The folder is now in an undefined\r\n");
+    ctx.emit(0, "#51 state and must be rebuilt using the 'Repair' option. Note that this\r\n");
+    ctx.emit(0, "#51 error is external, and may indicate a problem with file server rights\r\n");
+    ctx.emit(0, "#51 in the mailbox directory, or a disk related problem on your system.\r\n");
   }
-  ctx.out.emit(0, "#51 - Windows error #%lu\r\n", code);
+  ctx.emit(0, "#51 - Windows error #%lu\r\n", code);
   std::string text = fs_error_text(code).substr(0, 511);
-  ctx.out.emit(0, "#51 - \"%s\"\r\n", text.c_str());
+  ctx.emit(0, "#51 - \"%s\"\r\n", text.c_str());
 }
 
 // Collects what goes into the new master as ranges of the old one, so that
@@ -180,29 +180,29 @@ bool copy_messages(File& index, File& master, File& w1, File& w2, const MasterNo
 
 }  // namespace
 
-int compact_folder(Context& ctx, const std::string& path) {
+int compact_folder(OpContext& ctx, const std::string& path) {
   FolderHeader header;
   {
     File probe;
     if (!probe.open(with_master_extension(path), "rb")) return 0;
     if (probe.read(header.b.data(), kHeaderSize) != kHeaderSize) return 0;
   }
-  ctx.out.emit(0, "Compacting folder '%.50s':\r\nPerforming pre-compaction consistency check...\r\n", path.c_str());
+  ctx.emit(0, "Compacting folder '%.50s':\r\nPerforming pre-compaction consistency check...\r\n", path.c_str());
   MasterNotes notes;
   if (check_matching(ctx, path, &notes) != 0) {
-    ctx.out.emit(0, "#026 Could not compact folder because it failed a consistency check.\r\n");
+    ctx.emit(0, "#026 Could not compact folder because it failed a consistency check.\r\n");
     return 0;
   }
   std::string iname = index_name(path);
-  ctx.out.emit(0, "Now compacting folder to recover space occupied by deleted messages...\r\n");
+  ctx.emit(0, "Now compacting folder to recover space occupied by deleted messages...\r\n");
   File index, master;
   if (!index.open(iname, "r+b")) {
-    ctx.out.emit(0, "#018 Could not open folder index file: check that the folder is not in use.\r\n");
+    ctx.emit(0, "#018 Could not open folder index file: check that the folder is not in use.\r\n");
     return 0;
   }
   std::string mname = replace_extension(iname, ".VTM");
   if (!master.open(mname, "r+b")) {
-    ctx.out.emit(0, "#019 Could not open folder master file: check that the folder is not in use.\r\n");
+    ctx.emit(0, "#019 Could not open folder master file: check that the folder is not in use.\r\n");
     return 0;
   }
   // Messages are read at their own offsets: a stdio buffer would only add
@@ -211,21 +211,21 @@ int compact_folder(Context& ctx, const std::string& path) {
   if (master.read(header.b.data(), kHeaderSize) != kHeaderSize) header = FolderHeader{};
   std::string dir = dir_part(path), work1, work2;
   if (!draw_work_name(ctx, dir, work1)) {
-    ctx.out.emit(0, "#020 Could not create a temporary file for compaction.\r\n");
+    ctx.emit(0, "#020 Could not create a temporary file for compaction.\r\n");
     return 0;
   }
   if (!draw_work_name(ctx, dir, work2)) {
-    ctx.out.emit(0, "#021 Could not create a temporary file (2) for compaction.\r\n");
+    ctx.emit(0, "#021 Could not create a temporary file (2) for compaction.\r\n");
     return 0;
   }
   std::vector<char> index_buffer(kBigBlock);  // outlives w1
   File w1, w2;
   if (!w1.open(work1, "w+b")) {
-    ctx.out.emit(0, "#022 Could not open temporary compaction file.\r\n");
+    ctx.emit(0, "#022 Could not open temporary compaction file.\r\n");
     return 0;
   }
   if (!w2.open(work2, "w+b")) {
-    ctx.out.emit(0, "#023 Could not open temporary compaction file (2).\r\n");
+    ctx.emit(0, "#023 Could not open temporary compaction file (2).\r\n");
     w1.close();
     fs_remove(work1);
     return 0;
@@ -241,7 +241,7 @@ int compact_folder(Context& ctx, const std::string& path) {
     fs_remove(work2);
   };
   if (w2.write(header.b.data(), kHeaderSize) != kHeaderSize) {
-    ctx.out.emit(0, "#024 An error occurred writing the folder header during compaction.\r\n");
+    ctx.emit(0, "#024 An error occurred writing the folder header during compaction.\r\n");
     drop_work();
     return 0;
   }
@@ -249,7 +249,7 @@ int compact_folder(Context& ctx, const std::string& path) {
     index.close();
     master.close();
     drop_work();
-    ctx.out.emit(0, "#025 An I/O error occurred while compacting the folder.\r\n");
+    ctx.emit(0, "#025 An I/O error occurred while compacting the folder.\r\n");
     return 0;
   };
   if (!copy_messages(index, master, w1, w2, &notes)) return io_error();
@@ -290,11 +290,11 @@ int compact_folder(Context& ctx, const std::string& path) {
     fs_remove(aside_i);
     fs_remove(aside_m);
   }
-  ctx.out.emit(0, "Folder '%.50s' successfully compacted.\r\n", path.c_str());
+  ctx.emit(0, "Folder '%.50s' successfully compacted.\r\n", path.c_str());
   return 1;
 }
 
-void compact_matching(Context& ctx, const std::string& path) {
+void compact_matching(OpContext& ctx, const std::string& path) {
   std::string dir = dir_part(path);
   for (const auto& name : list_matches(path)) compact_folder(ctx, dir + name);
 }

@@ -22,11 +22,11 @@
 
 #include <string>
 
-#include "command/context.h"
+#include "ops/op_context.h"
 
 namespace foldmend {
 
-int compact_folder(Context& ctx, const std::string& path);
-void compact_matching(Context& ctx, const std::string& path);
+int compact_folder(OpContext& ctx, const std::string& path);
+void compact_matching(OpContext& ctx, const std::string& path);
 
 }  // namespace foldmend

@@ -153,20 +153,20 @@ class IdsInUse {
 
 }  // namespace
 
-int fix_ids_folder(Context& ctx, const std::string& path) {
+int fix_ids_folder(OpContext& ctx, const std::string& path) {
   std::string iname = index_name(path);
   File f;
   if (!f.open(iname, "r+b")) {
-    ctx.out.emit(0, "#039 Could not open the specified folder's existing index file.\r\n");
+    ctx.emit(0, "#039 Could not open the specified folder's existing index file.\r\n");
     return -1;
   }
   std::uint64_t len = f.size();
   if (len == 0) {
-    ctx.out.emit(0, "Folder contains no messages - nothing to do.\r\n");
+    ctx.emit(0, "Folder contains no messages - nothing to do.\r\n");
     return 0;
   }
   if (len % kRecordSize != 0) {
-    ctx.out.emit(0, "#045 Folder index is an invalid size - aborting.\r\n");
+    ctx.emit(0, "#045 Folder index is an invalid size - aborting.\r\n");
     return -1;
   }
   // The index is mapped (or read) whole; only changed records are copied.
@@ -174,9 +174,9 @@ int fix_ids_folder(Context& ctx, const std::string& path) {
   const unsigned char* base = view.whole();
   if (!base) {
     if (view.read_failed())
-      ctx.out.emit(0, "#041 File read error while loading folder index.\r\n");
+      ctx.emit(0, "#041 File read error while loading folder index.\r\n");
     else
-      ctx.out.emit(0, "#040 Memory allocation error while loading folder index.\r\n");
+      ctx.emit(0, "#040 Memory allocation error while loading folder index.\r\n");
     return -1;
   }
   Records recs(base, static_cast<std::size_t>(len / kRecordSize));
@@ -184,7 +184,7 @@ int fix_ids_folder(Context& ctx, const std::string& path) {
   try {
     sorted.resize(recs.size());
   } catch (const std::bad_alloc&) {
-    ctx.out.emit(0, "#040 Memory allocation error while loading folder index.\r\n");
+    ctx.emit(0, "#040 Memory allocation error while loading folder index.\r\n");
     return -1;
   }
   for (std::size_t i = 0; i < recs.size(); ++i) sorted[i] = {key_of_field(recs.id_field(i)), i};
@@ -194,7 +194,7 @@ int fix_ids_folder(Context& ctx, const std::string& path) {
   for (const Event& e : plan(recs, sorted)) {
     bool made = false;
     for (int attempt = 0; attempt < 30 && !made; ++attempt) {
-      std::string id = ctx.draw8(ctx.fix_counter) + ".CNM";
+      std::string id = ctx.draw8(IdCounter::kFixIds) + ".CNM";
       Key key = key_of(id);
       if (in_use.contains(key)) continue;
       Record r = recs.get(e.r);
@@ -204,14 +204,14 @@ int fix_ids_folder(Context& ctx, const std::string& path) {
       made = true;
     }
     if (!made) {
-      ctx.out.emit(0, "#%03d Could not create unique ID for message.\r\n", e.number);
+      ctx.emit(0, "#%03d Could not create unique ID for message.\r\n", e.number);
       return -1;
     }
     ++corrections;
   }
   std::string name = name_part(path);
   if (corrections == 0) {
-    ctx.out.emit(0, "No ID corrections were required in folder '%s'.\r\n", name.c_str());
+    ctx.emit(0, "No ID corrections were required in folder '%s'.\r\n", name.c_str());
     return 0;
   }
   // Only ID fields changed: records that kept theirs are already on disk.
@@ -221,31 +221,31 @@ int fix_ids_folder(Context& ctx, const std::string& path) {
   // Committed before the UID mapping file goes: it is stale only once the
   // new IDs are on the disk.
   if (!write_ok || !f.commit_and_close()) {
-    ctx.out.emit(0, "#041 File write error saving index - you will need to rebuild this folder.\r\n");
+    ctx.emit(0, "#041 File write error saving index - you will need to rebuild this folder.\r\n");
     return -1;
   }
-  ctx.out.emit(0, "Made %d ID corrections to folder '%s'.\r\n", corrections, name.c_str());
+  ctx.emit(0, "Made %d ID corrections to folder '%s'.\r\n", corrections, name.c_str());
   std::string vnm = uid_map_name(path);
   if (fs_is_file(vnm)) {
-    ctx.out.emit(0, "CorvaneI UID mapping file '%s' is now invalid - removing it.\r\n", name_part(vnm).c_str());
+    ctx.emit(0, "CorvaneI UID mapping file '%s' is now invalid - removing it.\r\n", name_part(vnm).c_str());
     fs_remove(vnm);
   }
   return corrections;
 }
 
-int fix_ids_matching(Context& ctx, const std::string& path) {
+int fix_ids_matching(OpContext& ctx, const std::string& path) {
   auto names = list_matches(path);
   if (names.empty()) {
-    ctx.out.emit(0, "#041 No matching folder files found.\r\n");
+    ctx.emit(0, "#041 No matching folder files found.\r\n");
     return 1;
   }
   std::string dir = dir_part(path);
   for (const auto& name : names) {
-    ctx.out.emit(0, "Correcting IDs in '%s'...\r\n", name.c_str());
+    ctx.emit(0, "Correcting IDs in '%s'...\r\n", name.c_str());
     if (fix_ids_folder(ctx, dir + name) == -1)
-      ctx.out.emit(0, "** Errors occurred while checking message IDs.\r\n");
+      ctx.emit(0, "** Errors occurred while checking message IDs.\r\n");
     else
-      ctx.out.emit(0, "** ID checking and correction completed without errors. **\r\n");
+      ctx.emit(0, "** ID checking and correction completed without errors. **\r\n");
   }
   return 1;
 }

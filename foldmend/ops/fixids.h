@@ -15,11 +15,11 @@
 
 #include <string>
 
-#include "command/context.h"
+#include "ops/op_context.h"
 
 namespace foldmend {
 
-int fix_ids_folder(Context& ctx, const std::string& path);
-int fix_ids_matching(Context& ctx, const std::string& path);
+int fix_ids_folder(OpContext& ctx, const std::string& path);
+int fix_ids_matching(OpContext& ctx, const std::string& path);
 
 }  // namespace foldmend

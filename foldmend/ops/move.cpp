@@ -40,11 +40,11 @@ std::uint64_t file_time(const std::string& p) {
 
 }  // namespace
 
-bool read_mailbox_location(Context& ctx, const std::string& ini, std::string& location) {
-  ctx.out.emit(0, "Attempting to read mailbox location from '%.40s'...\r\n", ini.c_str());
+bool read_mailbox_location(OpContext& ctx, const std::string& ini, std::string& location) {
+  ctx.emit(0, "Attempting to read mailbox location from '%.40s'...\r\n", ini.c_str());
   File f;
   if (!f.open(ini, "rt")) {
-    ctx.out.emit(0, "Could not open '%.60s'.\r\n", ini.c_str());
+    ctx.emit(0, "Could not open '%.60s'.\r\n", ini.c_str());
     return false;
   }
   std::string line;
@@ -66,26 +66,26 @@ bool read_mailbox_location(Context& ctx, const std::string& ini, std::string& lo
 
 // The patched copy is written beside the settings file, so that it can take
 // the settings file's place in one step.
-static std::string draw_patch_name(Context& ctx, const std::string& ini) {
+static std::string draw_patch_name(OpContext& ctx, const std::string& ini) {
   std::string dir = dir_part(ini), path;
   for (int i = 0; i < 20; ++i) {
-    path = dir + ctx.draw8(ctx.other_counter) + ".TMP";
+    path = dir + ctx.draw8(IdCounter::kOther) + ".TMP";
     if (!fs_exists(path)) break;
   }
   return path;
 }
 
-int patch_settings(Context& ctx, const std::string& ini, const std::string& new_dir) {
-  ctx.out.emit(0, "Patching user's VMAIL.INI settings file to use new location...\r\n");
+int patch_settings(OpContext& ctx, const std::string& ini, const std::string& new_dir) {
+  ctx.emit(0, "Patching user's VMAIL.INI settings file to use new location...\r\n");
   File in;
   if (!in.open(ini, "rt")) {
-    ctx.out.emit(0, "#002 Could not open user's existing VMAIL.INI for patching.\r\n");
+    ctx.emit(0, "#002 Could not open user's existing VMAIL.INI for patching.\r\n");
     return 0;
   }
   std::string temp = draw_patch_name(ctx, ini);
   File out;
   if (!out.create_new(temp)) {
-    ctx.out.emit(0, "#001 Could not create temporary file for INI patching.\r\n");
+    ctx.emit(0, "#001 Could not create temporary file for INI patching.\r\n");
     return 0;
   }
   std::string line;
@@ -106,12 +106,12 @@ int patch_settings(Context& ctx, const std::string& ini, const std::string& new_
   ok = out.close() && ok;
   if (!ok) {
     fs_remove(temp);
-    ctx.out.emit(0, "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n");
+    ctx.emit(0, "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n");
     return 0;
   }
   if (!fs_replace(temp, ini)) {
     fs_remove(temp);
-    ctx.out.emit(0, "#002 Could not replace user's VMAIL.INI with the patched copy - VMAIL.INI is unchanged.\r\n");
+    ctx.emit(0, "#002 Could not replace user's VMAIL.INI with the patched copy - VMAIL.INI is unchanged.\r\n");
     return 0;
   }
   fs_sync_dir(dir_part(ini));
@@ -176,23 +176,23 @@ static std::string settings_file(const std::string& settings_dir, const std::str
   return {};
 }
 
-int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
+int move_mailbox(OpContext& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
                  bool patch) {
   if (!fs_is_dir(src)) {
-    ctx.out.emit(2, "#003 MOVE: source directory does not exist.\r\n");
+    ctx.emit(2, "#003 MOVE: source directory does not exist.\r\n");
     return -1;
   }
   if (!fs_is_dir(dst)) {
     create_directory_path(dst);
     if (!fs_is_dir(dst)) {
-      ctx.out.emit(2, "#004 MOVE: cannot create destination directory.\r\n");
+      ctx.emit(2, "#004 MOVE: cannot create destination directory.\r\n");
       return -1;
     }
   }
-  ctx.out.emit(0, "Moving mailbox from '%s' to '%s'...\r\n", src.c_str(), dst.c_str());
-  MoveProgress* pr = ctx.quiet ? nullptr : ctx.progress;
-  if (!ctx.quiet) {
-    ctx.out.emit(0, "Preparing to move data...");
+  ctx.emit(0, "Moving mailbox from '%s' to '%s'...\r\n", src.c_str(), dst.c_str());
+  MoveProgress* pr = ctx.is_quiet() ? nullptr : ctx.move_progress();
+  if (!ctx.is_quiet()) {
+    ctx.emit(0, "Preparing to move data...");
     if (pr) pr->open(src, dst);
   }
   std::vector<std::string> files;
@@ -206,15 +206,15 @@ int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, c
     fs_size(join_path(src, name), sz);
     total += sz;
   }
-  if (!ctx.quiet)
-    ctx.out.emit(0, "\r\nMoving %d files, %dKB\r\n", static_cast<int>(files.size()), static_cast<int>(total / 1024));
+  if (!ctx.is_quiet())
+    ctx.emit(0, "\r\nMoving %d files, %dKB\r\n", static_cast<int>(files.size()), static_cast<int>(total / 1024));
   // A file of the mailbox's names already in the destination is the user's:
   // it is neither overwritten nor, on a failure, removed.
   for (const auto& name : files) {
     std::string there = join_path(dst, name);
     if (fs_exists(there) && !same_file(there, join_path(src, name))) {
       if (pr) pr->close();
-      ctx.out.emit(2, "#004 MOVE: '%.40s' already exists in the destination - move refused, nothing was copied.\r\n",
+      ctx.emit(2, "#004 MOVE: '%.40s' already exists in the destination - move refused, nothing was copied.\r\n",
                    name.c_str());
       return -1;
     }
@@ -226,13 +226,13 @@ int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, c
   std::uint64_t done = 0;
   for (const auto& name : files) {
     if (pr) pr->current_file(name);
-    if (!ctx.quiet) ctx.out.emit(0, "Moving '%s'...\r\n", name.c_str());
+    if (!ctx.is_quiet()) ctx.emit(0, "Moving '%s'...\r\n", name.c_str());
     bool written = false;
     if (!copy_file(join_path(dst, name), join_path(src, name), &written)) {
       if (pr) pr->close();
       remove_copies();
       if (written) fs_remove(join_path(dst, name));  // the incomplete copy
-      ctx.out.emit(2, "#004 MOVE: An error occurred copying '%.40s' - move aborted.\r\n", name.c_str());
+      ctx.emit(2, "#004 MOVE: An error occurred copying '%.40s' - move aborted.\r\n", name.c_str());
       return -1;
     }
     std::uint64_t sz = 0;
@@ -245,7 +245,7 @@ int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, c
   if (!fs_sync_dir(dst)) {
     if (pr) pr->close();
     remove_copies();
-    ctx.out.emit(2, "#004 MOVE: The copies could not be committed to the disk - move aborted.\r\n");
+    ctx.emit(2, "#004 MOVE: The copies could not be committed to the disk - move aborted.\r\n");
     return -1;
   }
   // The settings are patched while the source is still complete: when that
@@ -254,23 +254,23 @@ int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, c
     std::string ini = settings_file(*settings_dir, src, dst);
     bool patched = false;
     if (ini.empty())
-      ctx.out.emit(0, "#005 Could not locate user's VMAIL.INI for patching.\r\n");
+      ctx.emit(0, "#005 Could not locate user's VMAIL.INI for patching.\r\n");
     else
       patched = patch_settings(ctx, ini, dst) == 1;
     if (!patched) {
       if (pr) pr->close();
       remove_copies();
-      ctx.out.emit(2, "#004 MOVE: VMAIL.INI could not be patched - move aborted, the mailbox stays in '%.40s'.\r\n",
+      ctx.emit(2, "#004 MOVE: VMAIL.INI could not be patched - move aborted, the mailbox stays in '%.40s'.\r\n",
                    src.c_str());
       return -1;
     }
   }
   if (pr) pr->current_file("*** Cleaning up...");
-  if (!ctx.quiet) ctx.out.emit(0, "Cleaning up source directory...\r\n");
+  if (!ctx.is_quiet()) ctx.emit(0, "Cleaning up source directory...\r\n");
   for (const auto& c : copied) fs_remove(join_path(src, c));
   ctx.wait_ms(500);
   if (pr) pr->close();
-  ctx.out.emit(0, "Mailbox successfully moved.\r\n");
+  ctx.emit(0, "Mailbox successfully moved.\r\n");
   return 1;
 }
 

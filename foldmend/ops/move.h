@@ -23,19 +23,19 @@
 //     failed copy left an incomplete file there)
 // Lines of VMAIL.INI are read and written whole, whatever their length.
 //   create_directory_path(path)                 every missing directory
-// Progress goes to ctx.progress when it is set and the quiet switch is off.
+// Progress goes to ctx.move_progress() when it is set and the quiet switch is off.
 #pragma once
 
 #include <string>
 
-#include "command/context.h"
+#include "ops/op_context.h"
 
 namespace foldmend {
 
-int move_mailbox(Context& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
+int move_mailbox(OpContext& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
                  bool patch);
-bool read_mailbox_location(Context& ctx, const std::string& ini, std::string& location);
-int patch_settings(Context& ctx, const std::string& ini, const std::string& new_dir);
+bool read_mailbox_location(OpContext& ctx, const std::string& ini, std::string& location);
+int patch_settings(OpContext& ctx, const std::string& ini, const std::string& new_dir);
 int copy_file(const std::string& dst, const std::string& src, bool* dst_written = nullptr);
 void create_directory_path(const std::string& path);
 

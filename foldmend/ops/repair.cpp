@@ -16,11 +16,11 @@ namespace {
 // The cleaned copy's name: the temporary directory (temp_dir), a separator,
 // 8 drawn characters and ".TMP"; up to 20 names are drawn until one names no
 // existing file.
-std::string temp_path(Context& ctx, const std::function<const char*(const char*)>& getenv_fn) {
+std::string temp_path(OpContext& ctx, const std::function<const char*(const char*)>& getenv_fn) {
   std::string dir = temp_dir(getenv_fn);
   std::string path;
   for (int i = 0; i < 20; ++i) {
-    std::string name = ctx.draw8(ctx.other_counter) + ".TMP";
+    std::string name = ctx.draw8(IdCounter::kOther) + ".TMP";
     path = dir.empty() ? name : join_path(dir, name);
     if (!fs_exists(path)) break;
   }
@@ -91,15 +91,15 @@ bool looks_like_master(File& f) {
   }
 }
 
-int clean_master(Context& ctx, const std::string& master, const std::string& temp) {
+int clean_master(OpContext& ctx, const std::string& master, const std::string& temp) {
   File in, out;
   if (!in.open(master, "r+b")) {
-    ctx.out.emit(0, "#072 Could not open the specified folder master file.\r\n");
+    ctx.emit(0, "#072 Could not open the specified folder master file.\r\n");
     return 0;
   }
   if (!out.open(temp, "wb")) {
     in.close();
-    ctx.out.emit(0, "#073 Could not open a temporary file needed for the rebuild operation.\r\n");
+    ctx.emit(0, "#073 Could not open a temporary file needed for the rebuild operation.\r\n");
     return 0;
   }
   std::vector<unsigned char> buf(1 << 16), obuf(1 << 16);
@@ -158,7 +158,7 @@ int clean_master(Context& ctx, const std::string& master, const std::string& tem
   if (!ok) {
     // A short write would lose bytes: treat it as a failure to make the copy.
     fs_remove(temp);
-    ctx.out.emit(0, "#073 Could not open a temporary file needed for the rebuild operation.\r\n");
+    ctx.emit(0, "#073 Could not open a temporary file needed for the rebuild operation.\r\n");
     return 0;
   }
   return dropped > 0 ? 1 : 2;
@@ -166,23 +166,23 @@ int clean_master(Context& ctx, const std::string& master, const std::string& tem
 
 // Puts a master back that an interrupted compaction or repair left under
 // another name.
-static void restore_missing_master(Context& ctx, const std::string& master) {
+static void restore_missing_master(OpContext& ctx, const std::string& master) {
   if (fs_exists(master)) return;
   for (const std::string& from : {aside_name(master), backup_name(master)}) {
     if (fs_is_file(from) && fs_rename(from, master)) {
-      ctx.out.emit(0, "Folder master file restored from '%s'.\r\n", from.c_str());
+      ctx.emit(0, "Folder master file restored from '%s'.\r\n", from.c_str());
       return;
     }
   }
 }
 
-static bool replace_master(Context& ctx, const std::string& master, const std::string& temp) {
+static bool replace_master(OpContext& ctx, const std::string& master, const std::string& temp) {
   std::string backup = backup_name(master);
   if (!fs_rename(master, backup)) {
     fs_remove(temp);
-    ctx.out.emit(0, "#075 Error renaming damaged master folder.\r\n");
+    ctx.emit(0, "#075 Error renaming damaged master folder.\r\n");
     if (fs_exists(backup))  // an earlier repair's backup is never overwritten
-      ctx.out.emit(0, "The backup file '%s' already exists: move it away, then repair again.\r\n", backup.c_str());
+      ctx.emit(0, "The backup file '%s' already exists: move it away, then repair again.\r\n", backup.c_str());
     return false;
   }
   // From another volume the copy is made and committed under a name of its
@@ -191,21 +191,21 @@ static bool replace_master(Context& ctx, const std::string& master, const std::s
     fs_sync_dir(dir_part(master));
     return true;
   }
-  ctx.out.emit(0, "#076 Error copying scrubbed master file '%s'.\r\n", temp.c_str());
+  ctx.emit(0, "#076 Error copying scrubbed master file '%s'.\r\n", temp.c_str());
   if (fs_rename(backup, master)) {
-    ctx.out.emit(0, "#077 Master file restored, but the operation cannot continue.\r\n");
+    ctx.emit(0, "#077 Master file restored, but the operation cannot continue.\r\n");
   } else {
-    ctx.out.emit(0, "#077 Error restoring original folder master file.\r\n");
-    ctx.out.emit(0, "**** This indicates a serious system error at the Windows level.\r\n");
-    ctx.out.emit(0, "**** To recover the folder, you must manually locate the file -\r\n");
-    ctx.out.emit(0, "****    '%s'\r\n", backup.c_str());
-    ctx.out.emit(0, "**** and copy it to the following filename:\r\n");
-    ctx.out.emit(0, "****    '%s'\r\n", master.c_str());
+    ctx.emit(0, "#077 Error restoring original folder master file.\r\n");
+    ctx.emit(0, "**** This indicates a serious system error at the Windows level.\r\n");
+    ctx.emit(0, "**** To recover the folder, you must manually locate the file -\r\n");
+    ctx.emit(0, "****    '%s'\r\n", backup.c_str());
+    ctx.emit(0, "**** and copy it to the following filename:\r\n");
+    ctx.emit(0, "****    '%s'\r\n", master.c_str());
   }
   return false;
 }
 
-static Record make_record(const MessageSummary& s, Context& ctx) {
+static Record make_record(const MessageSummary& s, OpContext& ctx) {
   Record r;
   auto trim = [](std::string t) {
     while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.pop_back();
@@ -223,17 +223,17 @@ static Record make_record(const MessageSummary& s, Context& ctx) {
   std::memcpy(&r.b[kRecDateText], dt.data(), dt.size());
   put16(&r.b[kRecZone], static_cast<std::uint16_t>(zone_minutes(s.date)));
   put32(&r.b[kRecDateKey], static_cast<std::uint32_t>(date_key(s.date)));
-  if (s.id.empty()) r.set_id(ctx.draw8(ctx.other_counter) + ".CNR");
+  if (s.id.empty()) r.set_id(ctx.draw8(IdCounter::kOther) + ".CNR");
   return r;
 }
 
-int repair_folder(Context& ctx, const std::string& master,
+int repair_folder(OpContext& ctx, const std::string& master,
                   const std::function<const char*(const char*)>& getenv_fn, RepairSummary* summary) {
   restore_missing_master(ctx, master);
   {
     File probe;
     if (probe.open(master, "rb") && !looks_like_master(probe)) {
-      ctx.out.emit(0, "#078 '%s' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n",
+      ctx.emit(0, "#078 '%s' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n",
                    name_part(master).c_str());
       return 0;
     }
@@ -241,7 +241,7 @@ int repair_folder(Context& ctx, const std::string& master,
   std::string temp = temp_path(ctx, getenv_fn);
   int cleaned = clean_master(ctx, master, temp);
   if (cleaned == 0) {
-    ctx.out.emit(0, "#074 Unable to proceed with rebuild operation.\r\n");
+    ctx.emit(0, "#074 Unable to proceed with rebuild operation.\r\n");
     return 0;
   }
   if (cleaned == 1) {
@@ -252,20 +252,20 @@ int repair_folder(Context& ctx, const std::string& master,
 
   File mf;
   if (!mf.open(master, "r+b")) {
-    ctx.out.emit(0, "#006 Could not open the specified folder master file.\r\n");
+    ctx.emit(0, "#006 Could not open the specified folder master file.\r\n");
     return 0;
   }
   FolderHeader header;
   mf.read(header.b.data(), kHeaderSize);  // a master shorter than a header is allowed
   if (mf.error()) {
-    ctx.out.emit(0, "#006 Could not read the header of the specified folder master file.\r\n");
+    ctx.emit(0, "#006 Could not read the header of the specified folder master file.\r\n");
     return 0;
   }
   std::string iname = index_name(master);
   fs_remove(iname);
   File idx;
   if (!idx.open(iname, "wb")) {
-    ctx.out.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
+    ctx.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
     return 0;
   }
   ClockFields now = local_clock();
@@ -287,7 +287,7 @@ int repair_folder(Context& ctx, const std::string& master,
     in.skip_to(kCtrlZ);
     std::uint64_t end = in.tell();
     if (!ok) {
-      ctx.out.emit(0, "#008 Parser failure during rebuild operation (badly corrupt master file?)\r\n");
+      ctx.emit(0, "#008 Parser failure during rebuild operation (badly corrupt master file?)\r\n");
       continue;
     }
     if (s.id.empty()) ++new_ids;
@@ -300,12 +300,12 @@ int repair_folder(Context& ctx, const std::string& master,
   io_ok = idx.commit_and_close() && io_ok;
   if (!io_ok) {
     // An index cut short would silently drop messages from the folder.
-    ctx.out.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
+    ctx.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
     return 0;
   }
   if (mf.error()) {
     // Messages that could not be read would be missing from the index.
-    ctx.out.emit(0, "#006 Could not read the specified folder master file.\r\n");
+    ctx.emit(0, "#006 Could not read the specified folder master file.\r\n");
     return 0;
   }
   header.set_unread_count(static_cast<std::uint16_t>(count));
@@ -315,7 +315,7 @@ int repair_folder(Context& ctx, const std::string& master,
   written = mf.close() && written;
   written = fs_sync_dir(dir_part(master)) && written;  // the new index's name
   if (!written) {
-    ctx.out.emit(0, "#006 Could not write the header of the specified folder master file.\r\n");
+    ctx.emit(0, "#006 Could not write the header of the specified folder master file.\r\n");
     return 0;
   }
   if (summary) *summary = RepairSummary{seq, new_ids};

@@ -26,20 +26,20 @@
 #include <functional>
 #include <string>
 
-#include "command/context.h"
+#include "ops/op_context.h"
 #include "platform/fileio.h"
 
 namespace foldmend {
 
 bool looks_like_master(File& f);
-int clean_master(Context& ctx, const std::string& master, const std::string& temp);
+int clean_master(OpContext& ctx, const std::string& master, const std::string& temp);
 // What a successful rebuild put into the new index.
 struct RepairSummary {
   unsigned records = 0;  // index records written
   unsigned new_ids = 0;  // of them, messages that had no ID and were given one
 };
 
-int repair_folder(Context& ctx, const std::string& master,
+int repair_folder(OpContext& ctx, const std::string& master,
                   const std::function<const char*(const char*)>& getenv_fn,
                   RepairSummary* summary = nullptr);
 
