@@ -1,7 +1,7 @@
-#include "base_module.h"
+#include "core/base_module.h"
 
-#include "module_view.h"
-#include "services.h"
+#include "core/module_view.h"
+#include "core/services.h"
 
 namespace control {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log.h"
+#include "core/log.h"
 
 namespace control {
 

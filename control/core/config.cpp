@@ -1,4 +1,4 @@
-#include "config.h"
+#include "core/config.h"
 
 #include <atomic>
 #include <cerrno>
@@ -8,12 +8,12 @@
 #include <optional>
 #include <random>
 
-#include "file_layer.h"
-#include "fileio.h"
-#include "ini.h"
-#include "messagebox.h"
-#include "text.h"
-#include "translate.h"
+#include "core/file_layer.h"
+#include "core/ini.h"
+#include "core/text.h"
+#include "core/translate.h"
+#include "platform/fileio.h"
+#include "platform/messagebox.h"
 
 namespace control {
 

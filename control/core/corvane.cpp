@@ -1,10 +1,10 @@
-#include "corvane.h"
+#include "core/corvane.h"
 
-#include "config.h"
-#include "fileio.h"
-#include "launch.h"
-#include "text.h"
-#include "translate.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/text.h"
+#include "core/translate.h"
+#include "platform/fileio.h"
 
 namespace control {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "module.h"
+#include "core/module.h"
 
 namespace control {
 

@@ -1,4 +1,4 @@
-#include "file_layer.h"
+#include "core/file_layer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "fileio.h"
+#include "platform/fileio.h"
 
 namespace control {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "module.h"
+#include "core/module.h"
 
 namespace control {
 

@@ -1,6 +1,6 @@
-#include "log.h"
+#include "core/log.h"
 
-#include "config.h"
+#include "core/config.h"
 
 namespace control {
 

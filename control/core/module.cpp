@@ -1,13 +1,13 @@
-#include "module.h"
+#include "core/module.h"
 
-#include "config.h"
-#include "launch.h"
-#include "module_view.h"
-#include "netstat.h"
-#include "processes.h"
-#include "services.h"
-#include "text.h"
-#include "translate.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/module_view.h"
+#include "core/netstat.h"
+#include "core/processes.h"
+#include "core/services.h"
+#include "core/text.h"
+#include "core/translate.h"
 
 namespace control {
 

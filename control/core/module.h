@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "base_module.h"
+#include "core/base_module.h"
 
 namespace control {
 

@@ -1,11 +1,11 @@
-#include "mysql.h"
+#include "core/mysql.h"
 
-#include "config.h"
-#include "fileio.h"
-#include "launch.h"
-#include "module_view.h"
-#include "text.h"
-#include "translate.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/module_view.h"
+#include "core/text.h"
+#include "core/translate.h"
+#include "platform/fileio.h"
 
 namespace control {
 

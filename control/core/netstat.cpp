@@ -1,11 +1,11 @@
-#include "netstat.h"
+#include "core/netstat.h"
 
 #include <cstring>
 
-#include "log.h"
-#include "processes.h"
-#include "text.h"
-#include "translate.h"
+#include "core/log.h"
+#include "core/processes.h"
+#include "core/text.h"
+#include "core/translate.h"
 
 namespace control {
 

@@ -1,14 +1,6 @@
-// netstat.h - the IPv4 TCP port table with owning process ids (tNetstatTable).
+// netstat.h - the IPv4 TCP port table with owning process ids (tNetstatTable),
+// over the system's table (platform/tcp_table_source.h).
 //
-// ITcpTableSource is the system's extended TCP table (all rows, owner pid):
-//   Loaded()          whether the IP helper library and its function exist.
-//   Fetch(buf, &size) fills buf (size bytes; buf may be null) with the table
-//                     image: a 32-bit row count, then rows of six 32-bit
-//                     fields (state, local address, local port, remote
-//                     address, remote port, owner pid) in machine order, port
-//                     fields in network order. Answers 0, 122 (buffer too
-//                     small; size set to the size needed), 232 (no data) or
-//                     another error code.
 // tNetstatTable:
 //   UpdateTable()     rebuilds the table: up to ten tries while the answer is
 //                     122; ports converted to host order. Returns the last
@@ -30,23 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/tcp_table_source.h"
+
 namespace control {
 
 class tProcesses;
 
-class ITcpTableSource {
- public:
-  virtual ~ITcpTableSource() = default;
-  virtual bool Loaded() = 0;
-  virtual std::uint32_t Fetch(std::uint8_t* buffer, std::uint32_t* size) = 0;
-};
-
 struct TcpRow {
   std::uint32_t state, local_addr, local_port, remote_addr, remote_port, pid;
 };
-
-inline constexpr std::uint32_t kErrorInsufficientBuffer = 122;
-inline constexpr std::uint32_t kErrorNoData = 232;
 
 class tNetstatTable {
  public:

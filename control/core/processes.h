@@ -1,12 +1,6 @@
-// processes.h - the process snapshot (tProcesses) over a process list.
+// processes.h - the process snapshot (tProcesses) over a process list
+// (platform/process_list.h).
 //
-//   IProcessList::Enumerate()  every running process with its executable base
-//                    name (main module's base name when the process can be
-//                    opened, else the name the system snapshot reports) and
-//                    id, in the system's order, the idle process included.
-//   IProcessList::ProcessPath(pid, &path)  kCannotOpen when the process cannot
-//                    be opened for query and read; kCannotQuery when its
-//                    image name cannot be read.
 //   tProcesses::UpdateList()       replaces ProcessList2 with a new picture.
 //   tProcesses::GetProcessName(pid) first name listed for pid, or "".
 //   tProcesses::GetProcessPath(pid) full path (blanks, controls and NULs
@@ -18,20 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/process_list.h"
+
 namespace control {
-
-struct ProcessEntry {
-  std::string name;
-  std::uint32_t pid;
-};
-
-class IProcessList {
- public:
-  enum class PathResult { kOk, kCannotOpen, kCannotQuery };
-  virtual ~IProcessList() = default;
-  virtual std::vector<ProcessEntry> Enumerate() = 0;
-  virtual PathResult ProcessPath(std::uint32_t pid, std::string* path) = 0;
-};
 
 class tProcesses {
  public:

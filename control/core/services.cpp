@@ -1,4 +1,4 @@
-#include "services.h"
+#include "core/services.h"
 
 namespace control {
 

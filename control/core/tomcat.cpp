@@ -1,13 +1,13 @@
-#include "tomcat.h"
+#include "core/tomcat.h"
 
-#include "config.h"
-#include "fileio.h"
-#include "launch.h"
-#include "module_view.h"
-#include "netstat.h"
-#include "processes.h"
-#include "text.h"
-#include "translate.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/module_view.h"
+#include "core/netstat.h"
+#include "core/processes.h"
+#include "core/text.h"
+#include "core/translate.h"
+#include "platform/fileio.h"
 
 namespace control {
 

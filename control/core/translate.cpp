@@ -1,9 +1,9 @@
-#include "translate.h"
+#include "core/translate.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "fileio.h"
+#include "platform/fileio.h"
 
 namespace control {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <string_view>
 
-#include "config.h"
-#include "ini.h"
-#include "messagebox.h"
-#include "scratch_dir.h"
+#include "core/config.h"
+#include "core/ini.h"
 #include "fuzz_check.h"
+#include "platform/messagebox.h"
+#include "scratch_dir.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "distribution.h"
-#include "scratch_dir.h"
 #include "fuzz_check.h"
+#include "panel/distribution.h"
+#include "scratch_dir.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "distribution.h"
+#include "panel/distribution.h"
 
 #include <cstdio>
 
-#include "fileio.h"
-#include "text.h"
+#include "core/text.h"
+#include "platform/fileio.h"
 
 namespace control {
 

@@ -1,8 +1,8 @@
-#include "log_file.h"
+#include "panel/log_file.h"
 
 #include <cstdio>
 
-#include "fileio.h"
+#include "platform/fileio.h"
 
 namespace control {
 

@@ -1,18 +1,18 @@
-#include "main_form.h"
+#include "panel/main_form.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "config.h"
-#include "distribution.h"
-#include "launch.h"
-#include "log_file.h"
-#include "message_ids.h"
-#include "messagebox.h"
-#include "netstat.h"
-#include "processes.h"
-#include "text.h"
-#include "translate.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/netstat.h"
+#include "core/processes.h"
+#include "core/text.h"
+#include "core/translate.h"
+#include "panel/distribution.h"
+#include "panel/log_file.h"
+#include "panel/message_ids.h"
+#include "platform/messagebox.h"
 
 namespace control {
 

@@ -35,10 +35,10 @@
 #include <string>
 #include <vector>
 
-#include "base_module.h"
-#include "module_menu.h"
-#include "modules.h"
-#include "panel_view.h"
+#include "core/base_module.h"
+#include "panel/module_menu.h"
+#include "panel/modules.h"
+#include "panel/panel_view.h"
 
 namespace control {
 

@@ -1,7 +1,7 @@
-#include "module_menu.h"
+#include "panel/module_menu.h"
 
-#include "message_ids.h"
-#include "translate.h"
+#include "core/translate.h"
+#include "panel/message_ids.h"
 
 namespace control {
 

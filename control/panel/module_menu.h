@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "modules.h"
+#include "core/config.h"
+#include "panel/modules.h"
 
 namespace control {
 

@@ -1,10 +1,10 @@
-#include "modules.h"
+#include "panel/modules.h"
 
-#include "apache.h"
-#include "corvane.h"
-#include "filezilla.h"
-#include "mysql.h"
-#include "tomcat.h"
+#include "core/apache.h"
+#include "core/corvane.h"
+#include "core/filezilla.h"
+#include "core/mysql.h"
+#include "core/tomcat.h"
 
 namespace control {
 

@@ -21,8 +21,8 @@
 #include <memory>
 #include <string>
 
-#include "base_module.h"
-#include "config.h"
+#include "core/base_module.h"
+#include "core/config.h"
 
 namespace control {
 

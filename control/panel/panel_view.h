@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "module_menu.h"
-#include "module_view.h"
-#include "modules.h"
+#include "core/module_view.h"
+#include "panel/module_menu.h"
+#include "panel/modules.h"
 
 namespace control {
 

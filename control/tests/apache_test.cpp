@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "apache.h"
-#include "config.h"
+#include "core/apache.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/translate.h"
 #include "fakes.h"
 #include "fakes_platform.h"
-#include "launch.h"
 #include "recording_view.h"
 #include "testutil.h"
-#include "translate.h"
 
 namespace {
 

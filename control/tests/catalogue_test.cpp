@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
+#include "core/translate.h"
 #include "testutil.h"
-#include "translate.h"
 
 namespace {
 

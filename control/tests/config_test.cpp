@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "core/config.h"
+#include "core/translate.h"
 #include "fake_files.h"
 #include "recording_message_box.h"
 #include "testutil.h"
-#include "translate.h"
 
 namespace {
 

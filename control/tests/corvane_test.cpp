@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "corvane.h"
+#include "core/corvane.h"
 #include "module_fixture.h"
 
 namespace {

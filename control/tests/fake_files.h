@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "file_layer.h"
+#include "core/file_layer.h"
 
 namespace control_test {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher.h"
-#include "log.h"
+#include "core/log.h"
+#include "platform/launcher.h"
 
 namespace control_test {
 

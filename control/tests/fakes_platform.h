@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "netstat.h"
-#include "processes.h"
-#include "services.h"
-#include "text.h"
+#include "core/netstat.h"
+#include "core/processes.h"
+#include "core/services.h"
+#include "core/text.h"
 
 namespace control_test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "filezilla.h"
+#include "core/filezilla.h"
 #include "module_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ini.h"
+#include "core/ini.h"
 
 namespace {
 

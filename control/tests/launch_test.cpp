@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
 #include "fakes.h"
-#include "launch.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "core/config.h"
+#include "core/log.h"
 #include "fakes.h"
-#include "log.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "apache.h"
-#include "config.h"
+#include "core/apache.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/text.h"
+#include "core/translate.h"
 #include "fakes.h"
 #include "fakes_platform.h"
-#include "launch.h"
-#include "main_form.h"
+#include "panel/main_form.h"
 #include "recording_message_box.h"
 #include "recording_panel.h"
 #include "testutil.h"
-#include "text.h"
-#include "translate.h"
 
 namespace {
 

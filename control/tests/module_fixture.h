@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/module.h"
+#include "core/module_view.h"
+#include "core/text.h"
+#include "core/translate.h"
 #include "fakes.h"
 #include "fakes_platform.h"
-#include "launch.h"
-#include "module.h"
-#include "module_view.h"
 #include "recording_view.h"
 #include "testutil.h"
-#include "text.h"
-#include "translate.h"
 
 namespace control_test {
 

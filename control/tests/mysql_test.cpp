@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/mysql.h"
 #include "module_fixture.h"
-#include "mysql.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <sstream>
 
-#include "config.h"
+#include "core/config.h"
+#include "core/translate.h"
 #include "fakes.h"
 #include "fakes_platform.h"
-#include "netstat_list.h"
-#include "translate.h"
+#include "window_logic/netstat_list.h"
 
 namespace {
 

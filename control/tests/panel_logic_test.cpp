@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "config.h"
-#include "distribution.h"
-#include "module_menu.h"
+#include "core/config.h"
+#include "core/translate.h"
+#include "panel/distribution.h"
+#include "panel/module_menu.h"
 #include "testutil.h"
-#include "translate.h"
 
 namespace {
 

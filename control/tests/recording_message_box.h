@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "messagebox.h"
+#include "platform/messagebox.h"
 
 namespace control_test {
 

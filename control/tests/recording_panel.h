@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "panel_view.h"
+#include "panel/panel_view.h"
 #include "recording_view.h"
 
 namespace control_test {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "module_view.h"
+#include "core/module_view.h"
 
 namespace control_test {
 

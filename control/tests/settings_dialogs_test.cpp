@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "core/config.h"
+#include "core/translate.h"
 #include "recording_message_box.h"
-#include "settings_dialogs.h"
 #include "testutil.h"
-#include "translate.h"
+#include "window_logic/settings_dialogs.h"
 
 namespace {
 

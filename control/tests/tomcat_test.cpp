@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "core/tomcat.h"
 #include "module_fixture.h"
-#include "tomcat.h"
 
 namespace {
 

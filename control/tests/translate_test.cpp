@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/translate.h"
 #include "testutil.h"
-#include "translate.h"
 
 namespace {
 

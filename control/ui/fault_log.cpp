@@ -1,9 +1,9 @@
-#include "fault_log.h"
+#include "ui/fault_log.h"
 
 #include <csetjmp>
 #include <cstdio>
 
-#include "win_text.h"
+#include "platform/text_win32.h"
 
 namespace control::ui {
 

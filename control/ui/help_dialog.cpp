@@ -1,11 +1,11 @@
-#include "help_dialog.h"
+#include "ui/help_dialog.h"
 
-#include "config.h"
-#include "control_ids.h"
-#include "file_layer.h"
-#include "launchers.h"
-#include "translate.h"
-#include "ui_font.h"
+#include "core/config.h"
+#include "core/file_layer.h"
+#include "core/translate.h"
+#include "ui/control_ids.h"
+#include "ui/ui_font.h"
+#include "window_logic/button_actions.h"
 
 namespace control::ui {
 

@@ -6,7 +6,7 @@
 // and Esc hide it.
 #pragma once
 
-#include "pixel_dialog.h"
+#include "ui/pixel_dialog.h"
 
 namespace control {
 class Launch;

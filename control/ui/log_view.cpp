@@ -1,8 +1,8 @@
-#include "log_view.h"
+#include "ui/log_view.h"
 
 #include <richedit.h>
 
-#include "win_text.h"
+#include "platform/text_win32.h"
 
 namespace control::ui {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "log.h"
+#include "core/log.h"
 
 namespace control::ui {
 

@@ -7,20 +7,20 @@
 #include <cstdlib>
 #include <string>
 
-#include "config.h"
-#include "fault_log.h"
-#include "fileio.h"
-#include "launch.h"
-#include "main_window.h"
-#include "pixel_dialog.h"
-#include "netstat.h"
-#include "processes.h"
-#include "services.h"
-#include "system_facts.h"
-#include "text.h"
-#include "translate.h"
-#include "win_platform.h"
-#include "win_text.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/netstat.h"
+#include "core/processes.h"
+#include "core/services.h"
+#include "core/text.h"
+#include "core/translate.h"
+#include "platform/fileio.h"
+#include "platform/platform_win32.h"
+#include "platform/text_win32.h"
+#include "ui/fault_log.h"
+#include "ui/main_window.h"
+#include "ui/pixel_dialog.h"
+#include "ui/system_facts.h"
 
 namespace {
 

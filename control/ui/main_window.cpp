@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "ui/main_window.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "config.h"
-#include "control_ids.h"
-#include "fault_log.h"
-#include "file_layer.h"
-#include "launch.h"
-#include "launchers.h"
-#include "translate.h"
-#include "win_text.h"
-#include "window_proc.h"
+#include "core/config.h"
+#include "core/file_layer.h"
+#include "core/launch_helpers.h"
+#include "core/translate.h"
+#include "platform/text_win32.h"
+#include "ui/control_ids.h"
+#include "ui/fault_log.h"
+#include "ui/window_proc.h"
+#include "window_logic/button_actions.h"
 
 namespace control::ui {
 

@@ -2,8 +2,9 @@
 // 725 x 486, fixed border, close button only), its controls, tray icon and
 // menus, the network listener window (netstat_window.h) its Netstat
 // button shows, the settings dialogs (settings_windows.h) of its Config
-// button and the help dialog (help_dialog.h) of its Help button; the Shell, Explorer and Services buttons and the logo call
-// the launchers (launchers.h). It is the panel view and the log sink of the
+// button and the help dialog (help_dialog.h) of its Help button; the Shell,
+// Explorer and Services buttons and the logo call the launchers
+// (window_logic/button_actions.h). It is the panel view and the log sink of the
 // panel, and forwards every event to TfMain; handlers run inside the
 // exception guard, which logs an exception that escapes them with module
 // "EXCEPTION".
@@ -17,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "control_ids.h"
-#include "glyphs.h"
-#include "help_dialog.h"
-#include "log_view.h"
-#include "main_form.h"
-#include "netstat_window.h"
-#include "panel_view.h"
-#include "row_view.h"
-#include "settings_windows.h"
+#include "panel/main_form.h"
+#include "panel/panel_view.h"
+#include "ui/control_ids.h"
+#include "ui/glyphs.h"
+#include "ui/help_dialog.h"
+#include "ui/log_view.h"
+#include "ui/netstat_window.h"
+#include "ui/row_view.h"
+#include "ui/settings_windows.h"
 
 namespace control::ui {
 

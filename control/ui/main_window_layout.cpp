@@ -1,13 +1,13 @@
 // The main window's controls, menus and tray icon, at the designed layout.
-#include "main_window.h"
+#include "ui/main_window.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "control_ids.h"
-#include "translate.h"
-#include "ui_font.h"
-#include "win_text.h"
+#include "core/translate.h"
+#include "platform/text_win32.h"
+#include "ui/control_ids.h"
+#include "ui/ui_font.h"
 
 namespace control::ui {
 

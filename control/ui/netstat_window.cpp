@@ -1,14 +1,14 @@
-#include "netstat_window.h"
+#include "ui/netstat_window.h"
 
 #include <commctrl.h>
 
-#include "control_ids.h"
-#include "netstat.h"
-#include "processes.h"
-#include "translate.h"
-#include "ui_font.h"
-#include "win_text.h"
-#include "window_proc.h"
+#include "core/netstat.h"
+#include "core/processes.h"
+#include "core/translate.h"
+#include "platform/text_win32.h"
+#include "ui/control_ids.h"
+#include "ui/ui_font.h"
+#include "ui/window_proc.h"
 
 namespace control::ui {
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "netstat_list.h"
+#include "window_logic/netstat_list.h"
 
 namespace control {
 class tNetstatTable;

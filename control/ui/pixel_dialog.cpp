@@ -1,10 +1,10 @@
-#include "pixel_dialog.h"
+#include "ui/pixel_dialog.h"
 
 #include <algorithm>
 
-#include "ui_font.h"
-#include "win_text.h"
-#include "window_proc.h"
+#include "platform/text_win32.h"
+#include "ui/ui_font.h"
+#include "ui/window_proc.h"
 
 namespace control::ui {
 

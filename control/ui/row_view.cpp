@@ -1,6 +1,6 @@
-#include "row_view.h"
+#include "ui/row_view.h"
 
-#include "win_text.h"
+#include "platform/text_win32.h"
 
 namespace control::ui {
 

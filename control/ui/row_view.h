@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "glyphs.h"
-#include "module_view.h"
+#include "core/module_view.h"
+#include "ui/glyphs.h"
 
 namespace control::ui {
 

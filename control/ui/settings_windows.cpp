@@ -1,4 +1,4 @@
-#include "settings_windows.h"
+#include "ui/settings_windows.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
-#include "config.h"
-#include "control_ids.h"
-#include "translate.h"
-#include "ui_font.h"
-#include "win_text.h"
+#include "core/config.h"
+#include "core/translate.h"
+#include "platform/text_win32.h"
+#include "ui/control_ids.h"
+#include "ui/ui_font.h"
 
 namespace control::ui {
 

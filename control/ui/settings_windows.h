@@ -22,8 +22,8 @@
 #include <functional>
 #include <string>
 
-#include "pixel_dialog.h"
-#include "settings_dialogs.h"
+#include "ui/pixel_dialog.h"
+#include "window_logic/settings_dialogs.h"
 
 namespace control::ui {
 

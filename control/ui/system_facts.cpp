@@ -1,8 +1,8 @@
-#include "system_facts.h"
+#include "ui/system_facts.h"
 
 #include <windows.h>
 
-#include "win_text.h"
+#include "platform/text_win32.h"
 
 namespace control::ui {
 

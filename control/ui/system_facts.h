@@ -5,7 +5,7 @@
 // the system's ANSI code page.
 #pragma once
 
-#include "main_form.h"
+#include "panel/main_form.h"
 
 namespace control::ui {
 

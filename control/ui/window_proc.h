@@ -15,7 +15,7 @@
 
 #include <exception>
 
-#include "fault_log.h"
+#include "ui/fault_log.h"
 
 namespace control::ui {
 

@@ -31,7 +31,6 @@
 #include <string>
 #include <vector>
 
-#include "control_ids.h"
 #include "gui_check.h"
 #include "gui_controls.h"
 #include "gui_dialog_layout.h"
@@ -42,6 +41,7 @@
 #include "gui_text.h"
 #include "gui_window.h"
 #include "shell_batch_fixture.h"
+#include "ui/control_ids.h"
 
 namespace {
 

@@ -17,17 +17,20 @@
 #include <thread>
 #include <vector>
 
-#include "config.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/module.h"
+#include "core/netstat.h"
+#include "core/processes.h"
+#include "core/services.h"
+#include "core/text.h"
+#include "core/translate.h"
 #include "fakes.h"
-#include "launch.h"
-#include "module.h"
+#include "platform/platform_win32.h"
+#include "platform/text_win32.h"
 #include "recording_message_box.h"
 #include "recording_view.h"
 #include "testutil.h"
-#include "text.h"
-#include "translate.h"
-#include "win_platform.h"
-#include "win_text.h"
 
 namespace control_test {
 

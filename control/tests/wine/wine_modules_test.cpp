@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "corvane.h"
-#include "filezilla.h"
-#include "mysql.h"
-#include "tomcat.h"
+#include "core/corvane.h"
+#include "core/filezilla.h"
+#include "core/mysql.h"
+#include "core/tomcat.h"
 #include "wine_fixture.h"
 
 namespace {

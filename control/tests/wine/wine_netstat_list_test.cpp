@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
-#include "netstat_list.h"
-#include "text.h"
-#include "win_platform.h"
+#include "core/netstat.h"
+#include "core/processes.h"
+#include "core/text.h"
+#include "platform/platform_win32.h"
+#include "window_logic/netstat_list.h"
 
 namespace {
 

@@ -9,12 +9,15 @@
 #include <functional>
 #include <thread>
 
-#include "config.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/netstat.h"
+#include "core/processes.h"
+#include "core/services.h"
+#include "core/text.h"
 #include "fakes.h"
-#include "launch.h"
-#include "text.h"
-#include "win_platform.h"
-#include "win_text.h"
+#include "platform/platform_win32.h"
+#include "platform/text_win32.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "settings_dialogs.h"
+#include "window_logic/settings_dialogs.h"
 
 #include <charconv>
 
-#include "messagebox.h"
+#include "platform/messagebox.h"
 
 namespace control {
 

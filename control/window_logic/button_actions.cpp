@@ -1,13 +1,13 @@
-#include "launchers.h"
+#include "window_logic/button_actions.h"
 
 #include <string_view>
 
-#include "file_layer.h"
-#include "launch.h"
-#include "log.h"
-#include "messagebox.h"
-#include "text.h"
-#include "translate.h"
+#include "core/file_layer.h"
+#include "core/launch_helpers.h"
+#include "core/log.h"
+#include "core/text.h"
+#include "core/translate.h"
+#include "platform/messagebox.h"
 
 namespace control {
 

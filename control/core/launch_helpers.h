@@ -1,4 +1,5 @@
-// launch.h - the launch helpers of the panel, over an ILauncher.
+// launch_helpers.h - the launch helpers of the panel (class Launch), over an
+// ILauncher (platform/launcher.h), and the quoting of command lines.
 //
 //   RunProcess(cmd, show, wait, pid*)  exit code; 259 (still running) and
 //                      "could not be created" give 0. Fills *pid when not
@@ -49,7 +50,7 @@
 #include <cstdint>
 #include <string>
 
-#include "launcher.h"
+#include "platform/launcher.h"
 
 namespace control {
 

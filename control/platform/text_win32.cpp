@@ -1,4 +1,4 @@
-#include "win_text.h"
+#include "platform/text_win32.h"
 
 #include <windows.h>
 

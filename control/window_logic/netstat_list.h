@@ -40,8 +40,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "log.h"
-#include "netstat.h"
+#include "core/log.h"
+#include "core/netstat.h"
 
 namespace control {
 

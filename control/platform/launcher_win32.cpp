@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "win_platform.h"
-#include "win_text.h"
+#include "platform/platform_win32.h"
+#include "platform/text_win32.h"
 
 namespace control::win {
 
@@ -181,10 +181,6 @@ bool WinLauncher::ShowTopLevelWindow(const std::string& title, int show) {
 
 bool WinLauncher::AskOkCancel(const std::string& title, const std::string& text) {
   return MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
-}
-
-void WinMessageBox::ShowError(const std::string& text) {
-  MessageBoxW(nullptr, Wide(text).c_str(), L"ostrel-control", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace control::win

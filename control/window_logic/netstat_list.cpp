@@ -1,12 +1,12 @@
-#include "netstat_list.h"
+#include "window_logic/netstat_list.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "config.h"
-#include "processes.h"
-#include "text.h"
-#include "translate.h"
+#include "core/config.h"
+#include "core/processes.h"
+#include "core/text.h"
+#include "core/translate.h"
 
 namespace control {
 

@@ -1,4 +1,4 @@
-// win_text.h - UTF-8 <-> UTF-16 at the Win32 boundary, and UTF-8 <-> the
+// text_win32.h - UTF-8 <-> UTF-16 at the Win32 boundary, and UTF-8 <-> the
 // system's ANSI code page (CP_ACP) for files kept in it.
 //   AnsiToUtf8(bytes)        every byte sequence converts (lossless for the
 //                            single-byte code pages).

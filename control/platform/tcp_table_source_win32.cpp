@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <iphlpapi.h>
 
-#include "win_platform.h"
+#include "platform/platform_win32.h"
 
 namespace control::win {
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "config.h"
+#include "core/config.h"
+#include "core/launch_helpers.h"
+#include "core/translate.h"
 #include "fake_files.h"
 #include "fakes.h"
-#include "launch.h"
-#include "launchers.h"
 #include "recording_message_box.h"
 #include "shell_batch_fixture.h"
 #include "testutil.h"
-#include "translate.h"
+#include "window_logic/button_actions.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // messagebox.h - the modal error box the settings store reports through.
 //   ShowError(text)  a box with the error icon and one OK button showing text
-//                    (UTF-8). The Win32 one is MessageBoxW; tests record.
+//                    (UTF-8). The Win32 one is WinMessageBox
+//                    (messagebox_win32.cpp, MessageBoxW); tests record.
 #pragma once
 
 #include <string>

@@ -1,4 +1,6 @@
-// launcher.h - what the launch helpers need of the platform.
+// launcher.h - what the launch helpers (core/launch_helpers.h) need of the
+// platform. Implemented for Win32 by WinLauncher (launcher_win32.cpp); tests
+// use fakes.
 //
 // Process handles are opaque numbers; 0 means none. Every operation answers
 // with a value; none throws on a platform failure (a fake may throw to test

@@ -1,6 +1,6 @@
-// launchers.h - what the main window's shell, Explorer, services and logo
-// buttons and the help dialog's links and read-me button do, over the launch
-// helpers (launch.h) and a file layer (file_layer.h).
+// button_actions.h - what the main window's shell, Explorer, services and
+// logo buttons and the help dialog's links and read-me button do, over the
+// launch helpers (core/launch_helpers.h) and a file layer (core/file_layer.h).
 //
 //   ShellBatchText()        the 35 lines of "ostrels_shell.bat", each ending in
 //                           CR LF (the last one too). The text is plain ASCII,

@@ -1,5 +1,6 @@
 // fileio.h - file access with UTF-8 path names on every platform.
-//   OpenFile(path, mode)  fopen, with the path converted to UTF-16 on Windows.
+//   OpenFile(path, mode)  fopen, with the path converted to UTF-16 on Windows
+//                         (fileio_win32.cpp; fileio_posix.cpp elsewhere).
 //   FileExists(path)      true when path names an existing regular file.
 //   FlushToDisk(f)        writes f's buffer and has the system commit the
 //                         file's data to the disk (fsync, FlushFileBuffers);

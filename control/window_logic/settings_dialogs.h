@@ -53,7 +53,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config.h"
+#include "core/config.h"
 
 namespace control {
 

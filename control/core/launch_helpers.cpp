@@ -1,11 +1,11 @@
-#include "launch.h"
+#include "core/launch_helpers.h"
 
 #include <exception>
 #include <string_view>
 
-#include "config.h"
-#include "log.h"
-#include "text.h"
+#include "core/config.h"
+#include "core/log.h"
+#include "core/text.h"
 
 namespace control {
 

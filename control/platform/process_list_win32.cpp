@@ -2,8 +2,8 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
-#include "win_platform.h"
-#include "win_text.h"
+#include "platform/platform_win32.h"
+#include "platform/text_win32.h"
 
 namespace control::win {
 

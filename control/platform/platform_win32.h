@@ -1,6 +1,7 @@
-// win_platform.h - the Win32 implementations of the control panel's platform
+// platform_win32.h - the Win32 implementations of the control panel's platform
 // interfaces.
 //
+// Each lives in <interface>_win32.cpp beside its interface header.
 //   WinProcessList    Toolhelp32 snapshot; names from the main module when the
 //                     process opens for query+read, else the snapshot's exe
 //                     name; paths from QueryFullProcessImageNameW (260 chars).
@@ -16,11 +17,11 @@
 // All texts cross as UTF-8 and are converted to UTF-16 here.
 #pragma once
 
-#include "launcher.h"
-#include "messagebox.h"
-#include "netstat.h"
-#include "processes.h"
-#include "services.h"
+#include "platform/launcher.h"
+#include "platform/messagebox.h"
+#include "platform/process_list.h"
+#include "platform/service_manager.h"
+#include "platform/tcp_table_source.h"
 
 namespace control::win {
 
