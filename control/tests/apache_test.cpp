@@ -9,6 +9,7 @@
 #include "fakes.h"
 #include "fakes_platform.h"
 #include "recording_view.h"
+#include "test_root.h"
 #include "testutil.h"
 
 namespace {
@@ -37,13 +38,9 @@ class ApacheModule : public ::testing::Test {
     Config() = tConfig{};
     Config().ShowDebug = true;
     Config().DebugLevel = 1;
-#ifdef _WIN32
-    Process().Root = LowerAscii(dir.path().string()) + "\\";
-    std::filesystem::create_directories(dir.path() / "apache" / "bin");
-#else
-    Process().Root = dir.path().string() + "/";
-#endif
+    Process().Root = control_test::RootOf(dir.path());
     exe = Process().Root + "apache\\bin\\httpd.exe";
+    control_test::MakeParentFolders(exe);
     testutil::WriteFile(exe, "MZ");
   }
   void TearDown() override {

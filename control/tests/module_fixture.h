@@ -21,6 +21,7 @@
 #include "fakes.h"
 #include "fakes_platform.h"
 #include "recording_view.h"
+#include "test_root.h"
 #include "testutil.h"
 
 namespace control_test {
@@ -47,11 +48,7 @@ class ModuleFixture {
     control::Config().DebugLevel = 1;
     const auto path = dir.path() / folder;
     std::filesystem::create_directories(path);
-#ifdef _WIN32
-    control::Process().Root = control::LowerAscii(path.string()) + "\\";
-#else
-    control::Process().Root = path.string() + "/";
-#endif
+    control::Process().Root = RootOf(path);
   }
   ~ModuleFixture() {
     control::Config() = control::tConfig{};
@@ -73,9 +70,7 @@ class ModuleFixture {
   // Creates (or removes) the file root + rel, rel written with backslashes.
   static void Touch(const std::string& rel) {
     const std::string path = Expand(rel.rfind("<root>", 0) == 0 ? rel : Root() + rel);
-#ifdef _WIN32
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-#endif
+    MakeParentFolders(path);
     testutil::WriteFile(path, "MZ");
   }
   static void Remove(const std::string& rel) { std::filesystem::remove(Root() + rel); }

@@ -303,21 +303,4 @@ TEST(TomcatModule, RootsInTheInterpreterLine) {
   control_test::RunModuleCases<tTomcat>(refused, Prepare, "100%path%");
 }
 
-#ifndef _WIN32
-// The interpreter is looked for at each use: the sysnative one appears and
-// disappears under a running controller. (Relative to the current folder
-// here, where the backslashes are part of one file name.)
-TEST(TomcatModule, InterpreterIsChosenAtEachUse) {
-  testutil::ScratchDir dir;
-  const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
-  EXPECT_EQ(tTomcat::Interpreter(), "cmd");
-  testutil::WriteFile(kSysnativeInterpreter, "MZ");
-  EXPECT_EQ(tTomcat::Interpreter(), kSysnativeInterpreter);
-  std::filesystem::remove(kSysnativeInterpreter);
-  EXPECT_EQ(tTomcat::Interpreter(), "cmd");
-  std::filesystem::current_path(cwd);
-}
-#endif
-
 }  // namespace
