@@ -15,6 +15,7 @@
 #include "panel/main_form.h"
 #include "recording_message_box.h"
 #include "recording_panel.h"
+#include "test_root.h"
 #include "testutil.h"
 
 namespace {
@@ -53,12 +54,9 @@ class MainForm : public ::testing::Test {
     facts.exe_path = (folder / "ostrel-control.exe").string();
     Process().SettingsPath = (folder / "ostrel-control.ini").string();
     root = RootFromExe();
-#ifdef _WIN32
-    std::filesystem::create_directories(folder / "apache" / "bin");
-    testutil::WriteFile((folder / "apache" / "bin" / "httpd.exe").string(), "MZ");
-#else
-    testutil::WriteFile(root + "\\apache\\bin\\httpd.exe", "MZ");
-#endif
+    const std::string apache = root + "\\apache\\bin\\httpd.exe";
+    control_test::MakeParentFolders(apache);
+    testutil::WriteFile(apache, "MZ");
   }
   std::string RootFromExe() const {
     return LowerAscii(facts.exe_path.substr(0, facts.exe_path.find_last_of("\\/") + 1));
