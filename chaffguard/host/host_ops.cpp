@@ -6,15 +6,12 @@
 #include <fstream>
 
 #include "host_codes.h"
+#include "path_sep.h"
 
 namespace cg_host {
 
 namespace {
-#ifdef _WIN32
-constexpr char kSep = '\\';
-#else
-constexpr char kSep = '/';
-#endif
+using chaffguard::kPathSep;
 
 std::string g_value;  // the text QueryHostValue hands out
 
@@ -124,7 +121,7 @@ HostSettings& HostConfig() {
 std::string Join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   if (dir.back() == '/' || dir.back() == '\\') return dir + name;
-  return dir + kSep + name;
+  return dir + kPathSep + name;
 }
 
 void FillBlock(unsigned char* block, int major, int minor) {

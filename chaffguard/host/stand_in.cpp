@@ -8,15 +8,9 @@
 
 #include "example.h"
 #include "host_ops.h"
+#include "host_process.h"
 #include "owner_window.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#include <process.h>
-#else
-#include <dlfcn.h>
-#include <unistd.h>
-#endif
 
 namespace cg_host {
 
@@ -89,26 +83,7 @@ const char kUsage[] =
     "that exists), 3 plug-in not loadable, 4 missing message file, 5 a folder or\n"
     "file that cannot be written.\n";
 
-std::string SelfDir() {
-#ifdef _WIN32
-  char path[MAX_PATH + 1] = {};
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return ".";
-  return std::filesystem::path(path).parent_path().string();
-#else
-  std::error_code ec;
-  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : p.parent_path().string();
-#endif
-}
-
-std::string DefaultPlugin() {
-#ifdef _WIN32
-  return Join(SelfDir(), "chaffguard.dll");
-#else
-  return Join(SelfDir(), "libchaffguard.so");
-#endif
-}
+std::string DefaultPlugin() { return Join(ExecutableFolder(), PluginFileName()); }
 
 bool ParseVersion(const std::string& text, int* major, int* minor) {
   size_t dot = text.find('.');
@@ -187,35 +162,11 @@ std::string Parse(int argc, const char* const* argv, Options* o) {
   return std::string();
 }
 
-struct Plugin {
-#ifdef _WIN32
-  HMODULE handle = nullptr;
-  void* Sym(const char* name) { return reinterpret_cast<void*>(GetProcAddress(handle, name)); }
-  ~Plugin() { if (handle) FreeLibrary(handle); }
-  bool Load(const std::string& path) { handle = LoadLibraryA(path.c_str()); return handle != nullptr; }
-  std::string Error() { return "error " + std::to_string(GetLastError()); }
-#else
-  void* handle = nullptr;
-  void* Sym(const char* name) { return dlsym(handle, name); }
-  ~Plugin() { if (handle) dlclose(handle); }
-  bool Load(const std::string& path) { handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); return handle != nullptr; }
-  std::string Error() { const char* e = dlerror(); return e ? e : "unknown error"; }
-#endif
-};
-
 template <typename Fn>
 Fn As(void* p) {
   Fn fn;
   std::memcpy(&fn, &p, sizeof fn);
   return fn;
-}
-
-long ProcessId() {
-#ifdef _WIN32
-  return static_cast<long>(_getpid());
-#else
-  return static_cast<long>(getpid());
-#endif
 }
 
 // --init DIR: the example folder and the command that runs it.
@@ -275,16 +226,16 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   }
 
   const std::string plugin_path = o.plugin.empty() ? DefaultPlugin() : o.plugin;
-  Plugin plugin;
+  PluginModule plugin;
   if (!plugin.Load(plugin_path)) {
     std::fprintf(err, "chaffguard-host: cannot load plug-in %s: %s\n", plugin_path.c_str(),
                  plugin.Error().c_str());
     return 3;
   }
-  auto startup = As<StartupFn>(plugin.Sym("STARTUP"));
-  auto daemon = As<DaemonFn>(plugin.Sym("DAEMON"));
-  auto closedown = As<ClosedownFn>(plugin.Sym("CLOSEDOWN"));
-  auto configure = As<ConfigureFn>(plugin.Sym("CONFIGURE"));
+  auto startup = As<StartupFn>(plugin.Symbol("STARTUP"));
+  auto daemon = As<DaemonFn>(plugin.Symbol("DAEMON"));
+  auto closedown = As<ClosedownFn>(plugin.Symbol("CLOSEDOWN"));
+  auto configure = As<ConfigureFn>(plugin.Symbol("CONFIGURE"));
   const char* missing = !startup ? "STARTUP" : !daemon ? "DAEMON" : !closedown ? "CLOSEDOWN"
                         : !configure ? "CONFIGURE" : nullptr;
   if (missing) {

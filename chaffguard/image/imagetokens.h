@@ -6,11 +6,8 @@
 // "ih*" + height, numbers in decimal. The part walk calls this through its
 // image hook (MimeWalkOptions::image_tokens) with the part's decoded bytes.
 //
-//   ImageDecoder          what the tokens need from an image library: the
-//                         format and size of the image in a byte buffer, the
-//                         type taken from the data's signature, else from the
-//                         file name; nothing when the type is unknown or the
-//                         image does not load. Tests give fakes.
+//   ImageDecoder, ImageFacts  what the tokens need from an image library
+//                         (platform/image_decoder.h). Tests give fakes.
 //   FreeImageDecoder      ImageDecoder over the run-time loaded image library
 //                         (freeimage_library.h). Formats that can be read
 //                         header-only are: the pixels of an attachment are
@@ -49,18 +46,12 @@
 #include <string_view>
 
 #include "freeimage_library.h"
+#include "image_decoder.h"
 #include "mwQuickAndDirtyHashStrings.h"
 
 namespace chaffguard::image {
 
 inline constexpr std::size_t kMaxImageExtension = 32;
-
-struct ImageFacts {
-  std::string format;           // the library's format name
-  unsigned bits_per_pixel = 0;
-  unsigned width = 0;
-  unsigned height = 0;
-};
 
 struct ByteSource {
   std::string_view data;
@@ -68,12 +59,6 @@ struct ByteSource {
 };
 
 FreeImageIO ByteSourceIO();
-
-class ImageDecoder {
- public:
-  virtual ~ImageDecoder() = default;
-  virtual std::optional<ImageFacts> Analyse(std::string_view data, const std::string& file_name) const = 0;
-};
 
 class FreeImageDecoder final : public ImageDecoder {
  public:

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "SQLiteWrap.h"
+#include "file_version.h"
 #include "hostapi.h"
 #include "mystrlist.h"
 #include "origin.h"
@@ -67,8 +68,6 @@ short RunStartup(const void* block) noexcept;
 short RunConfigure(const void* block, const char* param) noexcept;
 
 const std::string& VersionText();
-// The plug-in's file version as "a.b.c.d" (from its version resource on Windows).
-std::string PluginFileVersion();
 
 void RunCorrectionBatches(DaemonContext& ctx);
 void TrainCorrectionRequests(DaemonContext& ctx, const std::string& dir, bool to_spam);

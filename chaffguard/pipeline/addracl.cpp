@@ -1,6 +1,7 @@
 #include "addracl.h"
 
 #include "cgtext.h"
+#include "resolver.h"
 
 namespace chaffguard {
 

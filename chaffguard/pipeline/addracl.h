@@ -9,9 +9,7 @@
 //                     then, when nothing matched and dynamic_host is non-empty,
 //                     every resolved host name ("0.0.0.0" results skipped) as /32
 //   ResolveIPv4(name) the system resolver's first IPv4 address, "0.0.0.0" when none
-//   LookupIPv4(name, &value)  the system resolver's first IPv4 address in host
-//                     byte order; false when there is none (addracl_posix.cpp,
-//                     addracl_win32.cpp)
+//                     (through LookupIPv4, platform/resolver.h)
 #pragma once
 
 #include <cstdint>
@@ -27,6 +25,5 @@ bool EntryMatches(const std::string& entry, uint32_t address);
 bool AclMatches(const std::string& address, const std::string& local_ip,
                 const std::string& dynamic_host, const ResolveFn& resolve);
 std::string ResolveIPv4(const std::string& host_name);
-bool LookupIPv4(const std::string& host_name, uint32_t* value);
 
 }  // namespace chaffguard

@@ -8,7 +8,8 @@
 //   SplitCommaText           commas, spaces and control characters separate items;
 //                            "quoted items" may hold them, "" inside stands for "
 //   PlainAddress             text between the first "<" and the next ">", trimmed
-//   PathSep/JoinPath/WithTrailingSep  the platform's directory separator
+//   JoinPath/WithTrailingSep  with the platform's directory separator kPathSep
+//                            (path_sep.h)
 //
 // Nothing here allocates more than its input needs; no function throws except
 // for std::bad_alloc.
@@ -18,13 +19,9 @@
 #include <string_view>
 #include <vector>
 
-namespace chaffguard {
+#include "path_sep.h"
 
-#ifdef _WIN32
-inline constexpr char kPathSep = '\\';
-#else
-inline constexpr char kPathSep = '/';
-#endif
+namespace chaffguard {
 
 std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "iconv_library.h"
-#include "module_directory.h"
+#include "module_directory_win32.h"
 
 namespace {
 

@@ -1,14 +1,17 @@
-// Host name resolution with the POSIX resolver: see addracl.h.
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+// Host name resolution with Windows Sockets, started once: see resolver.h.
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
-#include "addracl.h"
+#include "resolver.h"
 
 namespace chaffguard {
 
 bool LookupIPv4(const std::string& host_name, uint32_t* value) {
+  static const bool started = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  if (!started) return false;
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;

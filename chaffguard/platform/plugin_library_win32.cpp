@@ -4,7 +4,7 @@
 #include <cwchar>
 #include <string>
 
-#include "module_directory.h"
+#include "module_directory_win32.h"
 #include "plugin_library.h"
 
 namespace chaffguard::plugins {

@@ -1,6 +1,6 @@
 // The plug-in's own file version: the build's version (the native build has no
 // version resource).
-#include "DAEMON.h"
+#include "file_version.h"
 #include "cgversion.h"
 
 namespace chaffguard {

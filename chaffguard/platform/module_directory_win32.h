@@ -1,6 +1,8 @@
 // The folder of the module (plug-in DLL or program) this code is linked into,
 // for loading libraries that ship beside it, and the one way the plug-in
-// loads a library by its path (Windows only).
+// loads a library by its path (Windows only: the header and its one
+// implementation, module_directory_win32.cpp, are built for Windows alone and
+// used only by other *_win32.cpp files).
 //
 //   OwnModuleDirectory()  the folder with a trailing backslash; empty when it
 //                         cannot be found (paths up to 32767 characters)
@@ -13,7 +15,6 @@
 //                         module handle (an HMODULE), nullptr on failure.
 #pragma once
 
-#ifdef _WIN32
 #include <string>
 
 namespace chaffguard::mime {
@@ -23,4 +24,3 @@ std::wstring ProgramDirectory();
 void* LoadLibraryByPath(const std::wstring& path);
 
 }  // namespace chaffguard::mime
-#endif

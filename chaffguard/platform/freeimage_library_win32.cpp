@@ -6,7 +6,7 @@
 #include <string>
 
 #include "freeimage_library.h"
-#include "module_directory.h"
+#include "module_directory_win32.h"
 
 namespace chaffguard::image {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "DAEMON.h"
+#include "file_version.h"
 #include "cgversion.h"
 
 namespace chaffguard {

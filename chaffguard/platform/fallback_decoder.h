@@ -1,6 +1,6 @@
 // The image decoder used when the image library (freeimage_library.h) is
 // missing: on Windows the Windows Imaging Component, which every Windows
-// has (wic_decoder_win32.cpp); none on other systems.
+// has (fallback_decoder_win32.cpp); none on other systems.
 //
 //   MakeFallbackDecoder()  the decoder, or nullptr where there is none
 //
@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "imagetokens.h"
+#include "image_decoder.h"
 
 namespace chaffguard::image {
 

@@ -1,0 +1,8 @@
+// The directory separator on Windows: see path_sep.h.
+#include "path_sep.h"
+
+namespace chaffguard {
+
+const char kPathSep = '\\';
+
+}  // namespace chaffguard
