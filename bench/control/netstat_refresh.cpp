@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "netstat.h"
-#include "netstat_list.h"
-#include "processes.h"
+#include "core/netstat.h"
+#include "core/processes.h"
+#include "window_logic/netstat_list.h"
 
 namespace {
 
