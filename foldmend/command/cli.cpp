@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
+#include "files/winfs.h"
+#include "folder/format.h"
 #include "ops/check.h"
 #include "ops/compact.h"
-#include "platform/fileio.h"
 #include "ops/fixids.h"
-#include "folder/format.h"
 #include "ops/move.h"
 #include "ops/repair.h"
-#include "files/winfs.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

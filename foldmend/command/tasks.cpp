@@ -1,12 +1,12 @@
 #include "command/tasks.h"
 
+#include "folder/format.h"
 #include "ops/check.h"
 #include "ops/compact.h"
-#include "platform/fileio.h"
 #include "ops/fixids.h"
-#include "folder/format.h"
 #include "ops/move.h"
 #include "ops/repair.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/fileio.h"
-#include "folder/format.h"
 #include "files/readview.h"
 #include "files/winfs.h"
+#include "folder/format.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "ops/check.h"
-#include "platform/fileio.h"
-#include "folder/format.h"
 #include "files/readview.h"
 #include "files/winfs.h"
+#include "folder/format.h"
+#include "ops/check.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "platform/fileio.h"
-#include "folder/format.h"
 #include "files/readview.h"
 #include "files/winfs.h"
+#include "folder/format.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

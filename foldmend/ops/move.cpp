@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/fileio.h"
-#include "folder/format.h"
 #include "files/winfs.h"
+#include "folder/format.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

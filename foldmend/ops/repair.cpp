@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/fileio.h"
+#include "files/winfs.h"
 #include "folder/format.h"
 #include "parser/header_parser.h"
-#include "files/winfs.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

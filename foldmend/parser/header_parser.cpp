@@ -5,8 +5,8 @@
 #include <ctime>
 #include <tuple>
 
-#include "parser/header_values.h"
 #include "files/winfs.h"
+#include "parser/header_values.h"
 
 namespace foldmend {
 

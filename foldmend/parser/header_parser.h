@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/fileio.h"
 #include "folder/format.h"
 #include "platform/clock.h"
+#include "platform/fileio.h"
 
 namespace foldmend {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "command/cli.h"
+#include "command/tasks.h"
 #include "ui/controls.h"
 #include "ui/resource.h"
-#include "command/tasks.h"
 
 namespace foldmend::ui {
 
