@@ -1,14 +1,14 @@
 // The MIME part model: see BayPre.h.
-#include "BayPre.h"
+#include "bayes/BayPre.h"
 
 #include <utility>
 
-#include "cgtext.h"
-#include "charset_convert.h"
-#include "encoded_words.h"
-#include "mystrlist.h"
-#include "tokenizer_plugins.h"
-#include "transfer_codecs.h"
+#include "bayes/tokenizer_plugins.h"
+#include "mime/charset_convert.h"
+#include "mime/encoded_words.h"
+#include "mime/transfer_codecs.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 

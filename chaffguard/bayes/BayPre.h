@@ -35,8 +35,8 @@
 #include <string_view>
 #include <vector>
 
-#include "imagetokens.h"
-#include "mwQuickAndDirtyHashStrings.h"
+#include "image/imagetokens.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
 
 namespace chaffguard {
 

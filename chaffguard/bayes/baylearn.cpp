@@ -1,10 +1,10 @@
 // Learning operations on a token list: see baylearn.h.
-#include "baylearn.h"
+#include "bayes/baylearn.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "bayscore.h"
+#include "bayes/bayscore.h"
 
 namespace chaffguard {
 

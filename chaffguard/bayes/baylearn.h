@@ -29,11 +29,11 @@
 
 #include <vector>
 
-#include "SQLiteWrap.h"
-#include "bayes4.h"
-#include "clock.h"
-#include "mwQuickAndDirtyHashStrings.h"
-#include "settings.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
+#include "platform/clock.h"
+#include "storage/SQLiteWrap.h"
+#include "storage/bayes4.h"
+#include "storage/settings.h"
 
 namespace chaffguard {
 

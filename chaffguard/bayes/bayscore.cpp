@@ -1,5 +1,5 @@
 // Bayesian scoring: see bayscore.h.
-#include "bayscore.h"
+#include "bayes/bayscore.h"
 
 #include <algorithm>
 #include <clocale>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bayes4.h"
+#include "storage/bayes4.h"
 
 namespace chaffguard {
 
@@ -64,19 +64,6 @@ void RescoreTokens(mime::TmwQuickAndDirtyHashStrings& list, const Settings& s) {
   }
 }
 
-std::string FormatFixed(long double value, int digits) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", digits, static_cast<double>(value));
-  std::string text = buf;
-  // The C run-time is shared with the host, whose locale may set another
-  // decimal separator: it is put back to "." (the digits stay as printed).
-  const char* point = std::localeconv()->decimal_point;
-  if (point && *point && std::strcmp(point, ".") != 0) {
-    const size_t at = text.find(point);
-    if (at != std::string::npos) text.replace(at, std::strlen(point), ".");
-  }
-  return text;
-}
 
 long double Classify(mime::TmwQuickAndDirtyHashStrings& list, int max_tokens,
                      std::vector<std::string>* debug) {

@@ -26,9 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "SQLiteWrap.h"
-#include "mwQuickAndDirtyHashStrings.h"
-#include "settings.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
+#include "storage/SQLiteWrap.h"
+#include "storage/settings.h"
+#include "text/cgtext.h"  // FormatFixed
 
 namespace chaffguard {
 
@@ -41,8 +42,5 @@ void RescoreTokens(mime::TmwQuickAndDirtyHashStrings& list, const Settings& s);
 long double Classify(mime::TmwQuickAndDirtyHashStrings& list, int max_tokens,
                      std::vector<std::string>* debug);
 bool IsSpamScore(long double score, const Settings& s);
-// "%.<digits>f" of a value, with "." as the decimal separator whatever the C
-// locale (which the plug-in shares with its host).
-std::string FormatFixed(long double value, int digits);
 
 }  // namespace chaffguard

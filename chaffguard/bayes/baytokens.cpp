@@ -1,10 +1,10 @@
 // Token extraction: see baytokens.h.
-#include "baytokens.h"
+#include "bayes/baytokens.h"
 
 #include <algorithm>
 
-#include "cgtext.h"
-#include "mystrlist.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 

@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "BayPre.h"
-#include "mwQuickAndDirtyHashStrings.h"
-#include "settings.h"
-#include "token_split.h"
+#include "bayes/BayPre.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
+#include "mime/token_split.h"
+#include "storage/settings.h"
 
 namespace chaffguard {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "cgtext.h"
-#include "corrections.h"
-#include "mystrlist.h"
+#include "bayes/corrections.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 

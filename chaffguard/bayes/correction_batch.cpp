@@ -6,18 +6,18 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "bayes4.h"
-#include "baylearn.h"
-#include "bayscore.h"
-#include "baytokens.h"
-#include "cgtext.h"
-#include "clock.h"
-#include "filelock.h"
-#include "mystrlist.h"
-#include "corrections.h"
-#include "origin.h"
-#include "stats.h"
-#include "wholefile.h"
+#include "bayes/baylearn.h"
+#include "bayes/bayscore.h"
+#include "bayes/baytokens.h"
+#include "bayes/corrections.h"
+#include "platform/clock.h"
+#include "platform/filelock.h"
+#include "platform/wholefile.h"
+#include "storage/bayes4.h"
+#include "storage/stats.h"
+#include "text/cgtext.h"
+#include "text/header_facts.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 

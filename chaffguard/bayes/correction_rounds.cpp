@@ -1,7 +1,7 @@
 // The training rounds of one correction request: see corrections.h.
-#include "baylearn.h"
-#include "bayscore.h"
-#include "corrections.h"
+#include "bayes/baylearn.h"
+#include "bayes/bayscore.h"
+#include "bayes/corrections.h"
 
 namespace chaffguard {
 

@@ -50,12 +50,12 @@
 #include <string>
 #include <vector>
 
-#include "BayPre.h"
-#include "clock.h"
-#include "SQLiteWrap.h"
-#include "mwQuickAndDirtyHashStrings.h"
-#include "pluglog.h"
-#include "settings.h"
+#include "bayes/BayPre.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
+#include "platform/clock.h"
+#include "storage/SQLiteWrap.h"
+#include "storage/pluglog.h"
+#include "storage/settings.h"
 
 namespace chaffguard {
 

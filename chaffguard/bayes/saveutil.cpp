@@ -1,10 +1,10 @@
-#include "saveutil.h"
+#include "bayes/saveutil.h"
 
 #include <cstdint>
 #include <filesystem>
 
-#include "cgtext.h"
-#include "wholefile.h"
+#include "platform/wholefile.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
+#include "platform/clock.h"
 
 namespace chaffguard {
 

@@ -1,11 +1,11 @@
 // Tokenizer plug-ins: see tokenizer_plugins.h.
-#include "tokenizer_plugins.h"
+#include "bayes/tokenizer_plugins.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "plugin_library.h"
+#include "platform/plugin_library.h"
 
 namespace chaffguard {
 namespace {

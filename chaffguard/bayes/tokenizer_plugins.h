@@ -47,8 +47,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cgp_plugin.h"
-#include "mwQuickAndDirtyHashStrings.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
+#include "plugins/cgp_plugin.h"
 
 namespace chaffguard {
 

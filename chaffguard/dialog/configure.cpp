@@ -1,8 +1,8 @@
-#include "configure.h"
+#include "dialog/configure.h"
 
 #include <exception>
 
-#include "plugin_infos.h"
+#include "dialog/plugin_infos.h"
 
 namespace chaffguard {
 

@@ -15,8 +15,8 @@
 #include <functional>
 #include <string>
 
-#include "settings.h"
-#include "swconfig.h"
+#include "dialog/swconfig.h"
+#include "storage/settings.h"
 
 namespace chaffguard {
 

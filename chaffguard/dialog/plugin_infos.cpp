@@ -1,6 +1,6 @@
-#include "plugin_infos.h"
+#include "dialog/plugin_infos.h"
 
-#include "tokenizer_plugins.h"
+#include "bayes/tokenizer_plugins.h"
 
 namespace chaffguard {
 

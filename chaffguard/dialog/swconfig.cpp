@@ -1,13 +1,13 @@
-#include "swconfig.h"
+#include "dialog/swconfig.h"
 
 #include <cmath>
 #include <stdexcept>
 
-#include "cgtext.h"
-#include "inifile.h"
-#include "mystrlist.h"
-#include "patterns.h"
-#include "wholefile.h"
+#include "platform/wholefile.h"
+#include "storage/inifile.h"
+#include "storage/patterns.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard::swconfig {
 namespace {

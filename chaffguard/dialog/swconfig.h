@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings.h"
+#include "storage/settings.h"
 
 namespace chaffguard::swconfig {
 

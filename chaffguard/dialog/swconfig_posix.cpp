@@ -1,4 +1,4 @@
-#include "configure.h"
+#include "dialog/configure.h"
 
 namespace chaffguard {
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "SelectFolder.h"
-#include "configure.h"
-#include "swconfig_ids.h"
+#include "dialog/configure.h"
+#include "dialog/swconfig_ids.h"
+#include "platform/SelectFolder.h"
 
 namespace chaffguard {
 namespace {

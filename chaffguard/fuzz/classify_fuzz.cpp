@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "BayPre.h"
-#include "bayes4.h"
-#include "baymark.h"
-#include "bayscore.h"
-#include "baytokens.h"
-#include "clock.h"
-#include "msgsave.h"
-#include "mystrlist.h"
-#include "settings.h"
+#include "bayes/BayPre.h"
+#include "bayes/bayscore.h"
+#include "bayes/baytokens.h"
 #include "fuzz_check.h"
+#include "pipeline/baymark.h"
+#include "pipeline/msgsave.h"
+#include "platform/clock.h"
+#include "storage/bayes4.h"
+#include "storage/settings.h"
+#include "text/mystrlist.h"
 
 using namespace chaffguard;
 

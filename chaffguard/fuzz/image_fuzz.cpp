@@ -17,10 +17,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "freeimage_library.h"
-#include "imagetokens.h"
-#include "mwQuickAndDirtyHashStrings.h"
 #include "fuzz_check.h"
+#include "image/imagetokens.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
+#include "platform/freeimage_library.h"
 
 using namespace chaffguard;
 

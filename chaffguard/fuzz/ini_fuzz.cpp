@@ -19,12 +19,12 @@
 #include <string_view>
 #include <vector>
 
-#include "cgtext.h"
-#include "inifile.h"
-#include "scratch_dir.h"
-#include "settings.h"
-#include "stats.h"
 #include "fuzz_check.h"
+#include "scratch_dir.h"
+#include "storage/inifile.h"
+#include "storage/settings.h"
+#include "storage/stats.h"
+#include "text/cgtext.h"
 
 using namespace chaffguard;
 

@@ -1,4 +1,4 @@
-#include "example.h"
+#include "host/example.h"
 
 #include <filesystem>
 #include <fstream>

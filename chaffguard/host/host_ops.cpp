@@ -1,12 +1,12 @@
-#include "host_ops.h"
+#include "host/host_ops.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "host_codes.h"
-#include "path_sep.h"
+#include "interface/host_codes.h"
+#include "platform/path_sep.h"
 
 namespace cg_host {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "hostif.h"
+#include "interface/hostif.h"
 
 namespace cg_host {
 

@@ -1,5 +1,5 @@
 #include <cstdio>
 
-#include "stand_in.h"
+#include "host/stand_in.h"
 
 int main(int argc, char** argv) { return cg_host::RunHost(argc, argv, stdout, stderr); }

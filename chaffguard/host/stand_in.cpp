@@ -1,4 +1,4 @@
-#include "stand_in.h"
+#include "host/stand_in.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "example.h"
-#include "host_ops.h"
-#include "host_process.h"
-#include "owner_window.h"
+#include "host/example.h"
+#include "host/host_ops.h"
+#include "platform/host_process.h"
+#include "platform/owner_window.h"
 
 
 namespace cg_host {

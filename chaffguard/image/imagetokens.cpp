@@ -1,7 +1,7 @@
 // Image attribute tokens: see imagetokens.h.
-#include "imagetokens.h"
+#include "image/imagetokens.h"
 
-#include "fallback_decoder.h"
+#include "platform/fallback_decoder.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -45,9 +45,9 @@
 #include <string>
 #include <string_view>
 
-#include "freeimage_library.h"
-#include "image_decoder.h"
-#include "mwQuickAndDirtyHashStrings.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
+#include "platform/freeimage_library.h"
+#include "platform/image_decoder.h"
 
 namespace chaffguard::image {
 

@@ -1,8 +1,8 @@
-#include "hostapi.h"
+#include "interface/hostapi.h"
 
 #include <cstring>
 
-#include "cgtext.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 

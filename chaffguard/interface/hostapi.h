@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host_codes.h"
-#include "hostif.h"
+#include "interface/host_codes.h"
+#include "interface/hostif.h"
 
 namespace chaffguard {
 

@@ -1,4 +1,4 @@
-#include "charset_builtin.h"
+#include "mime/charset_builtin.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "charset_tables.h"
-#include "unicode_codecs.h"
+#include "mime/charset_tables.h"
+#include "mime/unicode_codecs.h"
 
 namespace chaffguard::mime {
 namespace {

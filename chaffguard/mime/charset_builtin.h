@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "charset_names.h"
+#include "mime/charset_names.h"
 
 namespace chaffguard::mime {
 

@@ -1,11 +1,11 @@
-#include "charset_convert.h"
+#include "mime/charset_convert.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "charset_builtin.h"
-#include "charset_names.h"
-#include "unicode_codecs.h"
+#include "mime/charset_builtin.h"
+#include "mime/charset_names.h"
+#include "mime/unicode_codecs.h"
 
 namespace chaffguard::mime {
 namespace {

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "iconv_library.h"
+#include "platform/iconv_library.h"
 
 namespace chaffguard::mime {
 

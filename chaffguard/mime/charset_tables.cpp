@@ -3,7 +3,7 @@
 // code points, 0 where a byte is unassigned; and the lower-half bytes that
 // do not map to ASCII.
 
-#include "charset_tables.h"
+#include "mime/charset_tables.h"
 
 namespace chaffguard::mime::detail {
 

@@ -1,6 +1,6 @@
-#include "encoded_words.h"
+#include "mime/encoded_words.h"
 
-#include "transfer_codecs.h"
+#include "mime/transfer_codecs.h"
 
 namespace chaffguard::mime {
 namespace {

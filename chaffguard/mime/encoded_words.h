@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "charset_convert.h"
+#include "mime/charset_convert.h"
 
 namespace chaffguard::mime {
 

@@ -1,4 +1,4 @@
-#include "token_split.h"
+#include "mime/token_split.h"
 
 namespace chaffguard::mime {
 namespace {

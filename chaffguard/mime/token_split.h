@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "mwQuickAndDirtyHashStrings.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
 
 namespace chaffguard::mime {
 

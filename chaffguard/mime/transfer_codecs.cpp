@@ -1,4 +1,4 @@
-#include "transfer_codecs.h"
+#include "mime/transfer_codecs.h"
 
 #include <array>
 #include <cstdint>

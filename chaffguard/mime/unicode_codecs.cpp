@@ -1,4 +1,4 @@
-#include "unicode_codecs.h"
+#include "mime/unicode_codecs.h"
 
 #include <cstdint>
 

@@ -1,19 +1,19 @@
-#include "DAEMON.h"
+#include "pipeline/DAEMON.h"
 
 #include <filesystem>
 #include <stdexcept>
 
-#include "addracl.h"
-#include "bayes4.h"
-#include "cgtext.h"
-#include "clock.h"
-#include "configure.h"
-#include "dbclean.h"
-#include "outbound.h"
-#include "patterns.h"
-#include "pluglog.h"
-#include "saveutil.h"
-#include "stats.h"
+#include "bayes/saveutil.h"
+#include "dialog/configure.h"
+#include "pipeline/addracl.h"
+#include "pipeline/outbound.h"
+#include "platform/clock.h"
+#include "storage/bayes4.h"
+#include "storage/dbclean.h"
+#include "storage/patterns.h"
+#include "storage/pluglog.h"
+#include "storage/stats.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 

@@ -27,12 +27,12 @@
 #include <string>
 #include <vector>
 
-#include "SQLiteWrap.h"
-#include "file_version.h"
-#include "hostapi.h"
-#include "mystrlist.h"
-#include "origin.h"
-#include "settings.h"
+#include "interface/hostapi.h"
+#include "pipeline/origin.h"
+#include "platform/file_version.h"
+#include "storage/SQLiteWrap.h"
+#include "storage/settings.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 

@@ -1,7 +1,7 @@
-#include "addracl.h"
+#include "pipeline/addracl.h"
 
-#include "cgtext.h"
-#include "resolver.h"
+#include "platform/resolver.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 

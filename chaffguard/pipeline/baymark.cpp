@@ -1,7 +1,7 @@
 // Marking a message after its verdict: see baymark.h.
-#include "baymark.h"
+#include "pipeline/baymark.h"
 
-#include "cgtext.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 

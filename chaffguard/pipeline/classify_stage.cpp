@@ -5,18 +5,18 @@
 #include <memory>
 #include <optional>
 
-#include "BayPre.h"
-#include "DAEMON.h"
-#include "bayes4.h"
-#include "baylearn.h"
-#include "baymark.h"
-#include "bayscore.h"
-#include "baytokens.h"
-#include "cgtext.h"
-#include "clock.h"
-#include "msgsave.h"
-#include "patterns.h"
-#include "stats.h"
+#include "bayes/BayPre.h"
+#include "bayes/baylearn.h"
+#include "bayes/bayscore.h"
+#include "bayes/baytokens.h"
+#include "pipeline/DAEMON.h"
+#include "pipeline/baymark.h"
+#include "pipeline/msgsave.h"
+#include "platform/clock.h"
+#include "storage/bayes4.h"
+#include "storage/patterns.h"
+#include "storage/stats.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 

@@ -5,8 +5,8 @@
 // call's settings, databases, host and log through a CorrectionEnv.
 #include <string>
 
-#include "DAEMON.h"
-#include "corrections.h"
+#include "bayes/corrections.h"
+#include "pipeline/DAEMON.h"
 
 namespace chaffguard {
 

@@ -1,9 +1,9 @@
 // Replacing a message file safely: see msgsave.h.
-#include "msgsave.h"
+#include "pipeline/msgsave.h"
 
 #include <stdexcept>
 
-#include "wholefile.h"
+#include "platform/wholefile.h"
 
 namespace chaffguard {
 

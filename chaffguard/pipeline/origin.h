@@ -1,10 +1,6 @@
 // Where a message comes from and the header facts read right after loading it.
 //
-//   ReadHeaderFacts(lines, block_tag)  From-header address, Sender-header
-//       address, Return-Path address and "blocked by header" (a raw header line,
-//       lower-cased, starting with a non-empty entry of the BlockTag list)
-//   HasVirusMarker(lines, virus_tag)   a header line (lower-cased) holding the
-//       lower-cased tag at a position after its first character
+//   HeaderFacts, ReadHeaderFacts, HasVirusMarker  see text/header_facts.h
 //   AnalyseOrigin(in, env)  the origin rules: flag bit 11 and "verp." senders,
 //       an empty sender (Return-Path / From), the first Received or X-LISTNAME
 //       header with the address ACL, POP3 collection, and the SMTP AUTH relay.
@@ -16,17 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "text/header_facts.h"
+
 namespace chaffguard {
-
-struct HeaderFacts {
-  std::string from_address;
-  std::string sender_address;
-  std::string return_path;
-  bool blocked = false;
-};
-
-HeaderFacts ReadHeaderFacts(const std::vector<std::string>& lines, const std::string& block_tag);
-bool HasVirusMarker(const std::vector<std::string>& lines, const std::string& virus_tag);
 
 struct OriginInput {
   uint32_t flags = 0;

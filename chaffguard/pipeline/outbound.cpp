@@ -1,8 +1,8 @@
-#include "outbound.h"
+#include "pipeline/outbound.h"
 
-#include "bayes4.h"
-#include "cgtext.h"
-#include "patterns.h"
+#include "storage/bayes4.h"
+#include "storage/patterns.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 

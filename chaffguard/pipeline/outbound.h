@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "SQLiteWrap.h"
-#include "pluglog.h"
+#include "storage/SQLiteWrap.h"
+#include "storage/pluglog.h"
 
 namespace chaffguard {
 

@@ -1,4 +1,4 @@
-#include "SelectFolder.h"
+#include "platform/SelectFolder.h"
 
 #include <windows.h>
 #include <objbase.h>

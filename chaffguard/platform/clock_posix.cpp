@@ -1,5 +1,5 @@
 // Local-time conversion with localtime_r: see clock.h.
-#include "clock.h"
+#include "platform/clock.h"
 
 namespace chaffguard {
 

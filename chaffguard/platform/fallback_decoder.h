@@ -16,7 +16,7 @@
 
 #include <memory>
 
-#include "image_decoder.h"
+#include "platform/image_decoder.h"
 
 namespace chaffguard::image {
 

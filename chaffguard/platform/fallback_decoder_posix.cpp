@@ -1,5 +1,5 @@
 // No fallback image decoder outside Windows: see fallback_decoder.h.
-#include "fallback_decoder.h"
+#include "platform/fallback_decoder.h"
 
 namespace chaffguard::image {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "fallback_decoder.h"
+#include "platform/fallback_decoder.h"
 
 namespace chaffguard::image {
 namespace {

@@ -1,7 +1,7 @@
 // The plug-in's own file version: the build's version (the native build has no
 // version resource).
-#include "file_version.h"
 #include "cgversion.h"
+#include "platform/file_version.h"
 
 namespace chaffguard {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "file_version.h"
 #include "cgversion.h"
+#include "platform/file_version.h"
 
 namespace chaffguard {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "filelock.h"
+#include "platform/filelock.h"
 
 namespace chaffguard {
 

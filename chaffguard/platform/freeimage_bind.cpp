@@ -1,7 +1,7 @@
 // BindFreeImage(): the library's functions by name (see freeimage_library.h).
 #include <string>
 
-#include "freeimage_library.h"
+#include "platform/freeimage_library.h"
 
 namespace chaffguard::image {
 namespace {

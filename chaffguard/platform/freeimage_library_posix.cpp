@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "freeimage_library.h"
+#include "platform/freeimage_library.h"
 
 namespace chaffguard::image {
 

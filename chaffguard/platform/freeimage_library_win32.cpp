@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "freeimage_library.h"
-#include "module_directory_win32.h"
+#include "platform/freeimage_library.h"
+#include "platform/module_directory_win32.h"
 
 namespace chaffguard::image {
 namespace {

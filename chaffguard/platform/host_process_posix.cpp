@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host_process.h"
+#include "platform/host_process.h"
 
 namespace cg_host {
 

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "iconv_library.h"
+#include "platform/iconv_library.h"
 
 namespace chaffguard::mime {
 namespace {

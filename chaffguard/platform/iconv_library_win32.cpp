@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "iconv_library.h"
-#include "module_directory_win32.h"
+#include "platform/iconv_library.h"
+#include "platform/module_directory_win32.h"
 
 namespace chaffguard::mime {
 namespace {

@@ -1,4 +1,4 @@
-#include "module_directory_win32.h"
+#include "platform/module_directory_win32.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "native_path.h"
+#include "platform/native_path.h"
 
 namespace chaffguard::train {
 

@@ -1,4 +1,4 @@
-#include "owner_window.h"
+#include "platform/owner_window.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // The directory separator on Windows: see path_sep.h.
-#include "path_sep.h"
+#include "platform/path_sep.h"
 
 namespace chaffguard {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "plugin_library.h"
+#include "platform/plugin_library.h"
 
 namespace chaffguard::plugins {
 

@@ -4,8 +4,8 @@
 #include <cwchar>
 #include <string>
 
-#include "module_directory_win32.h"
-#include "plugin_library.h"
+#include "platform/module_directory_win32.h"
+#include "platform/plugin_library.h"
 
 namespace chaffguard::plugins {
 namespace {

@@ -4,7 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include "resolver.h"
+#include "platform/resolver.h"
 
 namespace chaffguard {
 

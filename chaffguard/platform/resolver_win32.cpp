@@ -2,7 +2,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include "resolver.h"
+#include "platform/resolver.h"
 
 namespace chaffguard {
 

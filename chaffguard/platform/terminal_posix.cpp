@@ -1,7 +1,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "terminal.h"
+#include "platform/terminal.h"
 
 namespace chaffguard::train {
 

@@ -2,7 +2,7 @@
 
 #include <io.h>
 
-#include "terminal.h"
+#include "platform/terminal.h"
 
 namespace chaffguard::train {
 

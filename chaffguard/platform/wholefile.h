@@ -39,7 +39,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_faults.h"
+#include "platform/file_faults.h"
 
 namespace chaffguard {
 

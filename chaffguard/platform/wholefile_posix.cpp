@@ -10,8 +10,8 @@
 #include <functional>
 #include <thread>
 
-#include "path_utf8.h"
-#include "wholefile.h"
+#include "platform/path_utf8.h"
+#include "platform/wholefile.h"
 
 namespace chaffguard {
 

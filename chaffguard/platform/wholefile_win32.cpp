@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "path_utf8.h"
-#include "wholefile.h"
+#include "platform/path_utf8.h"
+#include "platform/wholefile.h"
 
 namespace chaffguard {
 

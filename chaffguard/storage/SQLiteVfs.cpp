@@ -1,4 +1,4 @@
-#include "SQLiteVfs.h"
+#include "storage/SQLiteVfs.h"
 
 #include <sqlite3.h>
 

@@ -1,10 +1,10 @@
-#include "SQLiteWrap.h"
+#include "storage/SQLiteWrap.h"
 
 #include <sqlite3.h>
 
-#include "SQLiteVfs.h"
-#include "cgtext.h"
-#include "path_utf8.h"
+#include "platform/path_utf8.h"
+#include "storage/SQLiteVfs.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 

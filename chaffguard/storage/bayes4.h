@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "SQLiteWrap.h"
-#include "clock.h"
+#include "platform/clock.h"
+#include "storage/SQLiteWrap.h"
 
 namespace chaffguard {
 

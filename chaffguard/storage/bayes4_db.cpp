@@ -4,9 +4,9 @@
 #include <optional>
 #include <random>
 
-#include "bayes4.h"
-#include "cgtext.h"
-#include "filelock.h"
+#include "platform/filelock.h"
+#include "storage/bayes4.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 

@@ -1,7 +1,7 @@
-#include "dbclean.h"
+#include "storage/dbclean.h"
 
-#include "bayes4.h"
-#include "stats.h"
+#include "storage/bayes4.h"
+#include "storage/stats.h"
 
 namespace chaffguard {
 

@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "SQLiteWrap.h"
-#include "pluglog.h"
-#include "settings.h"
+#include "storage/SQLiteWrap.h"
+#include "storage/pluglog.h"
+#include "storage/settings.h"
 
 namespace chaffguard {
 

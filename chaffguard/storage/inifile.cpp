@@ -1,10 +1,10 @@
-#include "inifile.h"
+#include "storage/inifile.h"
 
 #include <stdexcept>
 
-#include "cgtext.h"
-#include "mystrlist.h"
-#include "wholefile.h"
+#include "platform/wholefile.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 

@@ -1,10 +1,10 @@
-#include "pluglog.h"
+#include "storage/pluglog.h"
 
 #include <cstdio>
 
-#include "cgtext.h"
-#include "inifile.h"
-#include "wholefile.h"
+#include "platform/wholefile.h"
+#include "storage/inifile.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "clock.h"
+#include "platform/clock.h"
 
 namespace chaffguard {
 

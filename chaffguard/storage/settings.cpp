@@ -1,11 +1,11 @@
-#include "settings.h"
+#include "storage/settings.h"
 
 #include <cmath>
 #include <limits>
 
-#include "cgtext.h"
-#include "inifile.h"
-#include "mystrlist.h"
+#include "storage/inifile.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 

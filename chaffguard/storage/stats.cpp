@@ -1,4 +1,4 @@
-#include "stats.h"
+#include "storage/stats.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,15 +6,14 @@
 #include <memory>
 #include <stdexcept>
 
-#include "bayes4.h"
-#include "bayscore.h"
-#include "cgtext.h"
-#include "clock.h"
-#include "filelock.h"
-#include "inifile.h"
-#include "mystrlist.h"
-#include "pluglog.h"
-#include "wholefile.h"
+#include "platform/clock.h"
+#include "platform/filelock.h"
+#include "platform/wholefile.h"
+#include "storage/bayes4.h"
+#include "storage/inifile.h"
+#include "storage/pluglog.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "ansi_text.h"
-#include "bayes4.h"
-#include "cgtext.h"
+#include "platform/wholefile.h"
+#include "storage/bayes4.h"
 #include "testutil.h"
-#include "wholefile.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "bayes4.h"
-#include "cgtext.h"
+#include "storage/bayes4.h"
 #include "testutil.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

@@ -5,12 +5,12 @@
 #include <climits>
 #include <cmath>
 
-#include "baylearn.h"
-#include "bayscore.h"
-#include "cgtext.h"
+#include "bayes/baylearn.h"
+#include "bayes/bayscore.h"
 #include "hostrun.h"
 #include "plugin_log_lines.h"
 #include "testutil.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

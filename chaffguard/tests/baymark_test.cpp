@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "baymark.h"
-#include "msgsave.h"
+#include "pipeline/baymark.h"
+#include "pipeline/msgsave.h"
+#include "platform/wholefile.h"
 #include "testutil.h"
-#include "wholefile.h"
 
 namespace chaffguard {
 namespace {

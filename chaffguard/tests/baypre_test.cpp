@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "BayPre.h"
-#include "mystrlist.h"
+#include "bayes/BayPre.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 namespace {

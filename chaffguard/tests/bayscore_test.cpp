@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "bayes4.h"
-#include "bayscore.h"
+#include "bayes/bayscore.h"
+#include "storage/bayes4.h"
 #include "testutil.h"
 
 namespace chaffguard {

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "baytokens.h"
-#include "mystrlist.h"
+#include "bayes/baytokens.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 namespace {

@@ -7,13 +7,13 @@
 #include <map>
 #include <thread>
 
-#include "bayes4.h"
-#include "cgtext.h"
 #include "hostrun.h"
-#include "inifile.h"
-#include "pluglog.h"
-#include "stats.h"
+#include "storage/bayes4.h"
+#include "storage/inifile.h"
+#include "storage/pluglog.h"
+#include "storage/stats.h"
 #include "testutil.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

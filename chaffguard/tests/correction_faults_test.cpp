@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "bayes4.h"
-#include "cgtext.h"
-#include "corrections.h"
-#include "inifile.h"
-#include "stats.h"
+#include "bayes/corrections.h"
+#include "platform/wholefile.h"
+#include "storage/bayes4.h"
+#include "storage/inifile.h"
+#include "storage/stats.h"
 #include "testutil.h"
-#include "wholefile.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "bayes4.h"
-#include "cgtext.h"
 #include "hostrun.h"
 #include "plugin_log_lines.h"
+#include "storage/bayes4.h"
 #include "testutil.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

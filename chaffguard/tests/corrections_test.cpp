@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "bayes4.h"
-#include "baylearn.h"
-#include "bayscore.h"
-#include "cgtext.h"
-#include "corrections.h"
+#include "bayes/baylearn.h"
+#include "bayes/bayscore.h"
+#include "bayes/corrections.h"
 #include "hostrun.h"
+#include "storage/bayes4.h"
 #include "testutil.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

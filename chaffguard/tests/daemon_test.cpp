@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <set>
 
-#include "DAEMON.h"
-#include "bayes4.h"
-#include "cgtext.h"
-#include "host_ops.h"
+#include "host/host_ops.h"
 #include "hostrun.h"
+#include "pipeline/DAEMON.h"
+#include "platform/wholefile.h"
 #include "plugin_log_lines.h"
+#include "storage/bayes4.h"
 #include "testutil.h"
-#include "wholefile.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "bayscore.h"
-#include "cgtext.h"
+#include "bayes/bayscore.h"
 #include "comma_locale.h"
 #include "hostrun.h"
 #include "plugin_log_lines.h"
-#include "stats.h"
+#include "storage/stats.h"
 #include "testutil.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostapi.h"
+#include "interface/hostapi.h"
 
 namespace chaffguard {
 namespace {

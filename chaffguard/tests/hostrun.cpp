@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "stand_in.h"
+#include "host/stand_in.h"
 #include "testutil.h"
 
 #ifdef _WIN32

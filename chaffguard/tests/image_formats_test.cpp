@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "imagetokens.h"
+#include "bayes/tokenizer_plugins.h"
+#include "image/imagetokens.h"
 #include "testutil.h"
-#include "tokenizer_plugins.h"
 
 namespace chaffguard {
 namespace {

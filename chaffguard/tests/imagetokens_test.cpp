@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "BayPre.h"
+#include "bayes/BayPre.h"
+#include "image/imagetokens.h"
 #include "image_fixtures.h"
-#include "imagetokens.h"
-#include "mystrlist.h"
-#include "transfer_codecs.h"
+#include "mime/transfer_codecs.h"
+#include "text/mystrlist.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "addracl.h"
-#include "mystrlist.h"
-#include "origin.h"
-#include "patterns.h"
+#include "pipeline/addracl.h"
+#include "pipeline/origin.h"
+#include "storage/patterns.h"
 #include "testutil.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 namespace {

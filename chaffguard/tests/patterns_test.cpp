@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "hostrun.h"
-#include "patterns.h"
+#include "storage/patterns.h"
 #include "testutil.h"
 
 namespace chaffguard {

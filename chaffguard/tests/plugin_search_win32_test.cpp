@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "bayes/tokenizer_plugins.h"
 #include "testutil.h"
-#include "tokenizer_plugins.h"
 
 namespace chaffguard {
 namespace {

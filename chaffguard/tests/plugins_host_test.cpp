@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "baylearn.h"
-#include "bayscore.h"
-#include "cgtext.h"
+#include "bayes/baylearn.h"
+#include "bayes/bayscore.h"
+#include "bayes/tokenizer_plugins.h"
 #include "hostrun.h"
 #include "testutil.h"
-#include "tokenizer_plugins.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "cgtext.h"
-#include "pluglog.h"
+#include "storage/pluglog.h"
 #include "testutil.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

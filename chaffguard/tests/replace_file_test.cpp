@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "inifile.h"
-#include "msgsave.h"
-#include "mystrlist.h"
+#include "pipeline/msgsave.h"
+#include "platform/wholefile.h"
+#include "storage/inifile.h"
 #include "testutil.h"
-#include "wholefile.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 namespace {

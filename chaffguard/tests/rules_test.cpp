@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "bayes4.h"
-#include "clock.h"
 #include "hostrun.h"
 #include "image_fixtures.h"
-#include "inifile.h"
-#include "mwQuickAndDirtyHashStrings.h"
-#include "mystrlist.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
+#include "platform/clock.h"
 #include "plugin_log_lines.h"
-#include "stats.h"
+#include "storage/bayes4.h"
+#include "storage/inifile.h"
+#include "storage/stats.h"
 #include "testutil.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 namespace {

@@ -6,10 +6,10 @@
 #include <set>
 #include <thread>
 
-#include "cgtext.h"
-#include "saveutil.h"
+#include "bayes/saveutil.h"
+#include "platform/wholefile.h"
 #include "testutil.h"
-#include "wholefile.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

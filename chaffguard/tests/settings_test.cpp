@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "cgtext.h"
-#include "inifile.h"
-#include "settings.h"
+#include "platform/wholefile.h"
+#include "storage/inifile.h"
+#include "storage/settings.h"
 #include "testutil.h"
-#include "wholefile.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

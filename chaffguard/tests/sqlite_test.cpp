@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "SQLiteWrap.h"
-#include "bayes4.h"
-#include "cgtext.h"
+#include "storage/SQLiteWrap.h"
+#include "storage/bayes4.h"
 #include "testutil.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

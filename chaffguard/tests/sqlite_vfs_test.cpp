@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "SQLiteVfs.h"
-#include "SQLiteWrap.h"
+#include "storage/SQLiteVfs.h"
+#include "storage/SQLiteWrap.h"
 #include "testutil.h"
 
 namespace chaffguard {

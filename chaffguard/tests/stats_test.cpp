@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "bayes4.h"
-#include "cgtext.h"
-#include "clock.h"
-#include "inifile.h"
-#include "pluglog.h"
-#include "stats.h"
+#include "platform/clock.h"
+#include "storage/bayes4.h"
+#include "storage/inifile.h"
+#include "storage/pluglog.h"
+#include "storage/stats.h"
 #include "testutil.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cgtext.h"
-#include "swconfig.h"
+#include "dialog/swconfig.h"
+#include "platform/wholefile.h"
 #include "testutil.h"
-#include "wholefile.h"
+#include "text/cgtext.h"
 
 namespace chaffguard::swconfig {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "cgtext.h"
-#include "mystrlist.h"
 #include "testutil.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "BayPre.h"
-#include "mystrlist.h"
-#include "plugin_library.h"
+#include "bayes/BayPre.h"
+#include "bayes/tokenizer_plugins.h"
+#include "platform/plugin_library.h"
 #include "testutil.h"
-#include "tokenizer_plugins.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 namespace {

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "cgtext.h"
 #include "hostrun.h"
-#include "mystrlist.h"
 #include "testutil.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
 
 namespace chaffguard {
 namespace {

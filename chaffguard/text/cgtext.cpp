@@ -1,6 +1,9 @@
-#include "cgtext.h"
+#include "text/cgtext.h"
 
+#include <clocale>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 namespace chaffguard {
 
@@ -134,6 +137,20 @@ long long ParseInt(std::string_view text, long long fallback) {
   }
   long long r = static_cast<long long>(v);
   return neg ? -r : r;
+}
+
+std::string FormatFixed(long double value, int digits) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, static_cast<double>(value));
+  std::string text = buf;
+  // The C run-time is shared with the host, whose locale may set another
+  // decimal separator: it is put back to "." (the digits stay as printed).
+  const char* point = std::localeconv()->decimal_point;
+  if (point && *point && std::strcmp(point, ".") != 0) {
+    const size_t at = text.find(point);
+    if (at != std::string::npos) text.replace(at, std::strlen(point), ".");
+  }
+  return text;
 }
 
 }  // namespace chaffguard

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "path_sep.h"
+#include "platform/path_sep.h"
 
 namespace chaffguard {
 
@@ -48,5 +48,9 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 // Whole-number parse in the manner of a settings reader: optional sign, decimal
 // digits, or "$"/"0x" followed by hex digits; anything else gives `fallback`.
 long long ParseInt(std::string_view text, long long fallback);
+
+// "%.<digits>f" of a value, with "." as the decimal separator whatever the C
+// locale (which the plug-in shares with its host).
+std::string FormatFixed(long double value, int digits);
 
 }  // namespace chaffguard

@@ -1,9 +1,9 @@
-#include "mystrlist.h"
+#include "text/mystrlist.h"
 
 #include <stdexcept>
 
-#include "cgtext.h"
-#include "wholefile.h"
+#include "platform/wholefile.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 

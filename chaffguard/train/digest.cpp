@@ -1,4 +1,4 @@
-#include "digest.h"
+#include "train/digest.h"
 
 #include <array>
 #include <cstdint>

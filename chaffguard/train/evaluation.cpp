@@ -1,13 +1,13 @@
 // The held-out evaluation and its advice: see evaluation.h.
-#include "evaluation.h"
+#include "train/evaluation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <tuple>
 
-#include "bayscore.h"
-#include "baytokens.h"
+#include "bayes/bayscore.h"
+#include "bayes/baytokens.h"
 
 namespace chaffguard::train {
 

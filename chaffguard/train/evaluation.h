@@ -40,10 +40,10 @@
 #include <string>
 #include <vector>
 
-#include "BayPre.h"
-#include "SQLiteWrap.h"
-#include "mwQuickAndDirtyHashStrings.h"
-#include "settings.h"
+#include "bayes/BayPre.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
+#include "storage/SQLiteWrap.h"
+#include "storage/settings.h"
 
 namespace chaffguard::train {
 

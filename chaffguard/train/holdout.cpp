@@ -1,5 +1,5 @@
 // The held-out share of a learning run: see holdout.h.
-#include "holdout.h"
+#include "train/holdout.h"
 
 #include <cmath>
 

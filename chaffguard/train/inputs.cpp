@@ -1,13 +1,13 @@
-#include "inputs.h"
+#include "train/inputs.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
 
-#include "cgtext.h"
 #include "folder/folder_reader.h"
-#include "native_path.h"
-#include "wholefile.h"
+#include "platform/native_path.h"
+#include "platform/wholefile.h"
+#include "text/cgtext.h"
 
 namespace chaffguard::train {
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "readers.h"
+#include "train/readers.h"
 
 namespace chaffguard::train {
 

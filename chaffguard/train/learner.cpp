@@ -1,9 +1,9 @@
-#include "learner.h"
+#include "train/learner.h"
 
-#include "bayes4.h"
-#include "clock.h"
-#include "ledger.h"
-#include "mystrlist.h"
+#include "platform/clock.h"
+#include "storage/bayes4.h"
+#include "text/mystrlist.h"
+#include "train/ledger.h"
 
 namespace chaffguard::train {
 

@@ -24,9 +24,9 @@
 #include <string>
 #include <string_view>
 
-#include "SQLiteWrap.h"
-#include "corrections.h"
-#include "settings.h"
+#include "bayes/corrections.h"
+#include "storage/SQLiteWrap.h"
+#include "storage/settings.h"
 
 namespace chaffguard::train {
 

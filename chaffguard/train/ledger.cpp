@@ -1,7 +1,7 @@
-#include "ledger.h"
+#include "train/ledger.h"
 
-#include "cgtext.h"
-#include "path_utf8.h"
+#include "platform/path_utf8.h"
+#include "text/cgtext.h"
 
 namespace chaffguard::train {
 

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <string>
 
-#include "SQLiteWrap.h"
-#include "clock.h"
+#include "platform/clock.h"
+#include "storage/SQLiteWrap.h"
 
 namespace chaffguard::train {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
-#include "terminal.h"
-#include "train_run.h"
+#include "platform/terminal.h"
+#include "train/options.h"
+#include "train/train_run.h"
 
 using namespace chaffguard::train;
 

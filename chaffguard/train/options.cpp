@@ -1,4 +1,4 @@
-#include "options.h"
+#include "train/options.h"
 
 #include <charconv>
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "holdout.h"
-#include "order.h"
+#include "train/holdout.h"
+#include "train/order.h"
 
 namespace chaffguard::train {
 

@@ -1,4 +1,4 @@
-#include "order.h"
+#include "train/order.h"
 
 namespace chaffguard::train {
 

@@ -1,6 +1,6 @@
-#include "progress.h"
+#include "train/progress.h"
 
-#include "bayscore.h"
+#include "bayes/bayscore.h"
 
 namespace chaffguard::train {
 

@@ -1,4 +1,4 @@
-#include "readers.h"
+#include "train/readers.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "train_run.h"
+#include "train/train_run.h"
 
 #include <chrono>
 #include <exception>
@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "cgtext.h"
-#include "digest.h"
-#include "evaluation.h"
-#include "holdout.h"
-#include "inputs.h"
-#include "learner.h"
-#include "mystrlist.h"
-#include "native_path.h"
-#include "order.h"
-#include "progress.h"
-#include "settings.h"
+#include "platform/native_path.h"
+#include "storage/settings.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
+#include "train/digest.h"
+#include "train/evaluation.h"
+#include "train/holdout.h"
+#include "train/inputs.h"
+#include "train/learner.h"
+#include "train/order.h"
+#include "train/progress.h"
 
 namespace chaffguard::train {
 

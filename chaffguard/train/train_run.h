@@ -15,7 +15,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "options.h"
+#include "train/options.h"
 
 namespace chaffguard::train {
 

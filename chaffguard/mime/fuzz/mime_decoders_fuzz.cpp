@@ -12,15 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "charset_builtin.h"
-#include "charset_convert.h"
-#include "charset_names.h"
 #include "fuzz_check.h"
-#include "encoded_words.h"
-#include "mwQuickAndDirtyHashStrings.h"
-#include "token_split.h"
-#include "transfer_codecs.h"
-#include "unicode_codecs.h"
+#include "mime/charset_builtin.h"
+#include "mime/charset_convert.h"
+#include "mime/charset_names.h"
+#include "mime/encoded_words.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
+#include "mime/token_split.h"
+#include "mime/transfer_codecs.h"
+#include "mime/unicode_codecs.h"
 
 using namespace chaffguard::mime;
 

@@ -1,11 +1,11 @@
-#include "charset_builtin.h"
+#include "mime/charset_builtin.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "charset_names.h"
+#include "mime/charset_names.h"
 
 namespace chaffguard::mime {
 namespace {

@@ -1,7 +1,7 @@
-#include "charset_builtin.h"
-#include "charset_convert.h"
-#include "charset_names.h"
-#include "transfer_codecs.h"
+#include "mime/charset_builtin.h"
+#include "mime/charset_convert.h"
+#include "mime/charset_names.h"
+#include "mime/transfer_codecs.h"
 
 #include <gtest/gtest.h>
 

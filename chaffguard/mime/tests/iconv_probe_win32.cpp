@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "iconv_library.h"
-#include "module_directory_win32.h"
+#include "platform/iconv_library.h"
+#include "platform/module_directory_win32.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "module_directory_win32.h"
+#include "platform/module_directory_win32.h"
 #include "testutil.h"
 
 namespace chaffguard::mime {

@@ -1,4 +1,4 @@
-#include "mwQuickAndDirtyHashStrings.h"
+#include "mime/mwQuickAndDirtyHashStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "token_split.h"
+#include "mime/token_split.h"
 
 #include <gtest/gtest.h>
 

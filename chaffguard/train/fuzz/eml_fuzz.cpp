@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "inputs.h"
-#include "readers.h"
 #include "scratch_dir.h"
+#include "train/inputs.h"
+#include "train/readers.h"
 
 using namespace chaffguard::train;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "readers.h"
+#include "train/readers.h"
 
 using chaffguard::train::SplitMbox;
 

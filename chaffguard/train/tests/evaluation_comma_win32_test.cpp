@@ -7,8 +7,8 @@
 #include <string>
 
 #include "comma_locale.h"
-#include "evaluation.h"
-#include "holdout.h"
+#include "train/evaluation.h"
+#include "train/holdout.h"
 
 namespace chaffguard::train {
 namespace {

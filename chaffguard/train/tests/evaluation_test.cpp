@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "bayes4.h"
-#include "bayscore.h"
-#include "baytokens.h"
-#include "clock.h"
-#include "evaluation.h"
-#include "mystrlist.h"
+#include "bayes/bayscore.h"
+#include "bayes/baytokens.h"
+#include "platform/clock.h"
+#include "storage/bayes4.h"
 #include "testutil.h"
+#include "text/mystrlist.h"
+#include "train/evaluation.h"
 
 namespace chaffguard::train {
 namespace {

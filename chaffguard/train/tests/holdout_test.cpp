@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "holdout.h"
+#include "train/holdout.h"
 
 namespace chaffguard::train {
 namespace {

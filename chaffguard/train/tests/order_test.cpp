@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "order.h"
+#include "train/order.h"
 
 namespace chaffguard::train {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "progress.h"
+#include "train/progress.h"
 
 namespace chaffguard::train {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "digest.h"
 #include "fixture.h"
 #include "folder/folder_reader.h"
 #include "folder/format.h"
-#include "readers.h"
 #include "testutil.h"
+#include "train/digest.h"
+#include "train/readers.h"
 
 namespace chaffguard::train {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "ansi_text.h"
-#include "cgtext.h"
-#include "ledger.h"
-#include "options.h"
 #include "testutil.h"
-#include "train_run.h"
+#include "text/cgtext.h"
+#include "train/ledger.h"
+#include "train/options.h"
+#include "train/train_run.h"
 
 namespace chaffguard::train {
 namespace {

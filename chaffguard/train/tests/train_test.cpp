@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "bayes4.h"
-#include "cgtext.h"
-#include "corrections.h"
-#include "file_faults.h"
+#include "bayes/corrections.h"
 #include "fixture.h"
 #include "folder/format.h"
-#include "ledger.h"
-#include "options.h"
-#include "readers.h"
+#include "platform/file_faults.h"
+#include "storage/bayes4.h"
 #include "testutil.h"
-#include "train_run.h"
+#include "text/cgtext.h"
+#include "train/ledger.h"
+#include "train/options.h"
+#include "train/readers.h"
+#include "train/train_run.h"
 
 namespace chaffguard::train {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "BayPre.h"
-#include "mystrlist.h"
-#include "tokenizer_plugins.h"
-#include "transfer_codecs.h"
+#include "bayes/BayPre.h"
+#include "text/mystrlist.h"
+#include "bayes/tokenizer_plugins.h"
+#include "mime/transfer_codecs.h"
 #include "zip_central.h"
 #include "zipnames.h"
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "DAEMON.h"
-#include "SQLiteVfs.h"
-#include "hostif.h"
+#include "interface/hostif.h"
+#include "pipeline/DAEMON.h"
+#include "storage/SQLiteVfs.h"
 
 #ifdef _WIN32
 #define CG_EXPORT __declspec(dllexport)

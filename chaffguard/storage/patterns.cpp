@@ -1,9 +1,9 @@
-#include "patterns.h"
+#include "storage/patterns.h"
 
 #include <vector>
 
-#include "cgtext.h"
-#include "inifile.h"
+#include "storage/inifile.h"
+#include "text/cgtext.h"
 
 namespace chaffguard {
 
