@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "token_split.h"
+#include "mime/token_split.h"
 
 using namespace chaffguard::mime;
 

@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "BayPre.h"
-#include "bayes4.h"
-#include "baylearn.h"
-#include "baymark.h"
-#include "bayscore.h"
-#include "baytokens.h"
-#include "cgtext.h"
-#include "clock.h"
-#include "msgsave.h"
-#include "mystrlist.h"
-#include "settings.h"
+#include "bayes/BayPre.h"
+#include "bayes/baylearn.h"
+#include "bayes/bayscore.h"
+#include "bayes/baytokens.h"
+#include "pipeline/baymark.h"
+#include "pipeline/msgsave.h"
+#include "platform/clock.h"
+#include "storage/bayes4.h"
+#include "storage/settings.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
 
 namespace {
 

@@ -29,14 +29,14 @@
 #include <string>
 #include <vector>
 
-#include "cgtext.h"
-#include "digest.h"
-#include "evaluation.h"
-#include "holdout.h"
-#include "learner.h"
-#include "mystrlist.h"
-#include "order.h"
-#include "settings.h"
+#include "storage/settings.h"
+#include "text/cgtext.h"
+#include "text/mystrlist.h"
+#include "train/digest.h"
+#include "train/evaluation.h"
+#include "train/holdout.h"
+#include "train/learner.h"
+#include "train/order.h"
 
 namespace {
 
