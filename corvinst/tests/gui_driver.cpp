@@ -45,13 +45,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
                                                 static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
-std::string OwnFolder() {
-  char path[MAX_PATH * 4] = {};
-  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string s(path, n);
-  return s.substr(0, s.find_last_of('\\'));
-}
-
 std::string FullPath(const std::string& path) {
   char full[MAX_PATH * 4] = {};
   const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
@@ -209,7 +202,7 @@ void InstallFromFolderWithBlanks(const Paths& paths, const std::string& name) {
   const std::string installer = folder + "\\corvinst.exe";
   const std::string server = folder + "\\corvane.exe";
   const std::vector<std::string> decoys = {root + "\\Corvane.exe", root + "\\Corvane Mail.exe"};
-  const std::string stand_in = OwnFolder() + "\\corvinst_stand_in_server.exe";
+  const std::string stand_in = guitest::ProgramFolder() + "\\corvinst_stand_in_server.exe";
 
   bool ready = n > 0 && CreateDirectoryA(root.c_str(), nullptr) &&
                CreateDirectoryA(folder.c_str(), nullptr) &&
@@ -254,8 +247,8 @@ void InstallFromFolderWithBlanks(const Paths& paths, const std::string& name) {
 
 int main(int argc, char** argv) {
   Paths paths;
-  paths.shots = argc > 2 ? FullPath(argv[2]) : OwnFolder();
-  paths.installer = FullPath(argc > 1 ? std::string(argv[1]) : OwnFolder() + "\\..\\corvinst.exe");
+  paths.shots = argc > 2 ? FullPath(argv[2]) : guitest::ProgramFolder();
+  paths.installer = FullPath(argc > 1 ? std::string(argv[1]) : guitest::ProgramFolder() + "\\..\\corvinst.exe");
   paths.installer_folder = paths.installer.substr(0, paths.installer.find_last_of('\\'));
   std::printf("installer: %s\n", paths.installer.c_str());
 

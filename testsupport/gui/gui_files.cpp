@@ -11,6 +11,13 @@ std::string ProgramFolder() {
   return s.substr(0, s.find_last_of('\\'));
 }
 
+std::wstring ProgramFolderW() {
+  wchar_t path[MAX_PATH * 4] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  std::wstring s(path, n);
+  return s.substr(0, s.find_last_of(L'\\'));
+}
+
 std::string ReadWholeFile(const std::string& path) {
   HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
                          nullptr);

@@ -6,8 +6,10 @@
 
 namespace guitest {
 
-// The folder of this program's executable, without a trailing backslash.
+// The folder of this program's executable, without a trailing backslash
+// (in the ANSI code page, and as the system holds it).
 std::string ProgramFolder();
+std::wstring ProgramFolderW();
 // The whole file, or "<missing>" when it cannot be opened.
 std::string ReadWholeFile(const std::string& path);
 // Creates or replaces the file; false on any failure.

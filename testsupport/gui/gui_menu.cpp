@@ -1,6 +1,7 @@
 #include "gui_menu.h"
 
 #include "gui_controls.h"
+#include "gui_files.h"
 #include "gui_menu_probe.h"
 #include "gui_text.h"
 
@@ -27,13 +28,6 @@ HMENU MenuOf(HWND menu_window) {
 }
 
 namespace {
-
-std::wstring OwnFolder() {
-  wchar_t path[MAX_PATH * 4] = {};
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  std::wstring s(path, n);
-  return s.substr(0, s.find_last_of(L'\\'));
-}
 
 bool RunRemote(HANDLE process, LPTHREAD_START_ROUTINE start, void* parameter) {
   HANDLE thread = CreateRemoteThread(process, nullptr, 0, start, parameter, 0, nullptr);
@@ -108,7 +102,7 @@ std::vector<MenuItem> ReadMenu(HWND menu_window) {
   HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
   if (!menu || !process) return {};
   std::vector<MenuItem> items;
-  const std::wstring dll = OwnFolder() + L"\\" + kProbeDll;
+  const std::wstring dll = ProgramFolderW() + L"\\" + kProbeDll;
   HMODULE local = LoadLibraryW(dll.c_str());
   HMODULE remote = RemoteProbe(process, dll);
   FARPROC entry = local ? GetProcAddress(local, kProbeExport) : nullptr;

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     DemoRun(argv[2], argv[3]);
     return FailedChecks();
   }
-  const std::string shots = argc > 1 ? argv[1] : Utf8(OwnFolder());
+  const std::string shots = argc > 1 ? argv[1] : Utf8(guitest::ProgramFolderW());
   const ULONGLONG t0 = GetTickCount64();
   NoAdminRun(shots);
   QuitDuringWaitRun();

@@ -59,13 +59,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::wstring OwnFolder() {
-  wchar_t path[MAX_PATH * 4] = {};
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  std::wstring s(path, n);
-  return s.substr(0, s.find_last_of(L'\\'));
-}
-
 bool WriteBytes(const std::wstring& path, const std::string& bytes) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
@@ -129,7 +122,7 @@ bool Distribution::Make(const std::wstring& folder_name, bool with_catalogue) {
   GetTempPathW(MAX_PATH, tmp);
   root = std::wstring(tmp) + folder_name + L"\\";
   RemoveTree(root.substr(0, root.size() - 1));
-  const std::wstring here = OwnFolder();
+  const std::wstring here = guitest::ProgramFolderW();
   const std::wstring ui_dir = here.substr(0, here.find_last_of(L'\\')) + L"\\ui";
   bool ok = true;
   for (const wchar_t* d : {L"", L"apache", L"apache\\bin", L"apache\\conf", L"editor", L"locale", L"locale\\en",

@@ -15,6 +15,7 @@
 
 #include "gui_check.h"
 #include "gui_controls.h"
+#include "gui_files.h"
 #include "gui_richedit.h"
 #include "gui_text.h"
 #include "gui_window.h"
@@ -36,7 +37,6 @@ const UINT kFaultTest = WM_APP + ui::kFaultTestOffset;
 // The text in the system's ANSI code page, as the panel writes its log file.
 std::string Ansi(const std::string& utf8);
 std::string Lower(std::string s);
-std::wstring OwnFolder();
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
 void RemoveTree(const std::wstring& dir);

@@ -26,6 +26,7 @@
 #include "core/text.h"
 #include "core/translate.h"
 #include "fakes.h"
+#include "gui_files.h"
 #include "platform/platform_win32.h"
 #include "platform/text_win32.h"
 #include "recording_message_box.h"
@@ -45,11 +46,7 @@ inline bool WaitFor(const std::function<bool()>& done, int seconds = 20) {
   return done();
 }
 
-inline fs::path ThisFolder() {
-  wchar_t buf[MAX_PATH * 4] = {};
-  GetModuleFileNameW(nullptr, buf, MAX_PATH * 4);
-  return fs::path(buf).parent_path();
-}
+inline fs::path ThisFolder() { return fs::path(guitest::ProgramFolderW()); }
 
 // Removes the service whatever state a failed test left it in.
 inline void ForceRemoveService(const std::string& name) {
