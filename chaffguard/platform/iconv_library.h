@@ -41,4 +41,9 @@ inline constexpr int kIconvSetDiscardIlseq = 4;
 
 const IconvFunctions* SystemIconv();
 
+// The system's half: searches and loads the library as above, every call
+// anew; functions with open == nullptr when none is found. Called by
+// SystemIconv only.
+IconvFunctions LoadIconvLibrary();
+
 }  // namespace chaffguard::mime

@@ -2,7 +2,6 @@
 #include <dlfcn.h>
 #include <iconv.h>
 
-#include <mutex>
 
 #include "platform/iconv_library.h"
 
@@ -28,7 +27,9 @@ bool Bind(void* lib, const char* name, F& target) {
   return true;
 }
 
-IconvFunctions Load() {
+}  // namespace
+
+IconvFunctions LoadIconvLibrary() {
   for (const char* name : {"libiconv.so.2", "libiconv.so"}) {
     void* lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) continue;
@@ -47,20 +48,6 @@ IconvFunctions Load() {
   f.close = &LibcClose;
   f.origin = "C library";
   return f;
-}
-
-}  // namespace
-
-const IconvFunctions* SystemIconv() {
-  static std::mutex lock;
-  static bool loaded = false;
-  static IconvFunctions functions;
-  std::lock_guard<std::mutex> guard(lock);
-  if (!loaded) {
-    functions = Load();
-    loaded = true;
-  }
-  return functions.open != nullptr ? &functions : nullptr;
 }
 
 }  // namespace chaffguard::mime

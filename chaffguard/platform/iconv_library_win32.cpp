@@ -3,7 +3,6 @@
 // that name planted in the mail server's working folder is not loaded.
 #include <windows.h>
 
-#include <mutex>
 #include <string>
 
 #include "platform/iconv_library.h"
@@ -45,7 +44,9 @@ bool TryLoad(HMODULE lib, const std::wstring& name, IconvFunctions& f) {
   return false;
 }
 
-IconvFunctions Load() {
+}  // namespace
+
+IconvFunctions LoadIconvLibrary() {
   IconvFunctions f;
   const std::wstring dir = OwnModuleDirectory();
   if (!dir.empty()) {
@@ -58,20 +59,6 @@ IconvFunctions Load() {
     if (TryLoad(LoadFromSystemFolder(name), name, f)) return f;
   }
   return IconvFunctions{};
-}
-
-}  // namespace
-
-const IconvFunctions* SystemIconv() {
-  static std::mutex lock;
-  static bool loaded = false;
-  static IconvFunctions functions;
-  std::lock_guard<std::mutex> guard(lock);
-  if (!loaded) {
-    functions = Load();
-    loaded = true;
-  }
-  return functions.open != nullptr ? &functions : nullptr;
 }
 
 }  // namespace chaffguard::mime
