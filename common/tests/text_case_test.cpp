@@ -1,0 +1,25 @@
+#include "common/text_case.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextCase, OnlyAsciiLettersChangeOrFold) {
+  // Windows-1252 letters and UTF-8 bytes stay as they are.
+  const std::string mixed = "Ab-Z\xC4\xE4\xC3\x9C_z09";
+  EXPECT_EQ(common::AsciiLower(mixed), "ab-z\xC4\xE4\xC3\x9C_z09");
+  EXPECT_EQ(common::AsciiUpper(mixed), "AB-Z\xC4\xE4\xC3\x9C_Z09");
+  EXPECT_TRUE(common::SameTextAscii("Common", "cOMMON"));
+  EXPECT_FALSE(common::SameTextAscii("\xC4", "\xE4"));
+  EXPECT_FALSE(common::SameTextAscii("abc", "abcd"));
+  EXPECT_FALSE(common::SameTextAscii("a[", "A{"));  // '[' + 32 is '{'
+}
+
+TEST(TextCase, TrimBlanksRemovesOnlySpacesAndTabsAtTheEnds) {
+  EXPECT_EQ(common::TrimBlanks(" \t key = v \t"), "key = v");
+  EXPECT_EQ(common::TrimBlanks("\r\nx\r\n"), "\r\nx\r\n");
+  EXPECT_EQ(common::TrimBlanks("  \t "), "");
+  EXPECT_EQ(common::TrimBlanks(""), "");
+}
+
+}  // namespace
