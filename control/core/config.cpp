@@ -8,8 +8,8 @@
 #include <optional>
 #include <random>
 
+#include "common/ini_text.h"
 #include "core/file_layer.h"
-#include "core/ini.h"
 #include "core/text.h"
 #include "core/translate.h"
 #include "platform/fileio.h"
@@ -291,7 +291,7 @@ void LoadSettings(tConfig& cfg, const std::string& path, IMessageBox& box) {
     ReportError(box, error);
     return;
   }
-  const IniText ini(DecodeSettings(bytes).utf8);
+  const common::IniText ini(DecodeSettings(bytes).utf8);
   const tConfig defaults;
   tConfig& def = const_cast<tConfig&>(defaults);
   for (const Entry& e : kEntries) {
@@ -330,7 +330,7 @@ void SaveSettings(const tConfig& cfg, const std::string& path, IMessageBox& box,
     return;
   }
   const SettingsText text = DecodeSettings(bytes);
-  IniText ini(text.utf8);
+  common::IniText ini(text.utf8);
   tConfig& c = const_cast<tConfig&>(cfg);
   for (const Entry& e : kEntries) {
     const void* src = e.field(c);

@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/ini_text.h"
 #include "core/config.h"
-#include "core/ini.h"
 #include "fuzz_check.h"
 #include "platform/messagebox.h"
 #include "scratch_dir.h"
@@ -51,7 +51,7 @@ bool PlainValue(std::string_view v) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-  control::IniText ini(input);
+  common::IniText ini(input);
   FUZZ_CHECK(ini.Text() == input);
   const auto before = ini.Get("fz", "k");
   const auto other = ini.Get("fz", "other");
