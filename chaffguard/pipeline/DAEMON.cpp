@@ -1,7 +1,10 @@
 #include "pipeline/DAEMON.h"
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "bayes/saveutil.h"
 #include "dialog/configure.h"
@@ -50,125 +53,201 @@ class DoneLine {
   uint64_t start_;
 };
 
-// Steps 9 to 21 of one call; the caller handles exceptions and ReleaseJob.
-short Process(DaemonContext& ctx, uint64_t start) {
+// The call's log as a log function for the modules that take one.
+LogFn LogTo(const DaemonContext& ctx) {
+  return [&ctx](char type, const std::string& message) { ctx.Log(type, message); };
+}
+
+// Whether the host calls an address local, as a function.
+std::function<bool(const std::string&)> IsLocalTo(const DaemonContext& ctx) {
+  return [&ctx](const std::string& address) { return ctx.host->IsLocal(address); };
+}
+
+// One recipient in plain lower-case form: a honeypot address sets
+// ctx.honeypot, "+spamtest" ctx.test_only; the spam or nospam mailbox makes
+// the call a correction (by password when it holds "+" + password) and is not
+// kept; any other goes to ctx.recipients.
+void NoteRecipient(DaemonContext& ctx, const std::string& rcpt,
+                   const std::vector<std::string>& honeypots, const std::string& password) {
+  for (const auto& h : honeypots)
+    if (!rcpt.empty() && rcpt == h) ctx.honeypot = true;
+  if (rcpt.find("+spamtest") != std::string::npos) ctx.test_only = true;
+  const std::string box = ctx.host->MailboxOf(rcpt);
+  if (!box.empty() && (box == ctx.spam_dir || box == ctx.nospam_dir)) {
+    ctx.correction = true;
+    ctx.correction_dir = WithTrailingSep(box);
+    if (!password.empty() && rcpt.find("+" + password) != std::string::npos)
+      ctx.correction_by_password = true;
+    return;
+  }
+  ctx.recipients.push_back(rcpt);
+}
+
+// The job's recipients, up to the first empty one (at most kMaxRecipients).
+void ReadRecipients(DaemonContext& ctx) {
   const Settings& s = *ctx.settings;
-  HostApi& host = *ctx.host;
-  std::vector<std::string> honeypots;
-  for (const auto& h : SplitCommaText(Lower(s.HoneyPot))) honeypots.push_back(h);
+  const std::vector<std::string> honeypots = SplitCommaText(Lower(s.HoneyPot));
   const std::string password = Lower(s.Password);
-
-  // Recipients.
   for (int n = 0; n < kMaxRecipients; ++n) {
-    const std::string raw = host.NextJobRecipient(ctx.job);
+    const std::string raw = ctx.host->NextJobRecipient(ctx.job);
     if (raw.empty()) break;
-    const std::string rcpt = Lower(PlainAddress(raw));
-    for (const auto& h : honeypots)
-      if (!rcpt.empty() && rcpt == h) ctx.honeypot = true;
-    if (rcpt.find("+spamtest") != std::string::npos) ctx.test_only = true;
-    const std::string box = host.MailboxOf(rcpt);
-    if (!box.empty() && (box == ctx.spam_dir || box == ctx.nospam_dir)) {
-      ctx.correction = true;
-      ctx.correction_dir = WithTrailingSep(box);
-      if (!password.empty() && rcpt.find("+" + password) != std::string::npos)
-        ctx.correction_by_password = true;
-      continue;
-    }
-    ctx.recipients.push_back(rcpt);
+    NoteRecipient(ctx, Lower(PlainAddress(raw)), honeypots, password);
   }
+}
 
-  // The message and its header facts.
+// The message's lines and its header facts.
+void LoadMessage(DaemonContext& ctx) {
   ctx.lines.LoadFromFile(ctx.message_path);
-  ctx.headers = ReadHeaderFacts(ctx.lines.lines, s.BlockTag);
+  ctx.headers = ReadHeaderFacts(ctx.lines.lines, ctx.settings->BlockTag);
+}
 
-  if (HasVirusMarker(ctx.lines.lines, s.VirusTag)) {
-    CountEvent(s.bayDataDir, g_version, kStatVirus);
-    if (s.LogPestGate) ctx.Log('V', "Killed by Pestgate!");
-    return 0;
-  }
+// A message the virus scanner marked: counted, "V" "Killed by Pestgate!" with
+// LogPestGate; the call ends.
+bool EndsOnVirusMarker(const DaemonContext& ctx) {
+  const Settings& s = *ctx.settings;
+  if (!HasVirusMarker(ctx.lines.lines, s.VirusTag)) return false;
+  CountEvent(s.bayDataDir, g_version, kStatVirus);
+  if (s.LogPestGate) ctx.Log('V', "Killed by Pestgate!");
+  return true;
+}
 
-  // Origin.
+// What the origin rules read of the call: flags, envelope, lines, header facts.
+OriginInput OriginInputOf(const DaemonContext& ctx) {
   OriginInput in;
   in.flags = ctx.flags;
   in.sender = ctx.sender;
   in.recipients = ctx.recipients;
   in.lines = &ctx.lines.lines;
   in.headers = ctx.headers;
+  return in;
+}
+
+// What the origin rules ask of the host and the settings: locality, the ACL,
+// the call's log.
+OriginEnv OriginEnvOf(const DaemonContext& ctx) {
+  const Settings* s = ctx.settings;
   OriginEnv env;
-  env.debug = s.Debug;
-  env.log = [&](char t, const std::string& m) { ctx.Log(t, m); };
-  env.is_local = [&](const std::string& a) { return host.IsLocal(a); };
-  env.acl_matches = [&](const std::string& ip) {
-    return AclMatches(ip, s.LocalIP, s.DynamicHost, ResolveIPv4);
+  env.debug = s->Debug;
+  env.log = LogTo(ctx);
+  env.is_local = IsLocalTo(ctx);
+  env.acl_matches = [s](const std::string& ip) {
+    return AclMatches(ip, s->LocalIP, s->DynamicHost, ResolveIPv4);
   };
-  const OriginResult origin = AnalyseOrigin(in, env);
-  if (origin.ends_call) return 0;
+  return env;
+}
+
+// Where the message comes from, into the call's state.
+void ApplyOrigin(DaemonContext& ctx, const OriginResult& origin) {
   ctx.local_sender = origin.local_sender;
   ctx.need_test = origin.need_test;
   ctx.pop3 = origin.pop3;
   ctx.sender = origin.sender;
+}
 
-  // Local mail between local mailboxes needs nothing.
-  if (ctx.local_sender && !ctx.need_test && !ctx.correction) {
-    bool all_local = true;
-    for (const auto& r : ctx.recipients) all_local = all_local && host.IsLocal(r);
-    if (all_local) return 0;
-  }
+// Local mail between local mailboxes needs nothing.
+bool NeedsNothingForLocalMail(const DaemonContext& ctx) {
+  if (!ctx.local_sender || ctx.need_test || ctx.correction) return false;
+  bool all_local = true;
+  for (const auto& r : ctx.recipients) all_local = all_local && ctx.host->IsLocal(r);
+  return all_local;
+}
 
+// "from: <sender> to: <recipient>..." and, with Debug, what the call is.
+void LogCall(const DaemonContext& ctx) {
   std::string line = "from: " + ctx.sender;
   for (const auto& r : ctx.recipients) line += " to: " + r;
   ctx.Log(' ', line);
   ctx.Debug(ctx.local_sender ? "> Local sender" : "> Internet sender");
   ctx.Debug(ctx.need_test ? "> Need to test" : "> for Whitelist");
   if (ctx.test_only) ctx.Debug("> SpamTest detected!");
+}
 
-  if (ctx.correction) {
-    if (ctx.local_sender || ctx.correction_by_password) {
-      if (ctx.correction_by_password) ctx.Log('P', "Correction enabled by password");
-      const std::string path = StoreCorrectionRequest(ctx.correction_dir, ctx.lines.lines);
-      if (path.empty()) {
-        // Not taken over: the server delivers the message into the
-        // correction mailbox as it would without the plug-in, where it
-        // waits for the administrator instead of being dropped as handled.
-        const std::string msg = "Correction request cannot be saved in " + ctx.correction_dir;
-        ctx.Log('!', msg);
-        host.HostLog(hostif::kLogNotice, g_version + " - ERROR: " + msg);
-        return 0;
-      }
-      ctx.Log('_', "Correction request saved as: " + path);
-    } else {
-      const std::string msg = "Correction from non-local sender!";
-      ctx.Log('E', msg);
-      host.HostLog(hostif::kLogForeignCorrection, g_version + " - " + msg + " " + ctx.sender);
-    }
-    return 1;
+// Saves a correction request in the correction mailbox's folder; false (an
+// error line and a host-log entry) when it cannot be saved.
+bool SaveCorrectionRequest(const DaemonContext& ctx) {
+  if (ctx.correction_by_password) ctx.Log('P', "Correction enabled by password");
+  const std::string path = StoreCorrectionRequest(ctx.correction_dir, ctx.lines.lines);
+  if (path.empty()) {
+    // Not taken over: the server delivers the message into the
+    // correction mailbox as it would without the plug-in, where it
+    // waits for the administrator instead of being dropped as handled.
+    const std::string msg = "Correction request cannot be saved in " + ctx.correction_dir;
+    ctx.Log('!', msg);
+    ctx.host->HostLog(hostif::kLogNotice, g_version + " - ERROR: " + msg);
+    return false;
   }
+  ctx.Log('_', "Correction request saved as: " + path);
+  return true;
+}
 
-  PeriodCheck(s.bayDataDir, g_version, s.StatRate, s.bayForcedWrites);
-  ctx.list_db = OpenListDb(s.bayDataDir, s.bayForcedWrites);
-  DoneLine done(ctx, start);
+// A correction from outside without the password: logged and reported.
+void RefuseForeignCorrection(const DaemonContext& ctx) {
+  const std::string msg = "Correction from non-local sender!";
+  ctx.Log('E', msg);
+  ctx.host->HostLog(hostif::kLogForeignCorrection, g_version + " - " + msg + " " + ctx.sender);
+}
 
+// A message to a correction mailbox: DAEMON's answer (0 when a request that
+// should be saved could not be).
+short HandleCorrection(const DaemonContext& ctx) {
+  if (ctx.local_sender || ctx.correction_by_password) return SaveCorrectionRequest(ctx) ? 1 : 0;
+  RefuseForeignCorrection(ctx);
+  return 1;
+}
+
+// A local sender's external recipients become whitelisted (not when testing
+// only or with IgnoreWhite).
+void LearnOutboundIfLocal(const DaemonContext& ctx) {
+  const Settings& s = *ctx.settings;
   if (!ctx.test_only && !s.IgnoreWhite && ctx.local_sender)
-    LearnOutbound(ctx.sender, ctx.recipients, *ctx.list_db, s.bayDataDir,
-                  [&](const std::string& a) { return host.IsLocal(a); },
-                  [&](char t, const std::string& m) { ctx.Log(t, m); });
+    LearnOutbound(ctx.sender, ctx.recipients, *ctx.list_db, s.bayDataDir, IsLocalTo(ctx),
+                  LogTo(ctx));
+}
 
-  if (!ctx.need_test && !ctx.test_only) return 0;
-  if (ctx.recipients.size() == 1 &&
-      MatchesPatternFile(ctx.recipients[0], JoinPath(s.bayDataDir, kExcludeFile))) {
-    ctx.Log('I', "Receiver excluded");
-    return 0;
-  }
+bool NeedsNoTest(const DaemonContext& ctx) { return !ctx.need_test && !ctx.test_only; }
 
-  ctx.words_db = OpenWordsDb(s.bayDataDir, s.bayForcedWrites);
+// A single recipient listed in cgexclde.txt: "I" "Receiver excluded".
+bool ReceiverExcluded(const DaemonContext& ctx) {
+  if (ctx.recipients.size() != 1 ||
+      !MatchesPatternFile(ctx.recipients[0], JoinPath(ctx.settings->bayDataDir, kExcludeFile)))
+    return false;
+  ctx.Log('I', "Receiver excluded");
+  return true;
+}
+
+// The correction batches; a failure is logged and reported to the host, and
+// the call goes on.
+void RunCorrectionsOrReport(DaemonContext& ctx) {
   try {
     RunCorrectionBatches(ctx);
   } catch (const std::exception& e) {
     ctx.Log('!', std::string("Correction: ") + e.what());
-    host.HostLog(hostif::kLogNotice, g_version + " - Correction CRASH: " + e.what());
+    ctx.host->HostLog(hostif::kLogNotice, g_version + " - Correction CRASH: " + e.what());
   }
-  CleanDatabasesIfDue(s, *ctx.words_db, *ctx.list_db,
-                      [&](char t, const std::string& m) { ctx.Log(t, m); });
+}
+
+// Steps 9 to 21 of one call; the caller handles exceptions and ReleaseJob.
+short Process(DaemonContext& ctx, uint64_t start) {
+  const Settings& s = *ctx.settings;
+  ReadRecipients(ctx);
+  LoadMessage(ctx);
+  if (EndsOnVirusMarker(ctx)) return 0;
+  const OriginResult origin = AnalyseOrigin(OriginInputOf(ctx), OriginEnvOf(ctx));
+  if (origin.ends_call) return 0;
+  ApplyOrigin(ctx, origin);
+  if (NeedsNothingForLocalMail(ctx)) return 0;
+  LogCall(ctx);
+  if (ctx.correction) return HandleCorrection(ctx);
+
+  PeriodCheck(s.bayDataDir, g_version, s.StatRate, s.bayForcedWrites);
+  ctx.list_db = OpenListDb(s.bayDataDir, s.bayForcedWrites);
+  DoneLine done(ctx, start);
+  LearnOutboundIfLocal(ctx);
+  if (NeedsNoTest(ctx) || ReceiverExcluded(ctx)) return 0;
+
+  ctx.words_db = OpenWordsDb(s.bayDataDir, s.bayForcedWrites);
+  RunCorrectionsOrReport(ctx);
+  CleanDatabasesIfDue(s, *ctx.words_db, *ctx.list_db, LogTo(ctx));
   ClassifyAndLearn(ctx);
   return 0;
 }
