@@ -13,7 +13,7 @@
 //                      that "Chaffguard x.x.x"
 //   ClassifyAndLearn(ctx)  the classify-and-learn stage that ends a call which
 //       needs testing (decode, tokens, verdict, marking, learning, saving the
-//       message file): see classify_stage.cpp
+//       message file): its steps, one by one, in classify_steps.h
 //   RunCorrectionBatches(ctx)  the two correction batches before it
 //       (correction_calls.cpp); an invalid correction address is reported there,
 //       the waiting requests go to TrainCorrectionRequests (correction_calls.cpp), which
