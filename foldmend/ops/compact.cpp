@@ -7,6 +7,8 @@
 #include "files/winfs.h"
 #include "folder/format.h"
 #include "ops/check.h"
+#include "ops/swap_in.h"
+#include "ops/work_files.h"
 #include "platform/fileio.h"
 
 namespace foldmend {
@@ -15,22 +17,6 @@ namespace {
 
 constexpr std::size_t kCopyBlock = 8192;
 constexpr std::size_t kBigBlock = 1 << 20;
-
-bool draw_work_name(OpContext& ctx, const std::string& dir, std::string& name) {
-  for (int i = 0; i < 40; ++i) {
-    name = dir + ctx.draw8(IdCounter::kOther) + ".$$$";
-    if (!fs_exists(name)) return true;
-  }
-  return false;
-}
-
-bool rename_with_retries(OpContext& ctx, const std::string& from, const std::string& to) {
-  for (int i = 0; i < 5; ++i) {
-    if (fs_rename(from, to)) return true;
-    ctx.wait_ms(500);
-  }
-  return false;
-}
 
 // `restored`: the old pair was put back under the folder's names.
 void report_51(OpContext& ctx, unsigned long code, bool restored) {
@@ -178,118 +164,155 @@ bool copy_messages(File& index, File& master, File& w1, File& w2, const MasterNo
   return !index.error() && out.flush();  // a failed read is no end of the index
 }
 
+// The folder's files as they are, opened for the copy.
+struct OldPair {
+  std::string index_path, master_path;
+  File index, master;
+};
+
+// The folder header, read from the master; false (silently) when there is
+// no master or it is shorter than a header.
+bool ReadFolderHeader(const std::string& path, FolderHeader& header) {
+  File probe;
+  return probe.open(with_master_extension(path), "rb") && probe.read(header.b.data(), kHeaderSize) == kHeaderSize;
+}
+
+// The check every compaction begins with (#026 when it fails); the notes
+// it takes of the master spare the copy some reads.
+bool PassesCheckFirst(OpContext& ctx, const std::string& path, MasterNotes& notes) {
+  ctx.emit(0, "Compacting folder '%.50s':\r\nPerforming pre-compaction consistency check...\r\n", path.c_str());
+  if (check_matching(ctx, path, &notes) == 0) return true;
+  ctx.emit(0, "#026 Could not compact folder because it failed a consistency check.\r\n");
+  return false;
+}
+
+// Opens the index and the master (#018, #019) and reads the header again
+// from the master now open (all zero when it cannot be read).
+bool OpenOldPair(OpContext& ctx, const std::string& path, OldPair& old, FolderHeader& header) {
+  old.index_path = index_name(path);
+  ctx.emit(0, "Now compacting folder to recover space occupied by deleted messages...\r\n");
+  if (!old.index.open(old.index_path, "r+b")) {
+    ctx.emit(0, "#018 Could not open folder index file: check that the folder is not in use.\r\n");
+    return false;
+  }
+  old.master_path = replace_extension(old.index_path, ".VTM");
+  if (!old.master.open(old.master_path, "r+b")) {
+    ctx.emit(0, "#019 Could not open folder master file: check that the folder is not in use.\r\n");
+    return false;
+  }
+  // Messages are read at their own offsets: a stdio buffer would only add
+  // copies and system calls.
+  std::setvbuf(old.master.get(), nullptr, _IONBF, 0);
+  if (old.master.read(header.b.data(), kHeaderSize) != kHeaderSize) header = FolderHeader{};
+  return true;
+}
+
+// A name "XXXXXXXX.$$$" in the folder's directory that names no file yet;
+// up to 40 are drawn.
+bool DrawWorkName(OpContext& ctx, const std::string& dir, std::string& name) {
+  for (int i = 0; i < 40; ++i) {
+    name = dir + ctx.draw8(IdCounter::kOther) + ".$$$";
+    if (!fs_exists(name)) return true;
+  }
+  return false;
+}
+
+// The new index (work file 0, written through index_buffer) and the new
+// master (work file 1, unbuffered); #020..#023.
+bool CreateWorkPair(OpContext& ctx, const std::string& dir, WorkFiles& work, std::vector<char>& index_buffer) {
+  std::string work1, work2;
+  if (!DrawWorkName(ctx, dir, work1)) {
+    ctx.emit(0, "#020 Could not create a temporary file for compaction.\r\n");
+    return false;
+  }
+  if (!DrawWorkName(ctx, dir, work2)) {
+    ctx.emit(0, "#021 Could not create a temporary file (2) for compaction.\r\n");
+    return false;
+  }
+  File* w1 = work.Create(work1, "w+b");
+  if (!w1) {
+    ctx.emit(0, "#022 Could not open temporary compaction file.\r\n");
+    return false;
+  }
+  File* w2 = work.Create(work2, "w+b");
+  if (!w2) {
+    ctx.emit(0, "#023 Could not open temporary compaction file (2).\r\n");
+    return false;
+  }
+  // The new index goes out in large blocks; the new master is written in
+  // large pieces already (a stdio buffer would only add reads on each seek).
+  std::setvbuf(w1->get(), index_buffer.data(), _IOFBF, index_buffer.size());
+  std::setvbuf(w2->get(), nullptr, _IONBF, 0);
+  return true;
+}
+
+bool WriteNewHeader(OpContext& ctx, WorkFiles& work, const FolderHeader& header) {
+  if (work.file(1).write(header.b.data(), kHeaderSize) == kHeaderSize) return true;
+  ctx.emit(0, "#024 An error occurred writing the folder header during compaction.\r\n");
+  return false;
+}
+
+// The kept messages, then the header again without the deleted count.
+bool CopyKeptMessages(OldPair& old, WorkFiles& work, FolderHeader& header, const MasterNotes& notes) {
+  File& w2 = work.file(1);
+  if (!copy_messages(old.index, old.master, work.file(0), w2, &notes)) return false;
+  header.clear_deleted();
+  return w2.seek(0) && w2.write(header.b.data(), kHeaderSize) == kHeaderSize;
+}
+
+// The new pair is on the disk, names included, before the old one moves;
+// the old pair is closed.
+bool CommitNewPair(OldPair& old, WorkFiles& work, const std::string& dir) {
+  if (!work.file(0).sync() || !work.file(1).sync()) return false;
+  old.index.close();
+  old.master.close();
+  bool closed = work.file(0).close();
+  closed = work.file(1).close() && closed;
+  return closed && fs_sync_dir(dir);
+}
+
+int ReportIoError(OpContext& ctx, OldPair& old, WorkFiles& work) {
+  old.index.close();
+  old.master.close();
+  work.Discard();
+  ctx.emit(0, "#025 An I/O error occurred while compacting the folder.\r\n");
+  return 0;
+}
+
+// The old pair goes aside under its names with ".cmp" appended, the new
+// pair takes the folder's names; "#025" when nothing moved, "#51" when the
+// old pair had to be put back (whether that worked or not).
+bool SwapInNewPair(OpContext& ctx, OldPair& old, WorkFiles& work) {
+  std::vector<Placement> places = {
+      {work.path(0), old.index_path, aside_name(old.index_path)},
+      {work.path(1), old.master_path, aside_name(old.master_path)},
+  };
+  SwapResult r = SwapInRenamed(ctx, places, work);
+  if (r.outcome == SwapResult::kDone) return true;
+  if (r.outcome == SwapResult::kNothingMoved)
+    ReportIoError(ctx, old, work);
+  else
+    report_51(ctx, r.code, r.outcome == SwapResult::kPutBack);
+  return false;
+}
+
 }  // namespace
 
 int compact_folder(OpContext& ctx, const std::string& path) {
   FolderHeader header;
-  {
-    File probe;
-    if (!probe.open(with_master_extension(path), "rb")) return 0;
-    if (probe.read(header.b.data(), kHeaderSize) != kHeaderSize) return 0;
-  }
-  ctx.emit(0, "Compacting folder '%.50s':\r\nPerforming pre-compaction consistency check...\r\n", path.c_str());
+  if (!ReadFolderHeader(path, header)) return 0;
   MasterNotes notes;
-  if (check_matching(ctx, path, &notes) != 0) {
-    ctx.emit(0, "#026 Could not compact folder because it failed a consistency check.\r\n");
-    return 0;
-  }
-  std::string iname = index_name(path);
-  ctx.emit(0, "Now compacting folder to recover space occupied by deleted messages...\r\n");
-  File index, master;
-  if (!index.open(iname, "r+b")) {
-    ctx.emit(0, "#018 Could not open folder index file: check that the folder is not in use.\r\n");
-    return 0;
-  }
-  std::string mname = replace_extension(iname, ".VTM");
-  if (!master.open(mname, "r+b")) {
-    ctx.emit(0, "#019 Could not open folder master file: check that the folder is not in use.\r\n");
-    return 0;
-  }
-  // Messages are read at their own offsets: a stdio buffer would only add
-  // copies and system calls.
-  std::setvbuf(master.get(), nullptr, _IONBF, 0);
-  if (master.read(header.b.data(), kHeaderSize) != kHeaderSize) header = FolderHeader{};
-  std::string dir = dir_part(path), work1, work2;
-  if (!draw_work_name(ctx, dir, work1)) {
-    ctx.emit(0, "#020 Could not create a temporary file for compaction.\r\n");
-    return 0;
-  }
-  if (!draw_work_name(ctx, dir, work2)) {
-    ctx.emit(0, "#021 Could not create a temporary file (2) for compaction.\r\n");
-    return 0;
-  }
-  std::vector<char> index_buffer(kBigBlock);  // outlives w1
-  File w1, w2;
-  if (!w1.open(work1, "w+b")) {
-    ctx.emit(0, "#022 Could not open temporary compaction file.\r\n");
-    return 0;
-  }
-  if (!w2.open(work2, "w+b")) {
-    ctx.emit(0, "#023 Could not open temporary compaction file (2).\r\n");
-    w1.close();
-    fs_remove(work1);
-    return 0;
-  }
-  // The new index goes out in large blocks; the new master is written in
-  // large pieces already (a stdio buffer would only add reads on each seek).
-  std::setvbuf(w1.get(), index_buffer.data(), _IOFBF, index_buffer.size());
-  std::setvbuf(w2.get(), nullptr, _IONBF, 0);
-  auto drop_work = [&] {
-    w1.close();
-    w2.close();
-    fs_remove(work1);
-    fs_remove(work2);
-  };
-  if (w2.write(header.b.data(), kHeaderSize) != kHeaderSize) {
-    ctx.emit(0, "#024 An error occurred writing the folder header during compaction.\r\n");
-    drop_work();
-    return 0;
-  }
-  auto io_error = [&] {
-    index.close();
-    master.close();
-    drop_work();
-    ctx.emit(0, "#025 An I/O error occurred while compacting the folder.\r\n");
-    return 0;
-  };
-  if (!copy_messages(index, master, w1, w2, &notes)) return io_error();
-  header.clear_deleted();
-  if (!w2.seek(0) || w2.write(header.b.data(), kHeaderSize) != kHeaderSize) return io_error();
-  // The new pair is on the disk, names included, before the old one moves.
-  if (!w1.sync() || !w2.sync()) return io_error();
-  index.close();
-  master.close();
-  bool closed = w1.close();
-  closed = w2.close() && closed;
-  if (!closed || !fs_sync_dir(dir)) return io_error();
-
-  std::string aside_i = aside_name(iname), aside_m = aside_name(mname);
-  // Left over from a compaction stopped after its new files were in place.
-  if (fs_exists(aside_i)) fs_remove(aside_i);
-  if (fs_exists(aside_m)) fs_remove(aside_m);
-  if (!rename_with_retries(ctx, iname, aside_i)) return io_error();
-  if (!rename_with_retries(ctx, mname, aside_m)) {
-    unsigned long code = fs_last_error();
-    drop_work();
-    report_51(ctx, code, fs_rename(aside_i, iname));
-    return 0;
-  }
-  if (!fs_rename(work1, iname) || !fs_rename(work2, mname)) {
-    unsigned long code = fs_last_error();
-    // Put the old pair back; keep the work files if that fails too.
-    if (fs_exists(mname) && !fs_exists(work2)) fs_rename(mname, work2);
-    if (fs_exists(iname) && !fs_exists(work1)) fs_rename(iname, work1);
-    bool restored = fs_rename(aside_m, mname) && fs_rename(aside_i, iname);
-    if (restored) drop_work();
-    report_51(ctx, code, restored);
-    return 0;
-  }
-  // The old pair goes only once the new names are on the disk; else it
-  // stays aside (the next compaction removes it).
-  if (fs_sync_dir(dir)) {
-    fs_remove(aside_i);
-    fs_remove(aside_m);
-  }
+  if (!PassesCheckFirst(ctx, path, notes)) return 0;
+  OldPair old;
+  if (!OpenOldPair(ctx, path, old, header)) return 0;
+  std::string dir = dir_part(path);
+  std::vector<char> index_buffer(kBigBlock);  // outlives the work files
+  WorkFiles work;
+  if (!CreateWorkPair(ctx, dir, work, index_buffer)) return 0;
+  if (!WriteNewHeader(ctx, work, header)) return 0;
+  if (!CopyKeptMessages(old, work, header, notes) || !CommitNewPair(old, work, dir))
+    return ReportIoError(ctx, old, work);
+  if (!SwapInNewPair(ctx, old, work)) return 0;
   ctx.emit(0, "Folder '%.50s' successfully compacted.\r\n", path.c_str());
   return 1;
 }

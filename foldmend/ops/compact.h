@@ -18,6 +18,8 @@
 // The work files are committed to the disk and closed, and (POSIX) the
 // folder's directory entries committed, before the old files move aside;
 // the aside files are removed only after the new names were committed.
+// (The work files are a WorkFiles, ops/work_files.h; the replacing is
+// SwapInRenamed of ops/swap_in.h.)
 #pragma once
 
 #include <string>

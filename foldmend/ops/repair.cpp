@@ -6,6 +6,8 @@
 
 #include "files/winfs.h"
 #include "folder/format.h"
+#include "ops/swap_in.h"
+#include "ops/work_files.h"
 #include "parser/header_parser.h"
 #include "platform/fileio.h"
 
@@ -92,16 +94,19 @@ bool looks_like_master(File& f) {
 }
 
 int clean_master(OpContext& ctx, const std::string& master, const std::string& temp) {
-  File in, out;
+  File in;
   if (!in.open(master, "r+b")) {
     ctx.emit(0, "#072 Could not open the specified folder master file.\r\n");
     return 0;
   }
-  if (!out.open(temp, "wb")) {
+  WorkFiles work;  // the copy, handed to the caller when it is made
+  File* made = work.Create(temp, "wb");
+  if (!made) {
     in.close();
     ctx.emit(0, "#073 Could not open a temporary file needed for the rebuild operation.\r\n");
     return 0;
   }
+  File& out = *made;
   std::vector<unsigned char> buf(1 << 16), obuf(1 << 16);
   // First a read-only pass to the first byte to drop: a sound master is
   // not copied at all.
@@ -123,6 +128,7 @@ int clean_master(OpContext& ctx, const std::string& master, const std::string& t
   if (!found) {
     in.close();
     out.close();
+    work.Commit();
     return 2;
   }
   // Copy the sound part, then clean the rest byte by byte.
@@ -157,10 +163,11 @@ int clean_master(OpContext& ctx, const std::string& master, const std::string& t
   ok = out.commit_and_close() && ok;
   if (!ok) {
     // A short write would lose bytes: treat it as a failure to make the copy.
-    fs_remove(temp);
+    work.Discard();
     ctx.emit(0, "#073 Could not open a temporary file needed for the rebuild operation.\r\n");
     return 0;
   }
+  work.Commit();
   return dropped > 0 ? 1 : 2;
 }
 
@@ -176,23 +183,21 @@ static void restore_missing_master(OpContext& ctx, const std::string& master) {
   }
 }
 
-static bool replace_master(OpContext& ctx, const std::string& master, const std::string& temp) {
-  std::string backup = backup_name(master);
-  if (!fs_rename(master, backup)) {
-    fs_remove(temp);
+// The cleaned copy (the one work file) takes the master's place; the master
+// stays as its backup. #075 when the master cannot go aside, #076/#077 when
+// the copy cannot take its place.
+static bool replace_master(OpContext& ctx, const std::string& master, WorkFiles& work) {
+  std::string temp = work.path(0), backup = backup_name(master);
+  SwapResult r = SwapInMoved({temp, master, backup}, work);
+  if (r.outcome == SwapResult::kDone) return true;
+  if (r.outcome == SwapResult::kNothingMoved) {
     ctx.emit(0, "#075 Error renaming damaged master folder.\r\n");
     if (fs_exists(backup))  // an earlier repair's backup is never overwritten
       ctx.emit(0, "The backup file '%s' already exists: move it away, then repair again.\r\n", backup.c_str());
     return false;
   }
-  // From another volume the copy is made and committed under a name of its
-  // own beside the master: a copy cut short never stands under its name.
-  if (fs_move(temp, master)) {
-    fs_sync_dir(dir_part(master));
-    return true;
-  }
   ctx.emit(0, "#076 Error copying scrubbed master file '%s'.\r\n", temp.c_str());
-  if (fs_rename(backup, master)) {
+  if (r.outcome == SwapResult::kPutBack) {
     ctx.emit(0, "#077 Master file restored, but the operation cannot continue.\r\n");
   } else {
     ctx.emit(0, "#077 Error restoring original folder master file.\r\n");
@@ -227,51 +232,63 @@ static Record make_record(const MessageSummary& s, OpContext& ctx) {
   return r;
 }
 
-int repair_folder(OpContext& ctx, const std::string& master,
-                  const std::function<const char*(const char*)>& getenv_fn, RepairSummary* summary) {
-  restore_missing_master(ctx, master);
-  {
-    File probe;
-    if (probe.open(master, "rb") && !looks_like_master(probe)) {
-      ctx.emit(0, "#078 '%s' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n",
-                   name_part(master).c_str());
-      return 0;
-    }
-  }
+// False after #078 when the master is there but holds no folder; it is
+// left as it was.
+static bool RefusesNonMaster(OpContext& ctx, const std::string& master) {
+  File probe;
+  if (!probe.open(master, "rb") || looks_like_master(probe)) return false;
+  ctx.emit(0, "#078 '%s' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n",
+           name_part(master).c_str());
+  return true;
+}
+
+// Cleans the master into a copy in the temporary directory; the copy takes
+// the master's place when bytes were dropped, else it is removed. False
+// after #074 or replace_master's lines.
+static bool CleanMaster(OpContext& ctx, const std::string& master,
+                        const std::function<const char*(const char*)>& getenv_fn) {
   std::string temp = temp_path(ctx, getenv_fn);
   int cleaned = clean_master(ctx, master, temp);
   if (cleaned == 0) {
     ctx.emit(0, "#074 Unable to proceed with rebuild operation.\r\n");
-    return 0;
+    return false;
   }
-  if (cleaned == 1) {
-    if (!replace_master(ctx, master, temp)) return 0;
-  } else {
-    fs_remove(temp);
-  }
+  WorkFiles work;
+  work.Adopt(temp);
+  if (cleaned == 1) return replace_master(ctx, master, work);
+  work.Discard();  // nothing dropped: the master stays as it is
+  return true;
+}
 
-  File mf;
+// The master opened for the rebuild and its header read (#006); a master
+// shorter than a header is allowed.
+static bool OpenMaster(OpContext& ctx, const std::string& master, File& mf, FolderHeader& header) {
   if (!mf.open(master, "r+b")) {
     ctx.emit(0, "#006 Could not open the specified folder master file.\r\n");
-    return 0;
+    return false;
   }
-  FolderHeader header;
-  mf.read(header.b.data(), kHeaderSize);  // a master shorter than a header is allowed
+  mf.read(header.b.data(), kHeaderSize);
   if (mf.error()) {
     ctx.emit(0, "#006 Could not read the header of the specified folder master file.\r\n");
-    return 0;
+    return false;
   }
-  std::string iname = index_name(master);
-  fs_remove(iname);
-  File idx;
-  if (!idx.open(iname, "wb")) {
-    ctx.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
-    return 0;
-  }
+  return true;
+}
+
+// What the rebuild counted.
+struct Tally {
+  unsigned read = 0;     // messages without the unread flag, rejected ones included
+  unsigned records = 0;  // index records written
+  unsigned new_ids = 0;  // of them, messages given a new ID
+};
+
+// One record per message that the parser accepts (#008 for one it
+// rejects), from the master's messages between Ctrl+Z and NUL bytes; false
+// when a record could not be written.
+static bool WriteRecords(OpContext& ctx, File& mf, File& idx, Tally& tally) {
   ClockFields now = local_clock();
   ByteReader in(mf);
   in.seek(kHeaderSize);
-  unsigned count = 0, seq = 0, new_ids = 0;
   bool io_ok = true;
   for (;;) {
     int c = in.get();
@@ -282,7 +299,7 @@ int repair_folder(OpContext& ctx, const std::string& master,
     in.seek(start);
     MessageSummary s;
     bool ok = parse_message(in, s, now);
-    if (!(s.flags & kFlagUnread)) ++count;
+    if (!(s.flags & kFlagUnread)) ++tally.read;
     in.seek(start);
     in.skip_to(kCtrlZ);
     std::uint64_t end = in.tell();
@@ -290,35 +307,70 @@ int repair_folder(OpContext& ctx, const std::string& master,
       ctx.emit(0, "#008 Parser failure during rebuild operation (badly corrupt master file?)\r\n");
       continue;
     }
-    if (s.id.empty()) ++new_ids;
+    if (s.id.empty()) ++tally.new_ids;
     Record r = make_record(s, ctx);
     r.set_offset(static_cast<std::uint32_t>(start));
-    r.set_sequence(seq++);
+    r.set_sequence(tally.records++);
     r.set_length(static_cast<std::uint32_t>(end - start));
     io_ok = idx.write(r.b.data(), kRecordSize) == kRecordSize && io_ok;
   }
+  return io_ok;
+}
+
+// The old index removed and a new one written and committed (#007).
+static bool WriteNewIndex(OpContext& ctx, const std::string& master, File& mf, Tally& tally) {
+  std::string iname = index_name(master);
+  fs_remove(iname);
+  File idx;
+  if (!idx.open(iname, "wb")) {
+    ctx.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
+    return false;
+  }
+  bool io_ok = WriteRecords(ctx, mf, idx, tally);
   io_ok = idx.commit_and_close() && io_ok;
   if (!io_ok) {
     // An index cut short would silently drop messages from the folder.
     ctx.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
-    return 0;
+    return false;
   }
-  if (mf.error()) {
-    // Messages that could not be read would be missing from the index.
-    ctx.emit(0, "#006 Could not read the specified folder master file.\r\n");
-    return 0;
-  }
-  header.set_unread_count(static_cast<std::uint16_t>(count));
+  return true;
+}
+
+// Messages that could not be read would be missing from the index (#006).
+static bool MasterReadWhole(OpContext& ctx, File& mf) {
+  if (!mf.error()) return true;
+  ctx.emit(0, "#006 Could not read the specified folder master file.\r\n");
+  return false;
+}
+
+// The header with the new counters, committed, and the new index's name
+// committed with the folder's entries (#006).
+static bool WriteBackHeader(OpContext& ctx, const std::string& master, File& mf, FolderHeader& header,
+                            const Tally& tally) {
+  header.set_unread_count(static_cast<std::uint16_t>(tally.read));
   header.clear_deleted();
   header.clear_counters();
   bool written = mf.seek(0) && mf.write(header.b.data(), kHeaderSize) == kHeaderSize && mf.sync();
   written = mf.close() && written;
-  written = fs_sync_dir(dir_part(master)) && written;  // the new index's name
-  if (!written) {
-    ctx.emit(0, "#006 Could not write the header of the specified folder master file.\r\n");
-    return 0;
-  }
-  if (summary) *summary = RepairSummary{seq, new_ids};
+  written = fs_sync_dir(dir_part(master)) && written;
+  if (written) return true;
+  ctx.emit(0, "#006 Could not write the header of the specified folder master file.\r\n");
+  return false;
+}
+
+int repair_folder(OpContext& ctx, const std::string& master,
+                  const std::function<const char*(const char*)>& getenv_fn, RepairSummary* summary) {
+  restore_missing_master(ctx, master);
+  if (RefusesNonMaster(ctx, master)) return 0;
+  if (!CleanMaster(ctx, master, getenv_fn)) return 0;
+  File mf;
+  FolderHeader header;
+  if (!OpenMaster(ctx, master, mf, header)) return 0;
+  Tally tally;
+  if (!WriteNewIndex(ctx, master, mf, tally)) return 0;
+  if (!MasterReadWhole(ctx, mf)) return 0;
+  if (!WriteBackHeader(ctx, master, mf, header, tally)) return 0;
+  if (summary) *summary = RepairSummary{tally.records, tally.new_ids};
   return 1;
 }
 

@@ -11,7 +11,8 @@
 //     master moves to its backup (".old" appended; #075 if that fails, also
 //     when the backup exists) and the cleaned copy, committed to the disk,
 //     takes its name (#076/#077): by a rename, or from another volume
-//     (TEMP elsewhere) by fs_move's committed copy beside the master.
+//     (TEMP elsewhere) by fs_move's committed copy beside the master
+//     (SwapInMoved, ops/swap_in.h).
 //     Then one IMESSAGE per message from the header parser (#008 for a
 //     rejected message, which gets no record), new IDs "XXXXXXXX.CNR" where
 //     X-VTFLAGS gives none, and the header counters (56 = messages without
