@@ -1,29 +1,27 @@
 // Per-message cost of each stage of the plug-in's classify-and-learn call, on
-// real message files: decode, tokenize, look-up, learn, save. Runs the same
-// library functions in the same order as a DAEMON call that needs testing,
-// with the default settings and both databases opened per message, and prints
-// the mean time of each stage.
+// real message files: decode, tokenize, look-up, classify and mark, learn,
+// save. Loads each message and opens both databases as a DAEMON call that
+// needs testing does, then runs the steps of ClassifyAndLearn
+// (pipeline/classify_steps.h) one by one, in its order, with the default
+// settings, and prints the mean time of each stage.
 //
 // Usage: chaffguard-phases DATA_DIR MESSAGE_FILE...
-//   DATA_DIR holds words4.db3/white4.db3 (made when missing); each message file
-//   is copied to DATA_DIR/job.msg and saved there.
+//   DATA_DIR holds words4.db3/white4.db3 (made when missing), the statistics
+//   and chaffguard.log the steps write; each message file is copied to
+//   DATA_DIR/job.msg and saved there.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "bayes/BayPre.h"
-#include "bayes/baylearn.h"
-#include "bayes/bayscore.h"
-#include "bayes/baytokens.h"
-#include "pipeline/baymark.h"
-#include "pipeline/msgsave.h"
+#include "interface/hostapi.h"
+#include "pipeline/DAEMON.h"
+#include "pipeline/classify_steps.h"
 #include "platform/clock.h"
 #include "storage/bayes4.h"
 #include "storage/settings.h"
 #include "text/cgtext.h"
-#include "text/mystrlist.h"
+#include "text/header_facts.h"
 
 namespace {
 
@@ -45,62 +43,65 @@ int main(int argc, char** argv) {
   CreateDatabases(dir);
   Settings s;  // every setting at its default
   s.bayDataDir = dir;
+  s.LogFile = dir + "chaffguard.log";
   const std::string job = dir + "job.msg";
+  HostApi host;  // no host functions: no address is local or faked
 
   double total[kStages] = {};
   long tokens_total = 0;
   int spam = 0;
   const int messages = argc - 2;
   for (int m = 2; m < argc; ++m) {
-    std::filesystem::copy_file(argv[m], job, std::filesystem::copy_options::overwrite_existing);
+    // Removed first: copy_file's overwrite fails under mingw.
+    std::filesystem::remove(job);
+    std::filesystem::copy_file(argv[m], job);
     auto t = Clock::now();
     auto lap = [&](Stage stage) {
       const auto now = Clock::now();
       total[stage] += std::chrono::duration<double>(now - t).count();
       t = now;
     };
-    TMyStringList list;
-    list.LoadFromFile(job);
-    auto list_db = OpenListDb(dir, s.bayForcedWrites);
-    auto words_db = OpenWordsDb(dir, s.bayForcedWrites);
+    DaemonContext ctx;
+    ctx.host = &host;
+    ctx.settings = &s;
+    ctx.message_path = job;
+    ctx.need_test = true;
+    ctx.start_ms = TickMs();
+    ctx.lines.LoadFromFile(job);
+    ctx.headers = ReadHeaderFacts(ctx.lines.lines, s.BlockTag);
+    ctx.list_db = OpenListDb(dir, s.bayForcedWrites);
+    ctx.words_db = OpenWordsDb(dir, s.bayForcedWrites);
     lap(kLoad);
 
-    mime::TmwQuickAndDirtyHashStrings tokens;
-    std::vector<std::string> copy = list.lines;
-    MimeWalkOptions options;
-    options.image_parser = s.ImageParser;
-    DecodeMessage(copy, tokens, options);
+    // The steps of ClassifyAndLearn, in its order.
+    ClassifyWork work;
+    AnnounceTestOnly(ctx);
+    DecodeCopy(ctx, work);
     lap(kDecode);
 
-    copy = FilterHeaders(copy, s);
-    std::string text;
-    for (const auto& l : copy) (text += l) += "\r\n";
-    TokenizeMessage(text, s, tokens);
+    TokenizeDecoded(ctx, work);
     lap(kTokenize);
 
-    WriteGroup group(*words_db);
-    LookupTokens(tokens, *words_db, s);
+    LookUpWords(ctx, work);
     lap(kLookup);
 
-    const long double score = Classify(tokens, s.bayClasifyMaxTokens, nullptr);
-    const bool is_spam = IsSpamScore(score, s);
-    if (is_spam) {
-      InsertTopLine(list.lines, s.TagName, s.SpamText);
-      TagSubject(list.lines, s.Subject);
-      RemoveReadReceipts(list.lines);
-    }
-    InsertTopLine(list.lines, s.TagName, s.ProbText + " " + FormatFixed(score * 100, 1) + "%");
+    SettleVerdict(ctx, work);
+    InsertDebugLines(ctx, work);
+    LogVerdict(ctx);
     lap(kClassify);
 
-    LearnFromVerdict(tokens, is_spam, *words_db, s, Now());
-    group.Commit();
+    LearnVerdict(ctx, work);
     lap(kLearn);
 
-    ReplaceFileLines(job, list.lines);
+    CountSpamPerRecipient(ctx);
+    MarkMessage(ctx);
+    lap(kClassify);
+
+    SaveMessage(ctx);
     lap(kSave);
 
-    tokens_total += tokens.Count();
-    spam += is_spam ? 1 : 0;
+    tokens_total += work.tokens.Count();
+    spam += ctx.spam ? 1 : 0;
   }
   double sum = 0;
   for (double v : total) sum += v;
