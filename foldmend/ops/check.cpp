@@ -9,6 +9,7 @@
 #include "files/readview.h"
 #include "files/winfs.h"
 #include "folder/format.h"
+#include "ops/matching.h"
 #include "platform/fileio.h"
 
 namespace foldmend {
@@ -165,32 +166,31 @@ int check_folder(OpContext& ctx, const std::string& path, std::string& line, Mas
   return status;
 }
 
-int check_matching(OpContext& ctx, const std::string& path, MasterNotes* notes) {
-  auto names = list_matches(path);
-  if (names.empty()) {
-    ctx.emit(0, "#041 No matching folder files found.\r\n");
-    return 1;
-  }
-  std::string dir = dir_part(path);
-  for (const auto& name : names) {
-    ctx.emit(0, "Checking '%s'...\r\n", name.c_str());
-    std::string line;
-    if (notes) *notes = MasterNotes{};
-    int status = check_folder(ctx, dir + name, line, notes);
-    if (status > 0) {
-      ctx.emit(0, "!! Found internal consistency error:\r\n");
-      ctx.emit(0, "%.60s\r\n", line.c_str());
-      if (status == 9) {
-        ctx.emit(0, "** Note **\r\n");
-        ctx.emit(0, "Non-unique IDs are only a problem if you access this folder via IMAP.\r\n");
-        ctx.emit(0, "You can fix non-unique IDs using the 'Fix IDs' tab without otherwise\r\n");
-        ctx.emit(0, "altering or rebuilding the folder.\r\n");
-      }
-      return status;
+// One folder of check_matching: its lines, and its status.
+static int CheckOneMatch(OpContext& ctx, const std::string& folder, const std::string& name, MasterNotes* notes) {
+  ctx.emit(0, "Checking '%s'...\r\n", name.c_str());
+  std::string line;
+  if (notes) *notes = MasterNotes{};
+  int status = check_folder(ctx, folder, line, notes);
+  if (status > 0) {
+    ctx.emit(0, "!! Found internal consistency error:\r\n");
+    ctx.emit(0, "%.60s\r\n", line.c_str());
+    if (status == 9) {
+      ctx.emit(0, "** Note **\r\n");
+      ctx.emit(0, "Non-unique IDs are only a problem if you access this folder via IMAP.\r\n");
+      ctx.emit(0, "You can fix non-unique IDs using the 'Fix IDs' tab without otherwise\r\n");
+      ctx.emit(0, "altering or rebuilding the folder.\r\n");
     }
-    ctx.emit(0, "Folder appears OK - no consistency errors encountered.\r\n");
+    return status;
   }
+  ctx.emit(0, "Folder appears OK - no consistency errors encountered.\r\n");
   return 0;
+}
+
+int check_matching(OpContext& ctx, const std::string& path, MasterNotes* notes) {
+  return ForEachMatchingFolder(ctx, path, NoMatch::kReport, [&](const std::string& folder, const std::string& name) {
+    return CheckOneMatch(ctx, folder, name, notes);
+  });
 }
 
 }  // namespace foldmend

@@ -10,7 +10,8 @@
 //     and the duplicate-ID warnings.
 //   check_matching(ctx, path)       every match of a wildcard path, stopping
 //     at the first folder with a non-zero status; returns that status, 0, or
-//     1 when nothing matched ("#041").
+//     1 when nothing matched ("#041"); the walk is ForEachMatchingFolder
+//     (ops/matching.h).
 //
 // Duplicate IDs are found with a hash set, so the cost is linear in the
 // number of records; the lines come out as a walk over the earlier IDs

@@ -7,6 +7,7 @@
 #include "files/winfs.h"
 #include "folder/format.h"
 #include "ops/check.h"
+#include "ops/matching.h"
 #include "ops/swap_in.h"
 #include "ops/work_files.h"
 #include "platform/fileio.h"
@@ -318,8 +319,10 @@ int compact_folder(OpContext& ctx, const std::string& path) {
 }
 
 void compact_matching(OpContext& ctx, const std::string& path) {
-  std::string dir = dir_part(path);
-  for (const auto& name : list_matches(path)) compact_folder(ctx, dir + name);
+  ForEachMatchingFolder(ctx, path, NoMatch::kSilent, [&](const std::string& folder, const std::string&) {
+    compact_folder(ctx, folder);
+    return 0;  // every folder, whatever happened in one
+  });
 }
 
 }  // namespace foldmend

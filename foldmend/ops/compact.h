@@ -6,7 +6,7 @@
 //
 //   compact_folder(ctx, path)    1 or 0; messages #018..#026 and "#51"
 //   compact_matching(ctx, path)  every match of a wildcard path; silent
-//                                when nothing matches
+//                                when nothing matches (ops/matching.h)
 //
 // Replacing the files: the old index and master are first renamed aside
 // (their names with ".cmp" appended), then the two work files take the

@@ -11,6 +11,7 @@
 #include "files/readview.h"
 #include "files/winfs.h"
 #include "folder/format.h"
+#include "ops/matching.h"
 #include "platform/fileio.h"
 
 namespace foldmend {
@@ -234,19 +235,14 @@ int fix_ids_folder(OpContext& ctx, const std::string& path) {
 }
 
 int fix_ids_matching(OpContext& ctx, const std::string& path) {
-  auto names = list_matches(path);
-  if (names.empty()) {
-    ctx.emit(0, "#041 No matching folder files found.\r\n");
-    return 1;
-  }
-  std::string dir = dir_part(path);
-  for (const auto& name : names) {
+  ForEachMatchingFolder(ctx, path, NoMatch::kReport, [&](const std::string& folder, const std::string& name) {
     ctx.emit(0, "Correcting IDs in '%s'...\r\n", name.c_str());
-    if (fix_ids_folder(ctx, dir + name) == -1)
+    if (fix_ids_folder(ctx, folder) == -1)
       ctx.emit(0, "** Errors occurred while checking message IDs.\r\n");
     else
       ctx.emit(0, "** ID checking and correction completed without errors. **\r\n");
-  }
+    return 0;  // every folder, whatever happened in one
+  });
   return 1;
 }
 

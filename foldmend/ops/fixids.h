@@ -4,7 +4,8 @@
 // the ID fields of the index change.
 //
 //   fix_ids_folder(ctx, path)    number of IDs changed, 0, or -1 (#039..#045)
-//   fix_ids_matching(ctx, path)  every match of a wildcard path; returns 1
+//   fix_ids_matching(ctx, path)  every match of a wildcard path ("#041" when
+//                                none; ops/matching.h); returns 1
 //
 // Which record of a duplicate pair gets the new ID, and in which order the
 // new IDs are drawn, are those of a walk over all pairs (j < k): k unless k
