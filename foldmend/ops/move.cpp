@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/ini_text.h"
 #include "files/winfs.h"
 #include "folder/format.h"
 #include "platform/fileio.h"
@@ -28,9 +29,38 @@ bool read_ini_line(File& f, std::string& line) {
   return true;
 }
 
-bool is_key_line(const std::string& line) {
-  return istarts_with(line, "Home mailbox location") && line.find('=') != std::string::npos;
+// The file's lines as the C library's text mode reads them, each ended by
+// CR LF as the patched file has them.
+std::string read_ini_text(File& f) {
+  std::string text, line;
+  while (read_ini_line(f, line)) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
 }
+
+// How VMAIL.INI is read and patched: a section starts at every line whose
+// first byte is '[' and is named by what stands before its first ']'
+// ("[GENERAL]" and "[general] x" alike); the key is the start of its line
+// ("Home mailbox location" followed by anything up to '='); the value starts
+// after the blanks that follow '=' and runs to the end of the line. Every
+// such key of every [GENERAL] section takes the new value, with the bytes
+// before the value kept. The patched lines are written one by one, each
+// with CR LF.
+constexpr common::IniRules kVmailIniRules = [] {
+  common::IniRules rules;
+  rules.line_ends = common::IniRules::LineEnds::kLfAfterCrs;
+  rules.headers = common::IniRules::Headers::kBracketFirst;
+  rules.keys = common::IniRules::Keys::kLineStartsWithName;
+  rules.comment_leads = "";
+  rules.trim_value_end = false;
+  rules.rewrite = common::IniRules::Rewrite::kAfterValueBlanks;
+  rules.every_match = true;
+  return rules;
+}();
+constexpr char kSection[] = "GENERAL";
+constexpr char kKey[] = "Home mailbox location";
 
 std::uint64_t file_time(const std::string& p) {
   std::error_code ec;
@@ -47,21 +77,11 @@ bool read_mailbox_location(OpContext& ctx, const std::string& ini, std::string& 
     ctx.emit(0, "Could not open '%.60s'.\r\n", ini.c_str());
     return false;
   }
-  std::string line;
-  bool in_general = false;
-  while (read_ini_line(f, line)) {
-    if (!line.empty() && line[0] == '[') {
-      in_general = istarts_with(line, "[GENERAL]");
-      continue;
-    }
-    if (in_general && is_key_line(line)) {
-      std::size_t v = line.find('=') + 1;
-      while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
-      location = line.substr(v);
-      return true;
-    }
-  }
-  return false;
+  const common::IniText settings(read_ini_text(f), kVmailIniRules);
+  const auto value = settings.Get(kSection, kKey);
+  if (!value) return false;
+  location = *value;
+  return true;
 }
 
 // The patched copy is written beside the settings file, so that it can take
@@ -88,18 +108,13 @@ int patch_settings(OpContext& ctx, const std::string& ini, const std::string& ne
     ctx.emit(0, "#001 Could not create temporary file for INI patching.\r\n");
     return 0;
   }
-  std::string line;
-  bool in_general = false, ok = true;
-  while (ok && read_ini_line(in, line)) {
-    if (!line.empty() && line[0] == '[') {
-      in_general = istarts_with(line, "[GENERAL]");
-    } else if (in_general && is_key_line(line)) {
-      std::size_t v = line.find('=') + 1;
-      while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
-      line = line.substr(0, v) + new_dir;
-    }
+  common::IniText settings(read_ini_text(in), kVmailIniRules);
+  settings.Replace(kSection, kKey, new_dir);
+  bool ok = true;
+  for (std::string line : settings.Lines()) {
     line += "\r\n";
     ok = out.write(line.data(), line.size()) == line.size();
+    if (!ok) break;
   }
   ok = ok && !in.error() && out.sync();
   in.close();

@@ -21,7 +21,9 @@
 //     under two names and a dst that exists; the copy is committed to the
 //     disk and closed; dst_written tells whether dst was created (so a
 //     failed copy left an incomplete file there)
-// Lines of VMAIL.INI are read and written whole, whatever their length.
+// Lines of VMAIL.INI are read and written whole, whatever their length; the
+// patch edits them through common::IniText (kVmailIniRules in move.cpp), so
+// that every other line keeps its bytes (each written with CR LF).
 //   create_directory_path(path)                 every missing directory
 // Progress goes to ctx.move_progress() when it is set and the quiet switch is off.
 #pragma once
