@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/local_time.h"
+
 namespace chaffguard {
 
 namespace {
@@ -35,7 +37,7 @@ LocalDateTime Now() {
   auto now = system_clock::now();
   std::time_t tt = system_clock::to_time_t(now);
   std::tm tm{};
-  ToLocalCalendar(tt, &tm);
+  common::ToLocalCalendar(tt, &tm);
   LocalDateTime t;
   t.year = tm.tm_year + 1900;
   t.month = tm.tm_mon + 1;

@@ -8,8 +8,8 @@
 //   FormatDateTime / ParseDateTime   "yyyy-mm-dd hh:nn:ss", the form the flags
 //                       and statistics files use; parsing rejects anything else
 //   TickMs              a monotonic millisecond counter
-//   ToLocalCalendar     the system's thread-safe local-time conversion
-//                       (clock_posix.cpp, clock_win32.cpp)
+// Local time comes from the system's thread-safe conversion
+// (common/local_time.h).
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,5 @@ std::string FormatDateTime(const LocalDateTime& t);
 std::optional<LocalDateTime> ParseDateTime(const std::string& text);
 
 uint64_t TickMs();
-
-void ToLocalCalendar(std::time_t t, std::tm* out);
 
 }  // namespace chaffguard

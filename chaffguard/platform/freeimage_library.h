@@ -13,7 +13,7 @@
 //     Windows: "FreeImage.dll" in the directory of the module holding this
 //              code (the plug-in beside its DLL), nowhere else; its own
 //              imports from that folder or the system folder only
-//              (LoadLibraryByPath, module_directory_win32.h).
+//              (common::LoadLibraryFile).
 //     Other systems: "libfreeimage.so.3", else "libfreeimage.so", on the
 //              library search path.
 //   LoadFreeImageFrom(path, out) loads the library file `path` and fills

@@ -1,23 +1,29 @@
 // The image library for systems with dlopen(): see freeimage_library.h.
-#include <dlfcn.h>
-
 #include <optional>
 
+#include "common/shared_library.h"
 #include "platform/freeimage_library.h"
 
 namespace chaffguard::image {
+namespace {
 
-bool LoadFreeImageFrom(const std::string& path, FreeImageFunctions& out) {
-  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+// Binds the loaded `lib` (named `origin`) or releases it.
+bool BindLoaded(void* lib, const std::string& origin, FreeImageFunctions& out) {
   if (lib == nullptr) return false;
   FreeImageFunctions f;
-  f.origin = path;
-  if (!BindFreeImage([lib](const char* name) { return dlsym(lib, name); }, f)) {
-    dlclose(lib);
+  f.origin = origin;
+  if (!BindFreeImage([lib](const char* name) { return common::LibrarySymbol(lib, name); }, f)) {
+    common::UnloadLibrary(lib);
     return false;
   }
   out = f;
   return true;  // stays loaded for the life of the process
+}
+
+}  // namespace
+
+bool LoadFreeImageFrom(const std::string& path, FreeImageFunctions& out) {
+  return BindLoaded(common::LoadLibraryFile(path), path, out);
 }
 
 const FreeImageFunctions* SystemFreeImage() {
@@ -29,7 +35,7 @@ const FreeImageFunctions* SystemFreeImage() {
   static const std::optional<FreeImageFunctions> functions = []() -> std::optional<FreeImageFunctions> {
     FreeImageFunctions f;
     for (const char* name : {"libfreeimage.so.3", "libfreeimage.so"})
-      if (LoadFreeImageFrom(name, f)) return f;
+      if (BindLoaded(common::LoadSystemLibrary(name), name, f)) return f;
     return std::nullopt;
   }();
   return functions ? &*functions : nullptr;

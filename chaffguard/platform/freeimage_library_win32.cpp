@@ -1,23 +1,15 @@
 // The image library for Windows: FreeImage.dll beside the plug-in's module
 // (see freeimage_library.h).
-#include <windows.h>
-
 #include <optional>
 #include <string>
 
+#include "common/shared_library.h"
+#include "common/text_encoding.h"
 #include "platform/freeimage_library.h"
 #include "platform/module_directory_win32.h"
 
 namespace chaffguard::image {
 namespace {
-
-std::wstring Widen(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
 
 std::string Narrow(const std::wstring& w) {
   std::string s;
@@ -27,14 +19,14 @@ std::string Narrow(const std::wstring& w) {
 
 bool LoadFromWide(const std::wstring& path, FreeImageFunctions& out) {
   // Its own dependencies come from its folder or the system folder only.
-  HMODULE lib = static_cast<HMODULE>(mime::LoadLibraryByPath(path));
+  void* lib = common::LoadLibraryFile(path);
   if (lib == nullptr) return false;
   FreeImageFunctions f;
   f.origin = Narrow(path);
   const bool ok = BindFreeImage(
-      [lib](const char* name) { return reinterpret_cast<void*>(GetProcAddress(lib, name)); }, f);
+      [lib](const char* name) { return common::LibrarySymbol(lib, name); }, f);
   if (!ok) {
-    FreeLibrary(lib);
+    common::UnloadLibrary(lib);
     return false;
   }
   out = f;
@@ -44,7 +36,7 @@ bool LoadFromWide(const std::wstring& path, FreeImageFunctions& out) {
 }  // namespace
 
 bool LoadFreeImageFrom(const std::string& path, FreeImageFunctions& out) {
-  return LoadFromWide(Widen(path), out);
+  return LoadFromWide(common::AnsiToWide(path), out);
 }
 
 const FreeImageFunctions* SystemFreeImage() {

@@ -1,8 +1,7 @@
 // SystemIconv() for systems with dlopen: libiconv when installed, else the C library.
-#include <dlfcn.h>
 #include <iconv.h>
 
-
+#include "common/shared_library.h"
 #include "platform/iconv_library.h"
 
 namespace chaffguard::mime {
@@ -21,7 +20,7 @@ int LibcClose(void* cd) { return iconv_close(static_cast<iconv_t>(cd)); }
 
 template <typename F>
 bool Bind(void* lib, const char* name, F& target) {
-  void* sym = dlsym(lib, name);
+  void* sym = common::LibrarySymbol(lib, name);
   if (sym == nullptr) return false;
   target = reinterpret_cast<F>(sym);
   return true;
@@ -31,7 +30,7 @@ bool Bind(void* lib, const char* name, F& target) {
 
 IconvFunctions LoadIconvLibrary() {
   for (const char* name : {"libiconv.so.2", "libiconv.so"}) {
-    void* lib = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    void* lib = common::LoadSystemLibrary(name);
     if (lib == nullptr) continue;
     IconvFunctions f;
     if (Bind(lib, "libiconv_open", f.open) && Bind(lib, "libiconv", f.convert) &&
@@ -40,7 +39,7 @@ IconvFunctions LoadIconvLibrary() {
       f.origin = name;
       return f;  // stays loaded for the life of the process
     }
-    dlclose(lib);
+    common::UnloadLibrary(lib);
   }
   IconvFunctions f;
   f.open = &LibcOpen;

@@ -1,10 +1,9 @@
 // SystemIconv() for Windows: an iconv DLL beside this module, else one in the
 // system folder. The current folder and PATH are never searched, so a DLL of
 // that name planted in the mail server's working folder is not loaded.
-#include <windows.h>
-
 #include <string>
 
+#include "common/shared_library.h"
 #include "platform/iconv_library.h"
 #include "platform/module_directory_win32.h"
 
@@ -14,23 +13,14 @@ namespace {
 constexpr const wchar_t* kDllNames[] = {L"libiconv-2.dll", L"libiconv.dll", L"iconv.dll"};
 
 template <typename F>
-bool Bind(HMODULE lib, const char* name, F& target) {
-  FARPROC proc = GetProcAddress(lib, name);
+bool Bind(void* lib, const char* name, F& target) {
+  void* proc = common::LibrarySymbol(lib, name);
   if (proc == nullptr) return false;
-  target = reinterpret_cast<F>(reinterpret_cast<void*>(proc));
+  target = reinterpret_cast<F>(proc);
   return true;
 }
 
-// A full path: the DLL's own dependencies come from its folder or the system
-// folder only.
-HMODULE LoadBesideModule(const std::wstring& path) { return static_cast<HMODULE>(LoadLibraryByPath(path)); }
-
-// A bare name: looked for in the system folder only.
-HMODULE LoadFromSystemFolder(const std::wstring& name) {
-  return LoadLibraryExW(name.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
-bool TryLoad(HMODULE lib, const std::wstring& name, IconvFunctions& f) {
+bool TryLoad(void* lib, const std::wstring& name, IconvFunctions& f) {
   if (lib == nullptr) return false;
   if (Bind(lib, "libiconv_open", f.open) && Bind(lib, "libiconv", f.convert) &&
       Bind(lib, "libiconv_close", f.close)) {
@@ -39,7 +29,7 @@ bool TryLoad(HMODULE lib, const std::wstring& name, IconvFunctions& f) {
     for (wchar_t c : name) f.origin.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     return true;  // stays loaded for the life of the process
   }
-  FreeLibrary(lib);
+  common::UnloadLibrary(lib);
   f = IconvFunctions{};
   return false;
 }
@@ -52,11 +42,13 @@ IconvFunctions LoadIconvLibrary() {
   if (!dir.empty()) {
     for (const wchar_t* name : kDllNames) {
       const std::wstring path = dir + name;
-      if (TryLoad(LoadBesideModule(path), path, f)) return f;
+      // A full path: the DLL's own dependencies come from its folder or the
+      // system folder only.
+      if (TryLoad(common::LoadLibraryFile(path), path, f)) return f;
     }
   }
   for (const wchar_t* name : kDllNames) {
-    if (TryLoad(LoadFromSystemFolder(name), name, f)) return f;
+    if (TryLoad(common::LoadSystemLibrary(name), name, f)) return f;  // the system folder only
   }
   return IconvFunctions{};
 }

@@ -37,15 +37,4 @@ std::wstring OwnModuleDirectory() {
 
 std::wstring ProgramDirectory() { return DirectoryOf(nullptr); }
 
-void* LoadLibraryByPath(const std::wstring& path) {
-  // LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR takes full paths only.
-  const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return nullptr;
-  std::wstring full(n, L'\0');
-  const DWORD len = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-  if (len == 0 || len >= n) return nullptr;
-  full.resize(len);
-  return LoadLibraryExW(full.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
 }  // namespace chaffguard::mime

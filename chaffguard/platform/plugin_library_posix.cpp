@@ -1,10 +1,9 @@
 // Plug-in libraries on systems with dlopen(): see plugin_library.h.
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "common/shared_library.h"
 #include "platform/plugin_library.h"
 
 namespace chaffguard::plugins {
@@ -29,10 +28,10 @@ std::vector<std::string> PluginFiles(const std::string& directory) {
   return files;
 }
 
-void* OpenPluginLibrary(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* OpenPluginLibrary(const std::string& path) { return common::LoadLibraryFile(path); }
 
-void* PluginSymbol(void* library, const char* name) { return dlsym(library, name); }
+void* PluginSymbol(void* library, const char* name) { return common::LibrarySymbol(library, name); }
 
-void ClosePluginLibrary(void* library) { dlclose(library); }
+void ClosePluginLibrary(void* library) { common::UnloadLibrary(library); }
 
 }  // namespace chaffguard::plugins

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "common/text_encoding.h"
 #include "platform/path_utf8.h"
 #include "platform/wholefile.h"
 
@@ -77,15 +78,7 @@ std::atomic<unsigned> g_replacement_serial{0};
 
 // The plug-in's 8-bit path (ANSI code page) as the wide name the system
 // keeps; empty when it cannot be converted.
-std::wstring Widen(const std::string& path) {
-  if (path.empty()) return {};
-  const int n = static_cast<int>(path.size());
-  const int len = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), n, nullptr, 0);
-  if (len <= 0) return {};
-  std::wstring wide(static_cast<size_t>(len), L'\0');
-  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), n, wide.data(), len);
-  return wide;
-}
+std::wstring Widen(const std::string& path) { return common::AnsiToWideStrict(path); }
 
 // "<path>.<process>-<thread>-<n>.cgtmp": beside the file, so that the rename
 // stays within one volume.
@@ -190,17 +183,8 @@ NewFile WriteNewFile(const std::string& path, std::string_view data) {
 }
 
 std::string PathToUtf8(const std::string& path) {
-  if (path.empty()) return path;
-  const int n = static_cast<int>(path.size());
-  const int wide_len = MultiByteToWideChar(CP_ACP, 0, path.data(), n, nullptr, 0);
-  if (wide_len <= 0) return path;
-  std::wstring wide(static_cast<size_t>(wide_len), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path.data(), n, wide.data(), wide_len);
-  const int len = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, nullptr, 0, nullptr, nullptr);
-  if (len <= 0) return path;
-  std::string out(static_cast<size_t>(len), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, out.data(), len, nullptr, nullptr);
-  return out;
+  const std::string utf8 = common::AnsiToUtf8(path);
+  return utf8.empty() ? path : utf8;  // empty only when it cannot be converted
 }
 
 bool RemoveFile(const std::string& path) {

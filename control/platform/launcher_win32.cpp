@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "common/text_encoding.h"
 #include "platform/platform_win32.h"
-#include "platform/text_win32.h"
 
 namespace control::win {
 
@@ -14,7 +14,7 @@ HANDLE H(ProcHandle h) { return reinterpret_cast<HANDLE>(h); }
 
 bool WinLauncher::NewProcess(const std::string& command_line, int show, ProcHandle* process,
                                 std::uint32_t* pid) {
-  std::wstring cmd = Wide(command_line);
+  std::wstring cmd = common::Utf8ToWide(command_line);
   cmd.push_back(L'\0');
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -31,15 +31,15 @@ bool WinLauncher::NewProcess(const std::string& command_line, int show, ProcHand
 }
 
 int WinLauncher::ShellOpen(const std::string& file, const std::string& params, const std::string& dir, int show) {
-  HINSTANCE r = ShellExecuteW(static_cast<HWND>(owner_), L"open", Wide(file).c_str(),
-                              params.empty() ? nullptr : Wide(params).c_str(), dir.empty() ? nullptr : Wide(dir).c_str(),
+  HINSTANCE r = ShellExecuteW(static_cast<HWND>(owner_), L"open", common::Utf8ToWide(file).c_str(),
+                              params.empty() ? nullptr : common::Utf8ToWide(params).c_str(), dir.empty() ? nullptr : common::Utf8ToWide(dir).c_str(),
                               show);
   return static_cast<int>(reinterpret_cast<INT_PTR>(r));
 }
 
 ILauncher::ShellResult WinLauncher::ShellRun(const std::string& verb, const std::string& file,
                                                  const std::string& params, const std::string& dir, int show) {
-  const std::wstring wverb = Wide(verb), wfile = Wide(file), wparams = Wide(params), wdir = Wide(dir);
+  const std::wstring wverb = common::Utf8ToWide(verb), wfile = common::Utf8ToWide(file), wparams = common::Utf8ToWide(params), wdir = common::Utf8ToWide(dir);
   SHELLEXECUTEINFOW sei{};
   sei.cbSize = sizeof sei;
   sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -149,7 +149,7 @@ std::string WinLauncher::SystemMessage(std::uint32_t code) {
   wchar_t* text = nullptr;
   DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                            nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-  std::string out = n && text ? Utf8(std::wstring(text, n)) : std::string();
+  std::string out = n && text ? common::WideToUtf8(std::wstring(text, n)) : std::string();
   if (text) LocalFree(text);
   return out;
 }
@@ -172,7 +172,7 @@ BOOL CALLBACK MatchTitle(HWND hwnd, LPARAM param) {
 }  // namespace
 
 bool WinLauncher::ShowTopLevelWindow(const std::string& title, int show) {
-  TitleSearch search{Wide(title)};
+  TitleSearch search{common::Utf8ToWide(title)};
   EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
   if (!search.found) return false;
   ShowWindow(search.found, show);
@@ -180,7 +180,7 @@ bool WinLauncher::ShowTopLevelWindow(const std::string& title, int show) {
 }
 
 bool WinLauncher::AskOkCancel(const std::string& title, const std::string& text) {
-  return MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+  return MessageBoxW(nullptr, common::Utf8ToWide(text).c_str(), common::Utf8ToWide(title).c_str(), MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
 }
 
 }  // namespace control::win

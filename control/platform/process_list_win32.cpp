@@ -2,8 +2,8 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include "common/text_encoding.h"
 #include "platform/platform_win32.h"
-#include "platform/text_win32.h"
 
 namespace control::win {
 
@@ -25,7 +25,7 @@ std::vector<ProcessEntry> WinProcessList::Enumerate() {
       std::size_t slash = name.find_last_of(L"\\/");
       if (slash != std::wstring::npos) name = name.substr(slash + 1);
     }
-    out.push_back({Utf8(name), pe.th32ProcessID});
+    out.push_back({common::WideToUtf8(name), pe.th32ProcessID});
   }
   CloseHandle(snap);
   return out;
@@ -39,7 +39,7 @@ IProcessList::PathResult WinProcessList::ProcessPath(std::uint32_t pid, std::str
   BOOL ok = QueryFullProcessImageNameW(h, 0, buffer, &size);
   CloseHandle(h);
   if (!ok) return PathResult::kCannotQuery;
-  *path = Utf8(std::wstring(buffer, size));
+  *path = common::WideToUtf8(std::wstring(buffer, size));
   return PathResult::kOk;
 }
 

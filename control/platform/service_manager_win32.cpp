@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "common/text_encoding.h"
 #include "platform/platform_win32.h"
-#include "platform/text_win32.h"
 
 namespace control::win {
 
@@ -28,7 +28,7 @@ ScHandle WinServiceManager::OpenManager(ManagerAccess access) {
 
 ScHandle WinServiceManager::OpenNamedService(ScHandle manager, const std::string& name, ServiceAccess access) {
   DWORD rights = access == ServiceAccess::kQueryStatus ? SERVICE_QUERY_STATUS : SERVICE_QUERY_CONFIG;
-  return S(OpenServiceW(H(manager), Wide(name).c_str(), rights));
+  return S(OpenServiceW(H(manager), common::Utf8ToWide(name).c_str(), rights));
 }
 
 bool WinServiceManager::QueryState(ScHandle service, State* state) {
@@ -53,7 +53,7 @@ bool WinServiceManager::QueryBinaryPath(ScHandle service, std::string* path) {
   std::vector<std::uint64_t> buffer(needed / 8 + 1);
   auto* cfg = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
   if (!QueryServiceConfigW(H(service), cfg, needed, &needed)) return false;
-  *path = Utf8(cfg->lpBinaryPathName);
+  *path = cfg->lpBinaryPathName ? common::WideToUtf8(cfg->lpBinaryPathName) : std::string();
   return true;
 }
 
@@ -66,7 +66,7 @@ bool WinServiceManager::EnumActiveWin32(ScHandle manager, std::vector<std::strin
   if (!ok && GetLastError() != ERROR_MORE_DATA) return false;
   auto* entries = reinterpret_cast<ENUM_SERVICE_STATUS_PROCESSW*>(buffer.data());
   names->clear();
-  for (DWORD i = 0; i < returned; ++i) names->push_back(Utf8(entries[i].lpServiceName));
+  for (DWORD i = 0; i < returned; ++i) names->push_back(common::WideToUtf8(entries[i].lpServiceName));
   return true;
 }
 

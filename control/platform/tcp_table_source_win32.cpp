@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <iphlpapi.h>
 
+#include "common/shared_library.h"
 #include "platform/platform_win32.h"
 
 namespace control::win {
@@ -11,13 +12,12 @@ using GetExtendedTcpTableFn = DWORD(WINAPI*)(PVOID, PDWORD, BOOL, ULONG, TCP_TAB
 }
 
 WinTcpTable::WinTcpTable() {
-  HMODULE lib = LoadLibraryW(L"iphlpapi.dll");
-  library_ = lib;
-  if (lib) function_ = reinterpret_cast<void*>(GetProcAddress(lib, "GetExtendedTcpTable"));
+  library_ = common::LoadSystemLibrary(L"iphlpapi.dll");  // from the system folder only
+  if (library_) function_ = common::LibrarySymbol(library_, "GetExtendedTcpTable");
 }
 
 WinTcpTable::~WinTcpTable() {
-  if (library_) FreeLibrary(static_cast<HMODULE>(library_));
+  common::UnloadLibrary(library_);
 }
 
 bool WinTcpTable::Loaded() { return library_ != nullptr && function_ != nullptr; }

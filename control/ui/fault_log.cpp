@@ -3,7 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "platform/text_win32.h"
+#include "common/text_encoding.h"
 
 namespace control::ui {
 
@@ -137,7 +137,7 @@ std::string FormatFrame(const void* address) {
     wchar_t path[MAX_PATH * 2] = {};
     const DWORD n = GetModuleFileNameW(module, path, MAX_PATH * 2);
     std::wstring p(path, n);
-    name = win::Utf8(p.substr(p.find_last_of(L"\\/") + 1));
+    name = common::WideToUtf8(p.substr(p.find_last_of(L"\\/") + 1));
     std::snprintf(offset, sizeof offset, "+0x%llx",
                   static_cast<unsigned long long>(static_cast<const char*>(address) -
                                                   reinterpret_cast<const char*>(module)));

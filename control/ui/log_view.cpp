@@ -2,12 +2,13 @@
 
 #include <richedit.h>
 
-#include "platform/text_win32.h"
+#include "common/shared_library.h"
+#include "common/text_encoding.h"
 
 namespace control::ui {
 
 bool LogView::Create(HWND parent, int id, const RECT& r) {
-  if (!LoadLibraryW(L"Msftedit.dll")) return false;
+  if (!common::LoadSystemLibrary(L"Msftedit.dll")) return false;  // from the system folder only
   edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, L"",
                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
                               ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
@@ -23,7 +24,7 @@ void LogView::SetFont(const std::string& name, int points) {
   CHARFORMAT2W cf{};
   cf.cbSize = sizeof cf;
   cf.dwMask = CFM_FACE | CFM_SIZE | CFM_CHARSET;
-  lstrcpynW(cf.szFaceName, win::Wide(name).c_str(), LF_FACESIZE);
+  lstrcpynW(cf.szFaceName, common::Utf8ToWide(name).c_str(), LF_FACESIZE);
   cf.yHeight = points * 20;  // twips
   cf.bCharSet = GB2312_CHARSET;
   SendMessageW(edit_, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
@@ -38,7 +39,7 @@ void LogView::Append(const std::vector<LogRun>& runs) {
     cf.dwMask = CFM_COLOR;
     cf.crTextColor = RGB(run.colour.r, run.colour.g, run.colour.b);
     SendMessageW(edit_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
-    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(win::Wide(run.text).c_str()));
+    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(common::Utf8ToWide(run.text).c_str()));
   }
   SendMessageW(edit_, EM_SETSEL, -1, -1);
   SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
@@ -60,7 +61,7 @@ std::vector<std::string> LogView::Lines() const {
   while (start < text.size()) {
     std::size_t end = text.find_first_of(L"\r\n", start);
     if (end == std::wstring::npos) end = text.size();
-    lines.push_back(win::Utf8(text.substr(start, end - start)));
+    lines.push_back(common::WideToUtf8(text.substr(start, end - start)));
     start = end + 1;
     if (end < text.size() && text[end] == L'\r' && start < text.size() && text[start] == L'\n') ++start;
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/text_encoding.h"
 #include "core/config.h"
 #include "core/launch_helpers.h"
 #include "core/netstat.h"
@@ -16,7 +17,6 @@
 #include "core/translate.h"
 #include "platform/fileio.h"
 #include "platform/platform_win32.h"
-#include "platform/text_win32.h"
 #include "ui/fault_log.h"
 #include "ui/main_window.h"
 #include "ui/pixel_dialog.h"
@@ -54,7 +54,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::string folder = exe.substr(0, exe.find_last_of('\\') + 1);
   const std::string locale = folder + "locale";
   win::WinMessageBox box;
-  SetSettingsCodePage({win::AnsiToUtf8, win::Utf8ToAnsi});
+  SetSettingsCodePage({common::AnsiToUtf8, common::Utf8ToAnsiExact});
   StartSettings(exe, locale, box);
   const std::string catalogue =
       locale + "\\" + Config().Language + "\\LC_MESSAGES\\" + kTextDomain + ".mo";

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "common/text_encoding.h"
 #include "core/config.h"
 #include "core/file_layer.h"
 #include "core/launch_helpers.h"
 #include "core/translate.h"
-#include "platform/text_win32.h"
 #include "ui/control_ids.h"
 #include "ui/fault_log.h"
 #include "ui/window_proc.h"
@@ -28,12 +28,12 @@ constexpr UINT kEndMessage = WM_APP + kEndOffset;
 constexpr UINT kFaultTestMessage = WM_APP + kFaultTestOffset;
 constexpr COLORREF kHeadingGrey = RGB(128, 128, 128);
 
-std::wstring W(const std::string& s) { return win::Wide(s); }
+std::wstring W(const std::string& s) { return common::Utf8ToWide(s); }
 
 std::string LocalTime() {
   wchar_t buf[64] = {};
   if (!GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, nullptr, nullptr, buf, 64)) return "";
-  return win::Utf8(buf);
+  return common::WideToUtf8(buf);
 }
 
 // The administrator question: a question icon, the text and a single Yes
@@ -202,7 +202,7 @@ void MainWindow::SetHeader(const std::string& text) { SetWindowTextW(header_, W(
 bool MainWindow::AskAdminQuit(const std::string& text) {
   wchar_t caption[256] = {};
   GetWindowTextW(hwnd_, caption, 256);
-  AdminQuestion question(win::Utf8(caption), text, [this](const std::string& message, const std::vector<std::string>& frames) {
+  AdminQuestion question(common::WideToUtf8(caption), text, [this](const std::string& message, const std::vector<std::string>& frames) {
     LogFault(message, frames);
   });
   return question.RunModal(hwnd_, PixelDialog::kCentre, PixelDialog::kCentre) == IDYES;

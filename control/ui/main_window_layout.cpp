@@ -4,8 +4,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "common/text_encoding.h"
 #include "core/translate.h"
-#include "platform/text_win32.h"
 #include "ui/control_ids.h"
 #include "ui/ui_font.h"
 
@@ -22,7 +22,7 @@ constexpr int kRowY[5] = {39, 70, 101, 131, 163};
 constexpr int kButtonX[4] = {331, 402, 473, 543};
 constexpr int kRowHeight = 25;
 
-std::wstring W(const std::string& s) { return win::Wide(s); }
+std::wstring W(const std::string& s) { return common::Utf8ToWide(s); }
 
 HFONT Arial(int pixels, int weight = FW_NORMAL, bool underline = false) {
   return MakeFont(L"Arial", pixels, weight, underline);

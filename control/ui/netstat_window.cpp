@@ -2,10 +2,10 @@
 
 #include <commctrl.h>
 
+#include "common/text_encoding.h"
 #include "core/netstat.h"
 #include "core/processes.h"
 #include "core/translate.h"
-#include "platform/text_win32.h"
 #include "ui/control_ids.h"
 #include "ui/ui_font.h"
 #include "ui/window_proc.h"
@@ -67,7 +67,7 @@ bool NetstatWindow::Create(HWND owner) {
   AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
   const int w = r.right - r.left, h = r.bottom - r.top;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-  hwnd_ = CreateWindowExW(kExStyle, kNetstatWindowClass, win::Wide(_("网络 -  TCP侦听列表")).c_str(), kStyle, x, y, w,
+  hwnd_ = CreateWindowExW(kExStyle, kNetstatWindowClass, common::Utf8ToWide(_("网络 -  TCP侦听列表")).c_str(), kStyle, x, y, w,
                           h, owner, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;
   CreateControls();
@@ -79,7 +79,7 @@ void NetstatWindow::CreateControls() {
   const HINSTANCE inst = GetModuleHandleW(nullptr);
   auto child = [&](const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h, int id,
                    DWORD ex_style = 0) {
-    HWND c = CreateWindowExW(ex_style, cls, win::Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd_,
+    HWND c = CreateWindowExW(ex_style, cls, common::Utf8ToWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, nullptr);
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return c;
@@ -96,7 +96,7 @@ void NetstatWindow::CreateControls() {
                 kNetList, WS_EX_CLIENTEDGE);
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   for (int i = 0; i < kNetColumnCount; ++i) {
-    std::wstring heading = win::Wide(kNetColumns[i].heading);
+    std::wstring heading = common::Utf8ToWide(kNetColumns[i].heading);
     LVCOLUMNW col{};
     col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
     col.fmt = kNetColumns[i].right_aligned ? LVCFMT_RIGHT : LVCFMT_LEFT;
@@ -154,7 +154,7 @@ LRESULT NetstatWindow::OnNotify(NMHDR* header) {
     case LVN_GETDISPINFOW: {
       LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
       if (!(item.mask & LVIF_TEXT) || item.iItem < 0) return 0;
-      item_text_ = win::Wide(model_.ItemText(static_cast<std::size_t>(item.iItem), item.iSubItem));
+      item_text_ = common::Utf8ToWide(model_.ItemText(static_cast<std::size_t>(item.iItem), item.iSubItem));
       item.pszText = item_text_.data();
       return 0;
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text_win32.h"
+#include "common/text_encoding.h"
 #include "ui/ui_font.h"
 #include "ui/window_proc.h"
 
@@ -150,7 +150,7 @@ void PixelDialog::Place(int left, int top) {
 
 HWND PixelDialog::Add(const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h, int id,
                       HFONT font, DWORD ex_style) {
-  HWND c = CreateWindowExW(ex_style, cls, win::Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd_,
+  HWND c = CreateWindowExW(ex_style, cls, common::Utf8ToWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd_,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : font_), FALSE);
   return c;
@@ -161,10 +161,10 @@ std::string PixelDialog::ItemText(int id) const {
   const int n = GetWindowTextLengthW(c);
   std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
   text.resize(static_cast<std::size_t>(GetWindowTextW(c, text.data(), n + 1)));
-  return win::Utf8(text);
+  return common::WideToUtf8(text);
 }
 
-void PixelDialog::SetItemText(int id, const std::string& text) { SetWindowTextW(Item(id), win::Wide(text).c_str()); }
+void PixelDialog::SetItemText(int id, const std::string& text) { SetWindowTextW(Item(id), common::Utf8ToWide(text).c_str()); }
 
 bool PixelDialog::Checked(int id) const { return SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -178,7 +178,7 @@ void PixelDialog::Close(INT_PTR result) {
 }
 
 void PixelDialog::ShowMessage(const std::string& text) {
-  MessageBoxW(hwnd_, win::Wide(text).c_str(), ProgramName().c_str(), MB_OK);
+  MessageBoxW(hwnd_, common::Utf8ToWide(text).c_str(), ProgramName().c_str(), MB_OK);
 }
 
 bool PixelDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR*) { return false; }
@@ -219,7 +219,7 @@ INT_PTR PixelDialog::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
       SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
-      SetWindowTextW(hwnd_, win::Wide(Caption()).c_str());
+      SetWindowTextW(hwnd_, common::Utf8ToWide(Caption()).c_str());
       OnInit();
       if (modal_) {
         OnShow();

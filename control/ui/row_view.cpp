@@ -1,6 +1,6 @@
 #include "ui/row_view.h"
 
-#include "platform/text_win32.h"
+#include "common/text_encoding.h"
 
 namespace control::ui {
 
@@ -13,7 +13,7 @@ std::wstring LabelText(const std::string& text) {
     out += text[i];
     if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) out += '\n';
   }
-  return win::Wide(out);
+  return common::Utf8ToWide(out);
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void RowView::SetPIDCaption(const std::string& text) { SetWindowTextW(c_.pids, L
 
 void RowView::SetPortCaption(const std::string& text) { SetWindowTextW(c_.ports, LabelText(text).c_str()); }
 
-void RowView::SetStartStopCaption(const std::string& text) { SetWindowTextW(c_.action, win::Wide(text).c_str()); }
+void RowView::SetStartStopCaption(const std::string& text) { SetWindowTextW(c_.action, common::Utf8ToWide(text).c_str()); }
 
 void RowView::EnableStartStop(bool enabled) { EnableWindow(c_.action, enabled); }
 
@@ -59,7 +59,7 @@ void RowView::SetTrayImage(int image) {
 }
 
 void RowView::SetTrayControlCaption(const std::string& text) {
-  std::wstring w = win::Wide(text);
+  std::wstring w = common::Utf8ToWide(text);
   MENUITEMINFOW mi{};
   mi.cbSize = sizeof mi;
   mi.fMask = MIIM_STRING;

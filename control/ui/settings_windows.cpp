@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
+#include "common/text_encoding.h"
 #include "core/config.h"
 #include "core/translate.h"
-#include "platform/text_win32.h"
 #include "ui/control_ids.h"
 #include "ui/ui_font.h"
 
@@ -19,7 +19,7 @@ namespace {
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kButtonH = 25;
 
-std::wstring W(const std::string& s) { return win::Wide(s); }
+std::wstring W(const std::string& s) { return common::Utf8ToWide(s); }
 
 // --- TfServiceSettings layout ---
 // The fields of a page in a grid of three columns inside the group box.
@@ -174,7 +174,7 @@ UINT_PTR CALLBACK LogOptionsDialog::ChooserHook(HWND dialog, UINT msg, WPARAM wp
     LOGFONTW lf{};
     SendMessageW(dialog, WM_CHOOSEFONT_GETLOGFONT, 0, reinterpret_cast<LPARAM>(&lf));
     if (self) {
-      self->logic_.ChooserApplied({win::Utf8(lf.lfFaceName), PointsOf(lf)});
+      self->logic_.ChooserApplied({common::WideToUtf8(lf.lfFaceName), PointsOf(lf)});
       self->ShowTexts();
     }
   }
@@ -196,7 +196,7 @@ void LogOptionsDialog::Choose() {
   cf.lpfnHook = ChooserHook;
   cf.lCustData = reinterpret_cast<LPARAM>(this);
   if (ChooseFontW(&cf)) {
-    const LogFont accepted{win::Utf8(lf.lfFaceName), cf.iPointSize / 10};
+    const LogFont accepted{common::WideToUtf8(lf.lfFaceName), cf.iPointSize / 10};
     logic_.ChooserClosed(&accepted);
   } else {
     logic_.ChooserClosed(nullptr);
@@ -329,7 +329,7 @@ void ConfigDialog::PickFile(int edit_id) {
   ofn.lpstrDefExt = ext.c_str();
   ofn.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&ofn)) return;
-  SetItemText(edit_id, win::Utf8(file.c_str()));
+  SetItemText(edit_id, common::WideToUtf8(file.c_str()));
 }
 
 void ConfigDialog::OnCommand(int id, int code, HWND) {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/text_win32.h"
+#include "common/text_encoding.h"
 
 namespace control::ui {
 
@@ -15,7 +15,7 @@ std::string RegistryText(const wchar_t* name) {
                    nullptr, buf, &size) != ERROR_SUCCESS) {
     return "";
   }
-  return win::Utf8(buf);
+  return common::WideToUtf8(buf);
 }
 
 bool Is64BitSystem() {
@@ -27,15 +27,6 @@ bool Is64BitSystem() {
 #endif
 }
 
-std::string ToAnsi(const std::string& utf8) {
-  const std::wstring w = win::Wide(utf8);
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
 }  // namespace
 
 std::string ProgramPath() {
@@ -44,7 +35,7 @@ std::string ProgramPath() {
     const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (n < path.size()) {
       path.resize(n);
-      return win::Utf8(path);
+      return common::WideToUtf8(path);
     }
     path.resize(path.size() * 2);
   }
@@ -62,7 +53,7 @@ SystemFacts ReadSystemFacts() {
     f.major = v.dwMajorVersion;
     f.minor = v.dwMinorVersion;
   }
-  f.to_ansi = ToAnsi;
+  f.to_ansi = common::Utf8ToAnsi;
   return f;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ansi_text.h"
+#include "common/text_encoding.h"
 #include "testutil.h"
 
 namespace testutil {
@@ -15,10 +16,7 @@ void SetEnv(const char* name, const std::optional<std::string>& value) {
 }
 
 std::string AnsiText(const std::wstring& wide) {
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, out.data(), n, nullptr, nullptr);
-  return out;
+  return common::WideToAnsi(wide.c_str());  // up to the first NUL
 }
 
 }  // namespace testutil

@@ -42,16 +42,6 @@ std::size_t ValueAt(const std::string& ini, const std::string& section, const st
 
 }  // namespace
 
-// The text in the system's ANSI code page, as the panel writes its log file.
-std::string Ansi(const std::string& utf8) {
-  const std::wstring w = Wide(utf8);
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
-
 std::string Lower(std::string s) {
   for (char& c : s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -34,8 +34,6 @@ constexpr COLORREF kLightGreen = RGB(200, 255, 200);
 const UINT kTrayCallback = WM_APP + ui::kTrayCallbackOffset;
 const UINT kFaultTest = WM_APP + ui::kFaultTestOffset;
 
-// The text in the system's ANSI code page, as the panel writes its log file.
-std::string Ansi(const std::string& utf8);
 std::string Lower(std::string s);
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);

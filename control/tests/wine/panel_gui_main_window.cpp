@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "common/text_encoding.h"
 #include "gui_menu.h"
 #include "shell_batch_fixture.h"
 
@@ -351,7 +352,7 @@ void MainRun(const std::string& shots) {
   const std::string log = ReadBytes(d.LogFile());
   Check(log.rfind(old_log, 0) == 0, "log file appended to");
   std::string expected_lines;
-  for (const auto& l : before) expected_lines += Ansi(l) + "\r\n";
+  for (const auto& l : before) expected_lines += common::Utf8ToAnsi(l) + "\r\n";  // as the panel writes its log file
   Check(log.find(expected_lines) == old_log.size(), "log file holds every line of the view");
   const std::string tail = log.substr(old_log.size() + expected_lines.size());
   Check(tail.find("Freeing the modules\r\n") != std::string::npos &&

@@ -3,6 +3,10 @@
 #include <tlhelp32.h>
 #include <shellapi.h>
 
+#include <string_view>
+
+#include "common/text_encoding.h"
+
 namespace standin {
 
 std::wstring ExePath() {
@@ -12,14 +16,6 @@ std::wstring ExePath() {
 }
 
 std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_last_of(L'\\')); }
-
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
 
 namespace {
 
@@ -94,7 +90,7 @@ std::vector<std::wstring> Arguments() {
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
   LocalFree(argv);
   std::string text;
-  for (const auto& a : args) text += Utf8(a) + "\n";
+  for (const auto& a : args) text += common::WideToUtf8(a) + "\n";
   Append(Folder(ExePath()) + L"\\standin-args.txt", text + "--\n");
   return args;
 }
@@ -208,7 +204,7 @@ void WaitForSiblings() {
 void Save(const wchar_t* name, const std::wstring& text) {
   const std::wstring file = Folder(ExePath()) + L"\\" + name;
   DeleteFileW(file.c_str());
-  Append(file, Utf8(text));
+  Append(file, common::WideToUtf8(text));
 }
 
 std::wstring Load(const wchar_t* name) {
@@ -220,10 +216,7 @@ std::wstring Load(const wchar_t* name) {
   DWORD got = 0;
   ReadFile(h, buf, sizeof buf, &got, nullptr);
   CloseHandle(h);
-  int n = MultiByteToWideChar(CP_UTF8, 0, buf, static_cast<int>(got), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, buf, static_cast<int>(got), w.data(), n);
-  return w;
+  return common::Utf8ToWide(std::string_view(buf, got));
 }
 
 }  // namespace standin

@@ -32,7 +32,6 @@ namespace standin {
 
 std::wstring ExePath();
 std::wstring Folder(const std::wstring& path);
-std::string Utf8(const std::wstring& w);
 std::wstring Quote(const std::wstring& s);
 std::vector<std::wstring> Arguments();  // without the program name; recorded
 bool Install(const std::wstring& name, const std::wstring& display, const std::wstring& command);

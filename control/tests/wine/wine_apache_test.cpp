@@ -11,6 +11,7 @@
 #include <functional>
 #include <thread>
 
+#include "common/text_encoding.h"
 #include "core/apache.h"
 #include "core/config.h"
 #include "core/launch_helpers.h"
@@ -21,7 +22,6 @@
 #include "core/translate.h"
 #include "fakes.h"
 #include "platform/platform_win32.h"
-#include "platform/text_win32.h"
 #include "recording_view.h"
 #include "testutil.h"
 #include "wine_fixture.h"
@@ -54,7 +54,7 @@ class WineApache : public ::testing::Test {
     GetTempPathW(MAX_PATH, tmp);
     folder = fs::path(tmp) / ("ostrel-control-wine-" + std::to_string(pid));
     fs::create_directories(folder / "apache" / "bin");
-    Process().Root = LowerAscii(win::Utf8(folder.wstring())) + "\\";
+    Process().Root = LowerAscii(common::WideToUtf8(folder.wstring())) + "\\";
     exe = Process().Root + "apache\\bin\\httpd.exe";
     fs::copy_file(ThisFolder() / "ostrel_test_httpd.exe", folder / "apache" / "bin" / "httpd.exe");
   }

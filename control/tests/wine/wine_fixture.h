@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/text_encoding.h"
 #include "core/config.h"
 #include "core/launch_helpers.h"
 #include "core/module.h"
@@ -28,7 +29,6 @@
 #include "fakes.h"
 #include "gui_files.h"
 #include "platform/platform_win32.h"
-#include "platform/text_win32.h"
 #include "recording_message_box.h"
 #include "recording_view.h"
 #include "testutil.h"
@@ -52,7 +52,7 @@ inline fs::path ThisFolder() { return fs::path(guitest::ProgramFolderW()); }
 inline void ForceRemoveService(const std::string& name) {
   SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
   if (!scm) return;
-  if (SC_HANDLE svc = OpenServiceW(scm, control::win::Wide(name).c_str(), SERVICE_STOP | DELETE | SERVICE_QUERY_STATUS)) {
+  if (SC_HANDLE svc = OpenServiceW(scm, common::Utf8ToWide(name).c_str(), SERVICE_STOP | DELETE | SERVICE_QUERY_STATUS)) {
     SERVICE_STATUS st;
     ControlService(svc, SERVICE_CONTROL_STOP, &st);
     DeleteService(svc);
@@ -91,7 +91,7 @@ class WineModule : public ::testing::Test {
     base = fs::path(tmp) / ("ostrel-modules-" + std::to_string(pid));
     folder = base / "dist & copy nul pwned & x";
     fs::create_directories(folder);
-    control::Process().Root = control::LowerAscii(control::win::Utf8(folder.wstring())) + "\\";
+    control::Process().Root = control::LowerAscii(common::WideToUtf8(folder.wstring())) + "\\";
     wchar_t cwd_buf[MAX_PATH * 4] = {};
     GetCurrentDirectoryW(MAX_PATH * 4, cwd_buf);
     cwd = cwd_buf;

@@ -340,11 +340,11 @@ TEST_F(WineTomcat, OnePairOfQuotesLetsTheInterpreterRunTheRootsName) {
   const fs::path marker = base / kMarker;
   const std::string one_pair = "/c \"" + root + "catalina_stop.bat\"";
   // The interpreter finds no command "c:\...\dist": exit code 9009.
-  EXPECT_EQ(launch.ExecuteFile("open", "cmd", one_pair, true, kSwHide, win::Utf8(base.wstring())), 9009);
+  EXPECT_EQ(launch.ExecuteFile("open", "cmd", one_pair, true, kSwHide, common::WideToUtf8(base.wstring())), 9009);
   EXPECT_TRUE(fs::exists(marker));
   fs::remove(marker);
   EXPECT_EQ(launch.ExecuteFile("open", "cmd", InterpreterParams(root + "catalina_stop.bat", ""), true, kSwHide,
-                               win::Utf8(base.wstring())),
+                               common::WideToUtf8(base.wstring())),
             1);  // the stop script's "stop" finds no server: exit code 1
   EXPECT_FALSE(fs::exists(marker));
 }

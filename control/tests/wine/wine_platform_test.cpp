@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "common/text_encoding.h"
 #include "core/config.h"
 #include "core/launch_helpers.h"
 #include "core/netstat.h"
@@ -17,7 +18,6 @@
 #include "core/text.h"
 #include "fakes.h"
 #include "platform/platform_win32.h"
-#include "platform/text_win32.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ using namespace control;
 std::string Standin() {
   wchar_t buf[MAX_PATH * 4] = {};
   GetModuleFileNameW(nullptr, buf, MAX_PATH * 4);
-  return win::Utf8((std::filesystem::path(buf).parent_path() / "ostrel_test_httpd.exe").wstring());
+  return common::WideToUtf8((std::filesystem::path(buf).parent_path() / "ostrel_test_httpd.exe").wstring());
 }
 
 bool Listed(tProcesses& snap, std::uint32_t pid) {
