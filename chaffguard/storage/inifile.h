@@ -1,14 +1,18 @@
-// TIniFile: a small ini-file reader and writer for the settings, flags and
-// statistics files.
+// TIniFile: the settings, flags and statistics files, read and written whole
+// and edited through common::IniText by the rules kSettingsIniRules.
 //
 //   Load(path)      reads the file when it exists (a missing file is empty);
-//                   lines are "[section]", "key=value", or anything else, which
-//                   is kept as it is; at most kMaxFileBytes are read
+//                   lines (ended by CR LF, CR, LF or CR CR LF) are "[section]",
+//                   "key=value", or anything else, which is kept as it is;
+//                   blanks are every byte up to space; at most kMaxFileBytes
+//                   are read
 //   ReadString/ReadInteger/ReadBool   section and key compared without case;
 //                   the value is trimmed; a missing key gives the default
-//   WriteString/WriteInteger/WriteBool  replace the value in place or append the
-//                   key at the end of its section (the section is appended at
-//                   the end of the file when missing); booleans as 1 or 0
+//   WriteString/WriteInteger/WriteBool  replace the key's line by "key=value"
+//                   (cut at a line break in it) or add that line after the last
+//                   non-blank line of its section (the section is appended at
+//                   the end of the file, after a blank line, when missing);
+//                   booleans as 1 or 0
 //   DeleteKey, Save(path)  Save writes every line followed by CR LF and throws
 //                   std::runtime_error when the file cannot be written, and
 //                   (writing nothing) when the loaded file could not be read
@@ -20,7 +24,27 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ini_text.h"
+
 namespace chaffguard {
+
+// How the plug-in's ini files are read and written: CR CR LF ends a line as
+// well; blanks are every byte up to space; only ';' leads a comment and a key
+// is never empty; a written key becomes the whole line "key=value", cut at a
+// line break; a new section follows a blank line; every line is saved with
+// CR LF.
+inline constexpr common::IniRules kSettingsIniRules = [] {
+  common::IniRules rules;
+  rules.line_ends = common::IniRules::LineEnds::kAlsoCrCrLf;
+  rules.blanks = common::IniRules::Blanks::kControlsAndSpace;
+  rules.comment_leads = ";";
+  rules.empty_key = false;
+  rules.rewrite = common::IniRules::Rewrite::kWholeLine;
+  rules.cut_at_line_break = true;
+  rules.blank_line_before_new_section = true;
+  rules.every_line_end = "\r\n";
+  return rules;
+}();
 
 class TIniFile {
  public:
@@ -40,13 +64,10 @@ class TIniFile {
   void WriteBool(std::string_view section, std::string_view key, bool value);
   void DeleteKey(std::string_view section, std::string_view key);
 
-  const std::vector<std::string>& Lines() const { return lines_; }
+  std::vector<std::string> Lines() const { return ini_.Lines(); }
 
  private:
-  // Index of the key's line, or -1; `section_end` gets the index after the
-  // section's last line (or -1 when the section is missing).
-  long Find(std::string_view section, std::string_view key, long* section_end) const;
-  std::vector<std::string> lines_;
+  common::IniText ini_{std::string_view(), kSettingsIniRules};
   std::string incomplete_;  // the file loaded when it was not read completely
 };
 
