@@ -230,8 +230,8 @@ int Run(int argc, const char* const* argv, std::FILE* messages) {
     std::fclose(source);
     return kExitFiles;
   }
-  bool ok = CompileSource(source, out.stream(), messages);
-  if (ok && !SortAliasFile(out.stream(), messages)) {
+  bool ok = CompileSource(source, out.Stream(), messages);
+  if (ok && !SortAliasFile(out.Stream(), messages)) {
     std::fprintf(messages, "Error sorting output file.\n");
     ok = false;
   }

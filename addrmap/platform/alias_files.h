@@ -38,7 +38,7 @@ class AliasFileWriter {
   // Creates the new file beside `final_path`, open for reading and writing
   // with a large buffer. False with the reason in `why`.
   bool Create(const std::string& final_path, std::string* why);
-  std::FILE* stream() const { return stream_; }
+  std::FILE* Stream() const { return stream_; }
   // Flushes, commits to disk and closes the new file, then renames it over
   // the final name. False with the reason in `why` (the new file is removed).
   bool Commit(std::string* why);

@@ -109,7 +109,7 @@ TEST(SortRecords, EqualsStableSortAndLeavesNoRunFiles) {
     p.record_len = addrmap::kRecordLen;
     p.compare = addrmap::CompareAliases;
     if (c.records % 2 == 0) p.prefix_key = addrmap::AliasPrefixKey;
-    const std::string tdir = (tmp.path() / "runs").string();
+    const std::string tdir = (tmp.Path() / "runs").string();
     std::filesystem::create_directory(tdir);
     p.temp_dir = tdir.c_str();
     p.max_open_runs = c.max_open;
@@ -140,7 +140,7 @@ TEST(SortRecords, FailsCleanlyWithoutWorkBufferOrTempDir) {
   p.header_len = addrmap::kHeaderLen;
   p.record_len = addrmap::kRecordLen;
   p.compare = addrmap::CompareAliases;
-  std::string missing = (tmp.path() / "nd").string();
+  std::string missing = (tmp.Path() / "nd").string();
   p.temp_dir = missing.c_str();
 
   ScratchDir out_dir;
@@ -160,7 +160,7 @@ TEST(SortRecords, FailsCleanlyWithoutWorkBufferOrTempDir) {
   EXPECT_EQ(testutil::ReadFile(path), input) << "nothing sorted, nothing lost";
 
   // Below 8193 bytes there is no work buffer at all.
-  const std::string tdir = tmp.path().string();
+  const std::string tdir = tmp.Path().string();
   p.temp_dir = tdir.c_str();
   p.fail_alloc_above = 8192;
   messages = std::fopen(messages_path.c_str(), "wb");

@@ -57,8 +57,8 @@ TEST(AddrmapPosix, FollowsNoLinkPlantedInTmp) {
   WriteFile(victims.File("precious"), "precious bytes");
   const std::vector<std::string> names = FirstRunFileNames(30);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const fs::path to = i % 2 ? victims.path() / "precious" : victims.path() / ("new" + std::to_string(i));
-    fs::create_symlink(to, tmp.path() / names[i]);
+    const fs::path to = i % 2 ? victims.Path() / "precious" : victims.Path() / ("new" + std::to_string(i));
+    fs::create_symlink(to, tmp.Path() / names[i]);
   }
   WriteFile(dir.File("in.txt"), Lines(2000));
   Result r = RunProgram(dir, dir.File("in.txt"), dir.File("out.bin"));
@@ -67,7 +67,7 @@ TEST(AddrmapPosix, FollowsNoLinkPlantedInTmp) {
   EXPECT_EQ(ReadFile(dir.File("out.bin")).substr(addrmap::kHeaderLen, 10), "user100001");
   EXPECT_TRUE(ReadFile(victims.File("precious")) == "precious bytes") << "the victim was written";
   EXPECT_EQ(victims.List(), std::vector<std::string>{"precious"}) << "no file made through a link";
-  for (const auto& n : names) EXPECT_TRUE(fs::is_symlink(tmp.path() / n)) << n;
+  for (const auto& n : names) EXPECT_TRUE(fs::is_symlink(tmp.Path() / n)) << n;
   EXPECT_EQ(tmp.List().size(), names.size());
 }
 
@@ -113,21 +113,21 @@ TEST(AddrmapPosix, FailedWritesExitWith3AndKeepTheOldAliasFile) {
 // its permissions) and the link stays; a link to the source is the source.
 TEST(AddrmapPosix, ReplacesTheFileALinkNamesAndKnowsALinkToTheSource) {
   ScratchDir dir;
-  fs::create_directory(dir.path() / "real");
+  fs::create_directory(dir.Path() / "real");
   WriteFile(dir.File("in.txt"), "a == b\n");
   WriteFile(dir.File("real/aliases.bin"), "old");
   ::chmod(dir.File("real/aliases.bin").c_str(), 0640);
-  fs::create_symlink(dir.path() / "real" / "aliases.bin", dir.path() / "out.bin");
+  fs::create_symlink(dir.Path() / "real" / "aliases.bin", dir.Path() / "out.bin");
   Result r = RunProgram(dir, dir.File("in.txt"), dir.File("out.bin"));
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(fs::is_symlink(dir.path() / "out.bin"));
+  EXPECT_TRUE(fs::is_symlink(dir.Path() / "out.bin"));
   EXPECT_EQ(ReadFile(dir.File("real/aliases.bin")).size(), addrmap::kHeaderLen + addrmap::kRecordLen);
   struct stat st;
   ASSERT_EQ(::stat(dir.File("real/aliases.bin").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(testutil::ScratchDir::View(dir.File("real")).List(), std::vector<std::string>{"aliases.bin"});
 
-  fs::create_symlink(dir.path() / "in.txt", dir.path() / "link-to-source");
+  fs::create_symlink(dir.Path() / "in.txt", dir.Path() / "link-to-source");
   r = RunProgram(dir, dir.File("in.txt"), dir.File("link-to-source"));
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(HasText(r.output, "are the same file.\n")) << r.output;

@@ -59,7 +59,7 @@ std::string Record(const std::string& alias, const std::string& target) {
 
 TEST(Addrmap, CompilesSortsAndReportsMalformedLinesByNumber) {
   ScratchDir dir;
-  testutil::TempEnv env(dir.path().string(), std::nullopt);
+  testutil::TempEnv env(dir.Path().string(), std::nullopt);
   const std::string alias200(200, 'q');
   WriteFile(dir.File("aliases.txt"),
             "; the list\r\n"
@@ -156,8 +156,8 @@ TEST(Addrmap, RefusesTheSourceAsAliasFileAndFoldersWhereFilesBelong) {
     std::string source, output, message;
   } cases[] = {
       {src, src, same},
-      {src, (dir.path() / "." / "s.txt").string(), same},
-      {src, (dir.path() / "folder" / ".." / "s.txt").string(), same},
+      {src, (dir.Path() / "." / "s.txt").string(), same},
+      {src, (dir.Path() / "folder" / ".." / "s.txt").string(), same},
       {src, dir.File("hard.txt"), same},
       {dir.File("hard.txt"), src, same},
       {dir.File("folder"), dir.File("out.bin"), "Error opening source file '%1'.\nReason: it is a folder, not a file\n"},
@@ -202,7 +202,7 @@ TEST(Addrmap, RunFilesNeedAUsableTemporaryDirectoryFrom181RecordsOn) {
     int status;
   } cases[] = {
       {180, missing_tmp, 0},
-      {181, dir.path().string(), 0},
+      {181, dir.Path().string(), 0},
       {181, missing_tmp, 3},
       {400, long_tmp, 0},
       {2000, long_tmp, 0},
@@ -259,7 +259,7 @@ TEST(Addrmap, TmpWinsOverTempAndTempIsUsedWithoutTmp) {
   WriteFile(dir.File("in.txt"), Lines(200));
   const std::string missing = other.File("missing");
   {
-    testutil::TempEnv env(dir.path().string(), missing);
+    testutil::TempEnv env(dir.Path().string(), missing);
     EXPECT_EQ(RunAddrmap(dir, {dir.File("in.txt"), dir.File("out.bin")}).output, kBanner);
   }
   {

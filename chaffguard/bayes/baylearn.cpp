@@ -21,9 +21,9 @@ int64_t Times(long long amount, int32_t n) {
 void TrainTokens(mime::TmwQuickAndDirtyHashStrings& list, bool to_spam, long long amount, bool subtract) {
   for (int i = 0; i < list.Count(); ++i) {
     auto& item = list[i];
-    const int64_t d = Times(amount, item.Count);
-    int32_t& target = to_spam ? item.SpamCount : item.GoodCount;
-    int32_t& other = to_spam ? item.GoodCount : item.SpamCount;
+    const int64_t d = Times(amount, item.count);
+    int32_t& target = to_spam ? item.spam_count : item.good_count;
+    int32_t& other = to_spam ? item.good_count : item.spam_count;
     target = Saturate(target + d);
     if (subtract) other = Saturate(other - d);
   }
@@ -32,14 +32,14 @@ void TrainTokens(mime::TmwQuickAndDirtyHashStrings& list, bool to_spam, long lon
 void RecomputeTokens(mime::TmwQuickAndDirtyHashStrings& list, const Settings& s) {
   for (int i = 0; i < list.Count(); ++i) {
     auto& item = list[i];
-    item.SpamCount = std::max(item.SpamCount, 0);
-    item.GoodCount = std::max(item.GoodCount, 0);
-    if (item.SpamCount > kHalveAbove || item.GoodCount > kHalveAbove) {
-      item.SpamCount /= 2;
-      item.GoodCount /= 2;
+    item.spam_count = std::max(item.spam_count, 0);
+    item.good_count = std::max(item.good_count, 0);
+    if (item.spam_count > kHalveAbove || item.good_count > kHalveAbove) {
+      item.spam_count /= 2;
+      item.good_count /= 2;
     }
-    item.Probability = WordProbability(item.SpamCount, item.GoodCount, s);
-    item.Interest = TokenInterest(item.Probability);
+    item.probability = WordProbability(item.spam_count, item.good_count, s);
+    item.interest = TokenInterest(item.probability);
   }
 }
 
@@ -49,11 +49,11 @@ std::vector<TokenRecord> TokenRecords(const mime::TmwQuickAndDirtyHashStrings& l
   for (int i = 0; i < list.Count(); ++i) {
     const auto& item = list[i];
     TokenRecord r;
-    r.word = item.Key;
-    r.hash = item.Hash;
-    r.key = item.DatabaseKey;
-    r.spam = item.SpamCount;
-    r.nospam = item.GoodCount;
+    r.word = item.key;
+    r.hash = item.hash;
+    r.key = item.database_key;
+    r.spam = item.spam_count;
+    r.nospam = item.good_count;
     out.push_back(std::move(r));
   }
   return out;

@@ -41,26 +41,26 @@ void LookupTokens(mime::TmwQuickAndDirtyHashStrings& list, TSQLiteDatabase& db, 
   ReadTransaction snapshot(db);
   for (int i = 0; i < list.Count(); ++i) {
     auto& item = list[i];
-    const auto row = LookupToken(db, item.Key);
+    const auto row = LookupToken(db, item.key);
     if (!row) {
-      item.DatabaseKey = item.SpamCount = item.GoodCount = 0;
-      item.Probability = static_cast<long double>(s.bayUnknownProb);
+      item.database_key = item.spam_count = item.good_count = 0;
+      item.probability = static_cast<long double>(s.bayUnknownProb);
     } else {
-      item.DatabaseKey = Narrow(row->key);
-      item.SpamCount = Narrow(row->spamcount);
-      item.GoodCount = Narrow(row->nospamcount);
-      item.Probability = RowProbability(item.Count, row->spamcount, row->nospamcount, s);
+      item.database_key = Narrow(row->key);
+      item.spam_count = Narrow(row->spamcount);
+      item.good_count = Narrow(row->nospamcount);
+      item.probability = RowProbability(item.count, row->spamcount, row->nospamcount, s);
     }
-    item.Interest = TokenInterest(item.Probability);
+    item.interest = TokenInterest(item.probability);
   }
 }
 
 void RescoreTokens(mime::TmwQuickAndDirtyHashStrings& list, const Settings& s) {
   for (int i = 0; i < list.Count(); ++i) {
     auto& item = list[i];
-    item.Probability = item.DatabaseKey == 0 ? static_cast<long double>(s.bayUnknownProb)
-                                             : RowProbability(item.Count, item.SpamCount, item.GoodCount, s);
-    item.Interest = TokenInterest(item.Probability);
+    item.probability = item.database_key == 0 ? static_cast<long double>(s.bayUnknownProb)
+                                             : RowProbability(item.count, item.spam_count, item.good_count, s);
+    item.interest = TokenInterest(item.probability);
   }
 }
 
@@ -72,10 +72,10 @@ long double Classify(mime::TmwQuickAndDirtyHashStrings& list, int max_tokens,
   const int take = std::min(std::max(max_tokens, 0), list.Count());
   long double p = 1.0L, q = 1.0L;
   for (int i = list.Count() - 1; i >= list.Count() - take; --i) {
-    const long double pi = list[i].Probability;
+    const long double pi = list[i].probability;
     p *= pi;
     q *= 1.0L - pi;
-    if (debug) debug->push_back(list[i].Key + " " + FormatFixed(pi, 13));
+    if (debug) debug->push_back(list[i].key + " " + FormatFixed(pi, 13));
   }
   const long double score = (p + q) > 0 ? p / (p + q) : 0.5L;
   if (debug) debug->push_back("... " + FormatFixed(score, 13));

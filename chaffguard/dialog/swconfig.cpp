@@ -91,7 +91,7 @@ ConfigForm FillForm(const Settings& settings, const std::string& version,
   f.spam_prob = WholePercent(settings.baySpamProb);
   f.unknown_prob = WholePercent(settings.bayUnknownProb);
   f.version = kVersionPrefix + version;
-  f.default_queue = settings.DefaultQueue;
+  f.default_queue = settings.default_queue;
   f.data_dir = settings.bayDataDir;
   f.log_file = settings.LogFile;
   f.log_name = FileNamePart(settings.LogFile);

@@ -108,10 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TokenizeMessage(DecodedFilteredText(lines, s, options, tokens), s, tokens);
   LookupTokens(tokens, *fixture.words, s);
   for (int i = 0; i < tokens.Count(); ++i) {
-    FUZZ_CHECK(!tokens[i].Key.empty());
-    FUZZ_CHECK(tokens[i].Count >= 1);
-    FUZZ_CHECK(tokens[i].Probability > 0 && tokens[i].Probability < 1);
-    FUZZ_CHECK(tokens[i].Interest >= 0 && tokens[i].Interest <= 0.5L);
+    FUZZ_CHECK(!tokens[i].key.empty());
+    FUZZ_CHECK(tokens[i].count >= 1);
+    FUZZ_CHECK(tokens[i].probability > 0 && tokens[i].probability < 1);
+    FUZZ_CHECK(tokens[i].interest >= 0 && tokens[i].interest <= 0.5L);
   }
 
   std::vector<std::string> debug;

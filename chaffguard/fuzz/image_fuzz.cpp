@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(tokens.IndexOf("iw*" + std::to_string(facts->width)) >= 0);
   FUZZ_CHECK(tokens.IndexOf("ih*" + std::to_string(facts->height)) >= 0);
   for (int i = 0; i < tokens.Count(); ++i) {
-    const std::string& key = tokens[i].Key;
+    const std::string& key = tokens[i].key;
     FUZZ_CHECK(key.size() >= 3 && key[2] == '*');
     if (key.rfind("it*", 0) == 0) continue;
     FUZZ_CHECK(key.size() > 3);

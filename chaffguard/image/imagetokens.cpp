@@ -94,12 +94,12 @@ std::optional<ImageFacts> FreeImageDecoder::Analyse(std::string_view data, const
 
 const ImageDecoder* SystemImageDecoder() {
   // Made once; the library functions it uses live as long as the process.
-  static const std::unique_ptr<const ImageDecoder> decoder = []() -> std::unique_ptr<const ImageDecoder> {
+  static const std::unique_ptr<const ImageDecoder> kDecoder = []() -> std::unique_ptr<const ImageDecoder> {
     const FreeImageFunctions* f = SystemFreeImage();
     if (f == nullptr) return MakeFallbackDecoder();
     return std::make_unique<FreeImageDecoder>(*f);
   }();
-  return decoder.get();
+  return kDecoder.get();
 }
 
 void AddImageTokens(const ImageFacts& facts, mime::TmwQuickAndDirtyHashStrings& tokens) {

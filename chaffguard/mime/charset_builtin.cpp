@@ -24,7 +24,7 @@ struct BuiltinCatalog {
 };
 
 const BuiltinCatalog& Catalog() {
-  static const BuiltinCatalog catalog = [] {
+  static const BuiltinCatalog kCatalog = [] {
     BuiltinCatalog c;
     c.single.resize(static_cast<std::size_t>(kModifiedUtf7.value) + 1);
     for (std::size_t t = 0; t < detail::kSingleByteTableCount; ++t) {
@@ -53,7 +53,7 @@ const BuiltinCatalog& Catalog() {
     }
     return c;
   }();
-  return catalog;
+  return kCatalog;
 }
 
 const SingleByteCharset* SingleByte(CharsetId id) {

@@ -75,7 +75,7 @@ void TmwQuickAndDirtyHashStrings::SortByHash() {
 }
 
 void TmwQuickAndDirtyHashStrings::SortByInterest() {
-  HoareSort(order_, [this](const Slot& slot) { return items_[slot.item].Interest; });
+  HoareSort(order_, [this](const Slot& slot) { return items_[slot.item].interest; });
   sorted_ = order_.size() < 2;
 }
 
@@ -95,7 +95,7 @@ int TmwQuickAndDirtyHashStrings::IndexOf(std::string_view key) {
     }
   }
   for (std::size_t i = lo; i < order_.size() && order_[i].hash == h; ++i) {
-    if (SameKey(items_[order_[i].item].Key, key)) return static_cast<int>(i);
+    if (SameKey(items_[order_[i].item].key, key)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -107,10 +107,10 @@ int TmwQuickAndDirtyHashStrings::Add(std::string_view key) {
     order_.reserve(grown);
   }
   TmwHashStringItem item;
-  item.Hash = HashOf(key);
-  item.Key.assign(key);
-  if (item.Hash > max_hash_) max_hash_ = item.Hash;
-  const Slot slot{item.Hash, static_cast<std::uint32_t>(items_.size())};
+  item.hash = HashOf(key);
+  item.key.assign(key);
+  if (item.hash > max_hash_) max_hash_ = item.hash;
+  const Slot slot{item.hash, static_cast<std::uint32_t>(items_.size())};
   items_.push_back(std::move(item));
   if (policy_ == InsertPolicy::kKeepSorted && sorted_) {
     std::size_t lo = 0;
@@ -134,7 +134,7 @@ int TmwQuickAndDirtyHashStrings::Add(std::string_view key) {
 int TmwQuickAndDirtyHashStrings::AddOccurrence(std::string_view key, bool counting) {
   const int index = IndexOf(key);
   if (index < 0) return Add(key);
-  if (counting) ++(*this)[index].Count;
+  if (counting) ++(*this)[index].count;
   return index;
 }
 

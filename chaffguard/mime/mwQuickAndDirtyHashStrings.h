@@ -48,14 +48,14 @@ namespace chaffguard::mime {
 
 class TmwHashStringItem {
  public:
-  std::uint32_t Hash = 0;       // additive hash of Key
-  std::string Key;              // prefix + token text, spelled as first seen
-  std::int32_t Count = 1;       // occurrences in this message
-  std::int32_t DatabaseKey = 0; // row key in the words database, 0 when not stored
-  std::int32_t SpamCount = 0;   // counts read from the database
-  std::int32_t GoodCount = 0;
-  long double Probability = 0;  // word probability
-  long double Interest = 0;     // distance of the probability from neutral
+  std::uint32_t hash = 0;       // additive hash of Key
+  std::string key;              // prefix + token text, spelled as first seen
+  std::int32_t count = 1;       // occurrences in this message
+  std::int32_t database_key = 0; // row key in the words database, 0 when not stored
+  std::int32_t spam_count = 0;   // counts read from the database
+  std::int32_t good_count = 0;
+  long double probability = 0;  // word probability
+  long double interest = 0;     // distance of the probability from neutral
 };
 
 class TmwQuickAndDirtyHashStrings {

@@ -29,13 +29,13 @@ std::array<signed char, 256> ReverseTable(const char* alphabet) {
 }
 
 const std::array<signed char, 256>& Base64Reverse() {
-  static const auto t = ReverseTable(kBase64Alphabet);
-  return t;
+  static const auto kT = ReverseTable(kBase64Alphabet);
+  return kT;
 }
 
 const std::array<signed char, 256>& XxReverse() {
-  static const auto t = ReverseTable(kXxAlphabet);
-  return t;
+  static const auto kT = ReverseTable(kXxAlphabet);
+  return kT;
 }
 
 bool StartsWithNoCase(std::string_view line, std::string_view upper_prefix) {

@@ -268,7 +268,7 @@ short Daemon(void* job, const void* block, const char* param) {
   const std::string base = host.QueryHostValue(hostif::kValueBaseDir);
   LoadSettings(g_settings, base, instance, host.QueryHostValue(hostif::kValueQueueDir),
                !host.JobFileInterface());
-  if (g_settings.Queue.empty()) g_settings.Queue = g_settings.DefaultQueue;
+  if (g_settings.Queue.empty()) g_settings.Queue = g_settings.default_queue;
   if (!g_settings.Enabled) return 0;
 
   DaemonContext ctx;

@@ -22,7 +22,7 @@ class ComPtr {
   }
   T** Out() { return &p_; }
   T* operator->() const { return p_; }
-  T* get() const { return p_; }
+  T* Get() const { return p_; }
 
  private:
   T* p_ = nullptr;
@@ -39,7 +39,7 @@ class ComScope {
   ~ComScope() {
     if (SUCCEEDED(hr_)) CoUninitialize();
   }
-  bool usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
+  bool Usable() const { return SUCCEEDED(hr_) || hr_ == RPC_E_CHANGED_MODE; }
 
  private:
   HRESULT hr_;
@@ -67,7 +67,7 @@ unsigned PixelFormatBits(IWICImagingFactory* factory, const WICPixelFormatGUID& 
 unsigned GifPaletteBits(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame) {
   ComPtr<IWICPalette> palette;
   UINT colours = 0;
-  if (FAILED(factory->CreatePalette(palette.Out())) || FAILED(frame->CopyPalette(palette.get())) ||
+  if (FAILED(factory->CreatePalette(palette.Out())) || FAILED(frame->CopyPalette(palette.Get())) ||
       FAILED(palette->GetColorCount(&colours)))
     return 8;
   return colours <= 2 ? 1 : colours <= 16 ? 4 : 8;
@@ -80,7 +80,7 @@ class WicDecoder final : public ImageDecoder {
     if (data.empty() || data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
       return std::nullopt;
     const ComScope com;
-    if (!com.usable()) return std::nullopt;
+    if (!com.Usable()) return std::nullopt;
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(factory.Out()))))
@@ -92,7 +92,7 @@ class WicDecoder final : public ImageDecoder {
         FAILED(stream->InitializeFromMemory(bytes, static_cast<DWORD>(data.size()))))
       return std::nullopt;
     ComPtr<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+    if (FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
                                                 decoder.Out())))
       return std::nullopt;
     GUID container{};
@@ -107,8 +107,8 @@ class WicDecoder final : public ImageDecoder {
       return std::nullopt;
     ImageFacts facts;
     facts.format = name;
-    facts.bits_per_pixel = IsEqualGUID(container, GUID_ContainerFormatGif) ? GifPaletteBits(factory.get(), frame.get())
-                                                                           : PixelFormatBits(factory.get(), pixels);
+    facts.bits_per_pixel = IsEqualGUID(container, GUID_ContainerFormatGif) ? GifPaletteBits(factory.Get(), frame.Get())
+                                                                           : PixelFormatBits(factory.Get(), pixels);
     facts.width = width;
     facts.height = height;
     return facts;

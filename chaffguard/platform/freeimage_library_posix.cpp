@@ -32,13 +32,13 @@ const FreeImageFunctions* SystemFreeImage() {
 #else
   // Loaded by the first call; the language makes that first call's
   // initialisation exclusive.
-  static const std::optional<FreeImageFunctions> functions = []() -> std::optional<FreeImageFunctions> {
+  static const std::optional<FreeImageFunctions> kFunctions = []() -> std::optional<FreeImageFunctions> {
     FreeImageFunctions f;
     for (const char* name : {"libfreeimage.so.3", "libfreeimage.so"})
       if (BindLoaded(common::LoadSystemLibrary(name), name, f)) return f;
     return std::nullopt;
   }();
-  return functions ? &*functions : nullptr;
+  return kFunctions ? &*kFunctions : nullptr;
 #endif
 }
 

@@ -42,13 +42,13 @@ bool LoadFreeImageFrom(const std::string& path, FreeImageFunctions& out) {
 const FreeImageFunctions* SystemFreeImage() {
   // Loaded by the first call; the language makes that first call's
   // initialisation exclusive.
-  static const std::optional<FreeImageFunctions> functions = []() -> std::optional<FreeImageFunctions> {
+  static const std::optional<FreeImageFunctions> kFunctions = []() -> std::optional<FreeImageFunctions> {
     FreeImageFunctions f;
     const std::wstring dir = mime::OwnModuleDirectory();
     if (!dir.empty() && LoadFromWide(dir + L"FreeImage.dll", f)) return f;
     return std::nullopt;
   }();
-  return functions ? &*functions : nullptr;
+  return kFunctions ? &*kFunctions : nullptr;
 }
 
 }  // namespace chaffguard::image

@@ -7,11 +7,11 @@
 namespace chaffguard {
 
 bool LookupIPv4(const std::string& host_name, uint32_t* value) {
-  static const bool started = [] {
+  static const bool kStarted = [] {
     WSADATA data;
     return WSAStartup(MAKEWORD(2, 2), &data) == 0;
   }();
-  if (!started) return false;
+  if (!kStarted) return false;
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;

@@ -104,7 +104,7 @@ void LoadSettings(Settings& s, const std::string& base_dir, const std::string& i
   keep(kStatic, "bayMinTokenLength", s.bayMinTokenLength);
   keep(kStatic, "bayMaxTokenLength", s.bayMaxTokenLength);
 
-  s.DefaultQueue = DefaultQueueDir(base_dir, host_queue, host_before_4_1);
+  s.default_queue = DefaultQueueDir(base_dir, host_queue, host_before_4_1);
 }
 
 void StoreSettings(const Settings& s, const std::string& base_dir, const std::string& instance) {

@@ -66,7 +66,7 @@ struct Settings {
   int bayMaxTokenLength = 20;
 
   // Not stored: the queue to use when `Queue` is empty (set by LoadSettings).
-  std::string DefaultQueue;
+  std::string default_queue;
 };
 
 std::string SettingsPath(const std::string& base_dir, const std::string& instance);

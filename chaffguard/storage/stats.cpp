@@ -23,13 +23,13 @@ constexpr char kSection[] = "stat";
 struct Counters {
   std::string from;
   int64_t c[7] = {};
-  int64_t& spam() { return c[kStatSpam]; }
-  int64_t& nospam() { return c[kStatNoSpam]; }
-  int64_t& white() { return c[kStatWhitelisted]; }
-  int64_t& missed() { return c[kStatMissedSpam]; }
-  int64_t& fp() { return c[kStatFalsePositive]; }
-  int64_t& virus() { return c[kStatVirus]; }
-  int64_t& blocked() { return c[kStatBlockedSpam]; }
+  int64_t& Spam() { return c[kStatSpam]; }
+  int64_t& Nospam() { return c[kStatNoSpam]; }
+  int64_t& White() { return c[kStatWhitelisted]; }
+  int64_t& Missed() { return c[kStatMissedSpam]; }
+  int64_t& Fp() { return c[kStatFalsePositive]; }
+  int64_t& Virus() { return c[kStatVirus]; }
+  int64_t& Blocked() { return c[kStatBlockedSpam]; }
 };
 
 const char* const kCounterKeys[7] = {"spam",          "nospam", "whitelisted", "missedSPAM",
@@ -56,31 +56,31 @@ void UpdateFile(const std::string& path, const std::string& version,
   ini.Load(path);
   Counters k = ReadCounters(ini);
   for (StatEvent event : events) ++k.c[event];
-  int64_t all = k.spam() + k.nospam() + k.virus();
+  int64_t all = k.Spam() + k.Nospam() + k.Virus();
   if (all < 1) all = 1;
   const double a = static_cast<double>(all);
   ini.WriteString(kSection, "version", version);
   ini.WriteString(kSection, "from", k.from);
   ini.WriteInteger(kSection, "all", all);
-  ini.WriteInteger(kSection, "spam", k.spam());
-  ini.WriteInteger(kSection, "nospam", k.nospam());
-  ini.WriteInteger(kSection, "whitelisted", k.white());
-  ini.WriteInteger(kSection, "blockedSPAM", k.blocked());
-  if (k.virus() > 0) {
-    ini.WriteInteger(kSection, "virus", k.virus());
-    ini.WriteString(kSection, "viruspercent", Pct(static_cast<double>(k.virus()) / a, 2));
+  ini.WriteInteger(kSection, "spam", k.Spam());
+  ini.WriteInteger(kSection, "nospam", k.Nospam());
+  ini.WriteInteger(kSection, "whitelisted", k.White());
+  ini.WriteInteger(kSection, "blockedSPAM", k.Blocked());
+  if (k.Virus() > 0) {
+    ini.WriteInteger(kSection, "virus", k.Virus());
+    ini.WriteString(kSection, "viruspercent", Pct(static_cast<double>(k.Virus()) / a, 2));
     ini.WriteString(kSection, "unwantedpercent",
-                    Pct(static_cast<double>(k.spam() + k.virus()) / a, 2));
+                    Pct(static_cast<double>(k.Spam() + k.Virus()) / a, 2));
   }
-  if (k.blocked() > 0 && k.spam() > 0)
+  if (k.Blocked() > 0 && k.Spam() > 0)
     ini.WriteString(kSection, "blockedpercent",
-                    Pct(static_cast<double>(k.blocked()) / static_cast<double>(k.spam()), 2));
-  ini.WriteString(kSection, "whitelistpercent", Pct(static_cast<double>(k.white()) / a, 2));
-  ini.WriteString(kSection, "spampercent", Pct(static_cast<double>(k.spam()) / a, 2));
-  ini.WriteInteger(kSection, "missedSPAM", k.missed());
-  ini.WriteInteger(kSection, "falsePositive", k.fp());
-  ini.WriteString(kSection, "missedRate", Pct(static_cast<double>(k.missed()) / a, 4));
-  ini.WriteString(kSection, "falsePositiveRate", Pct(static_cast<double>(k.fp()) / a, 4));
+                    Pct(static_cast<double>(k.Blocked()) / static_cast<double>(k.Spam()), 2));
+  ini.WriteString(kSection, "whitelistpercent", Pct(static_cast<double>(k.White()) / a, 2));
+  ini.WriteString(kSection, "spampercent", Pct(static_cast<double>(k.Spam()) / a, 2));
+  ini.WriteInteger(kSection, "missedSPAM", k.Missed());
+  ini.WriteInteger(kSection, "falsePositive", k.Fp());
+  ini.WriteString(kSection, "missedRate", Pct(static_cast<double>(k.Missed()) / a, 4));
+  ini.WriteString(kSection, "falsePositiveRate", Pct(static_cast<double>(k.Fp()) / a, 4));
   if (DbSizes().words != 0) ini.WriteInteger(kSection, "WordSize", DbSizes().words);
   if (DbSizes().white != 0) ini.WriteInteger(kSection, "WhiteSize", DbSizes().white);
   ini.Save(path);
@@ -156,8 +156,8 @@ bool PeriodCheck(const std::string& data_dir, const std::string& version, int st
   if (is_new)
     text += "datetime;all;spam;nospam;whitelist;blockedspam;virus;missed;falsepositive;wordsize;"
             "whitesize\r\n";
-  const int64_t vals[] = {k.spam() + k.nospam() + k.virus(), k.spam(), k.nospam(), k.white(),
-                          k.blocked(), k.virus(), k.missed(), k.fp(), DbSizes().words,
+  const int64_t vals[] = {k.Spam() + k.Nospam() + k.Virus(), k.Spam(), k.Nospam(), k.White(),
+                          k.Blocked(), k.Virus(), k.Missed(), k.Fp(), DbSizes().words,
                           DbSizes().white};
   text += k.from;
   for (int64_t v : vals) text += ";" + std::to_string(v);

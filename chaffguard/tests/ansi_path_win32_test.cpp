@@ -21,7 +21,7 @@ using testutil::AnsiText;
 
 TEST(DataFolder, NamedOutsideAsciiHoldsBothDatabases) {
   testutil::ScratchDir dir;
-  const std::wstring folder = dir.path().wstring() + L"\\caf\u00e9";
+  const std::wstring folder = dir.Path().wstring() + L"\\caf\u00e9";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   const std::string data = WithTrailingSep(AnsiText(folder));
   ASSERT_NE(data.find('\xE9'), std::string::npos) << "the test needs a code page with the letter";
@@ -39,7 +39,7 @@ TEST(DataFolder, NamedOutsideAsciiHoldsBothDatabases) {
 // names are the same ANSI path converted to the system's wide names.
 TEST(DataFolder, NamedOutsideAsciiHasItsFilesReplacedWhole) {
   testutil::ScratchDir dir;
-  const std::wstring folder = dir.path().wstring() + L"\\caf\u00e9";
+  const std::wstring folder = dir.Path().wstring() + L"\\caf\u00e9";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   const std::wstring wide = folder + L"\\r\u00e9gles.txt";
   const std::string path = AnsiText(wide);

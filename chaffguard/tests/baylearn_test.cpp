@@ -20,9 +20,9 @@ using testutil::WriteFile;
 mime::TmwQuickAndDirtyHashStrings OneToken(int32_t count, int32_t spam, int32_t good) {
   mime::TmwQuickAndDirtyHashStrings list;
   const int i = list.Add("word");
-  list[i].Count = count;
-  list[i].SpamCount = spam;
-  list[i].GoodCount = good;
+  list[i].count = count;
+  list[i].spam_count = spam;
+  list[i].good_count = good;
   return list;
 }
 
@@ -39,8 +39,8 @@ TEST(TrainTokens, TargetGrowsByAmountTimesCountAndTheOtherShrinksOnlyWhenSubtrac
   for (const auto& c : cases) {
     auto list = OneToken(c.count, c.spam, c.good);
     TrainTokens(list, c.to_spam, c.amount, c.subtract);
-    EXPECT_EQ(list[0].SpamCount, c.want_spam) << c.count << " " << c.spam << " " << c.good;
-    EXPECT_EQ(list[0].GoodCount, c.want_good) << c.count << " " << c.spam << " " << c.good;
+    EXPECT_EQ(list[0].spam_count, c.want_spam) << c.count << " " << c.spam << " " << c.good;
+    EXPECT_EQ(list[0].good_count, c.want_good) << c.count << " " << c.spam << " " << c.good;
   }
 }
 
@@ -58,10 +58,10 @@ TEST(RecomputeTokens, ClampsHalvesAndScoresWithoutTheItemsCount) {
   for (const auto& c : cases) {
     auto list = OneToken(c.count, c.spam, c.good);
     RecomputeTokens(list, s);
-    EXPECT_EQ(list[0].SpamCount, c.want_spam);
-    EXPECT_EQ(list[0].GoodCount, c.want_good);
-    EXPECT_NEAR(static_cast<double>(list[0].Probability), static_cast<double>(c.want_p), 1e-15);
-    EXPECT_NEAR(static_cast<double>(list[0].Interest),
+    EXPECT_EQ(list[0].spam_count, c.want_spam);
+    EXPECT_EQ(list[0].good_count, c.want_good);
+    EXPECT_NEAR(static_cast<double>(list[0].probability), static_cast<double>(c.want_p), 1e-15);
+    EXPECT_NEAR(static_cast<double>(list[0].interest),
                 static_cast<double>(std::fabs(c.want_p - kNeutralProbability)), 1e-15);
   }
 }
@@ -141,7 +141,7 @@ TEST(LearningThroughHost, VerdictIsLearntOutsideTestOnlyMode) {
                         {"bob@localhost", "TrainAlways=0\r\n", -1}};
   for (const auto& c : cases) {
     testutil::ScratchDir dir;
-    std::filesystem::create_directories(dir.path() / "MAIL/bob");
+    std::filesystem::create_directories(dir.Path() / "MAIL/bob");
     WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
                                               "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n" +
                                               c.settings);
@@ -162,7 +162,7 @@ TEST(LearningThroughHost, VerdictIsLearntOutsideTestOnlyMode) {
 // journal (far more than one write of the file layer) and the commit succeed.
 TEST(LearningThroughHost, ALargeMessageIsLearntInOneCommit) {
   testutil::ScratchDir dir;
-  std::filesystem::create_directories(dir.path() / "MAIL/bob");
+  std::filesystem::create_directories(dir.Path() / "MAIL/bob");
   WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
                                             "\r\n[bayStatic]\r\nbayMaxLength=400000\r\n");
   std::string body;

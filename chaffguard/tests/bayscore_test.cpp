@@ -62,13 +62,13 @@ TEST_F(Lookup, ScalesStoredCountsByOccurrences) {
   for (const auto& w : wants) {
     const int i = list.IndexOf(w.key);
     ASSERT_GE(i, 0) << w.key;
-    EXPECT_EQ(list[i].Count, w.count);
-    EXPECT_NEAR(static_cast<double>(list[i].Probability), static_cast<double>(w.p), 1e-15) << w.key;
-    EXPECT_NEAR(static_cast<double>(list[i].Interest),
+    EXPECT_EQ(list[i].count, w.count);
+    EXPECT_NEAR(static_cast<double>(list[i].probability), static_cast<double>(w.p), 1e-15) << w.key;
+    EXPECT_NEAR(static_cast<double>(list[i].interest),
                 std::fabs(static_cast<double>(w.p) - 0.499999999999), 1e-15);
-    EXPECT_EQ(list[i].DatabaseKey != 0, w.stored) << w.key;
+    EXPECT_EQ(list[i].database_key != 0, w.stored) << w.key;
   }
-  EXPECT_EQ(list[list.IndexOf("seen")].SpamCount, 1);
+  EXPECT_EQ(list[list.IndexOf("seen")].spam_count, 1);
 }
 
 // Rescoring a looked-up list under other settings gives, item for item, what
@@ -87,8 +87,8 @@ TEST_F(Lookup, RescoringEqualsALookUpUnderTheOtherSettings) {
     auto rescored = looked;
     RescoreTokens(rescored, s);
     for (int i = 0; i < looked.Count(); ++i) {
-      EXPECT_EQ(rescored[i].Probability, fresh[i].Probability) << rescored[i].Key << " boost " << o.boost;
-      EXPECT_EQ(rescored[i].Interest, fresh[i].Interest) << rescored[i].Key << " boost " << o.boost;
+      EXPECT_EQ(rescored[i].probability, fresh[i].probability) << rescored[i].key << " boost " << o.boost;
+      EXPECT_EQ(rescored[i].interest, fresh[i].interest) << rescored[i].key << " boost " << o.boost;
     }
   }
 }
@@ -97,8 +97,8 @@ mime::TmwQuickAndDirtyHashStrings ListOf(const std::vector<long double>& probs) 
   mime::TmwQuickAndDirtyHashStrings list;
   for (std::size_t i = 0; i < probs.size(); ++i) {
     auto& item = list[list.Add("t" + std::to_string(i))];
-    item.Probability = probs[i];
-    item.Interest = TokenInterest(probs[i]);
+    item.probability = probs[i];
+    item.interest = TokenInterest(probs[i]);
   }
   return list;
 }

@@ -18,7 +18,7 @@ std::map<std::string, int> Tokens(const std::string& message, const Settings& s 
   mime::TmwQuickAndDirtyHashStrings list;
   TokenizeMessage(text, s, list);
   std::map<std::string, int> out;
-  for (int i = 0; i < list.Count(); ++i) out[list[i].Key] = list[i].Count;
+  for (int i = 0; i < list.Count(); ++i) out[list[i].key] = list[i].count;
   return out;
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 TEST(TwoHosts, ShareOneDatabaseFolderWithoutLosingAWrite) {
   testutil::ScratchDir dir;
-  std::filesystem::create_directories(dir.path() / "MAIL" / "bob");
+  std::filesystem::create_directories(dir.Path() / "MAIL" / "bob");
   testutil::WriteFile(dir.File("chaffguard.ini"),
                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   // A local sender writing to external addresses: each message whitelists them.
@@ -55,7 +55,7 @@ TEST(TwoHosts, ShareOneDatabaseFolderWithoutLosingAWrite) {
 
 TEST(TwoHosts, CountEveryStatisticsEvent) {
   testutil::ScratchDir dir;
-  std::filesystem::create_directories(dir.path() / "MAIL" / "bob");
+  std::filesystem::create_directories(dir.Path() / "MAIL" / "bob");
   testutil::WriteFile(dir.File("chaffguard.ini"),
                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   testutil::WriteFile(dir.File("virus.eml"),
@@ -75,7 +75,7 @@ TEST(TwoHosts, CountEveryStatisticsEvent) {
 
 TEST(LockedDatabase, IsWaitedForWithinTheBusyTimeout) {
   testutil::ScratchDir dir;
-  std::filesystem::create_directories(dir.path() / "MAIL" / "bob");
+  std::filesystem::create_directories(dir.Path() / "MAIL" / "bob");
   testutil::WriteFile(dir.File("chaffguard.ini"),
                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   testutil::WriteFile(dir.File("out.eml"),
@@ -101,7 +101,7 @@ TEST(LockedDatabase, IsWaitedForWithinTheBusyTimeout) {
 
 TEST(LockedDatabase, HeldPastTheBusyTimeoutFailsTheJobAndLeavesTheMessage) {
   testutil::ScratchDir dir;
-  std::filesystem::create_directories(dir.path() / "MAIL" / "bob");
+  std::filesystem::create_directories(dir.Path() / "MAIL" / "bob");
   testutil::WriteFile(dir.File("chaffguard.ini"),
                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   const std::string message = "Received: from pc (127.0.0.1) by mail\r\nSubject: x\r\n\r\nbody\r\n";
@@ -143,7 +143,7 @@ class FourHosts : public ::testing::Test {
 
   void SetUp() override {
     for (const char* box : {"MAIL/bob", "MAIL/me", "MAIL/spam", "MAIL/nospam"})
-      std::filesystem::create_directories(dir.path() / box);
+      std::filesystem::create_directories(dir.Path() / box);
     // StatRate 2000 and a cleaning tomorrow: nothing falls due by the clock
     // during the run, only where the test makes it due.
     testutil::WriteFile(dir.File("chaffguard.ini"),
@@ -236,7 +236,7 @@ TEST_F(FourHosts, CountEveryEventOnceAndTrainEveryRequestOnce) {
   EXPECT_EQ(saved_total, requests);
   EXPECT_EQ(trained, saved) << "every request trained exactly once";
   for (const char* box : {"spam", "nospam"})
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "MAIL" / box)) << box;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "MAIL" / box)) << box;
   EXPECT_EQ(spam + nospam, int64_t{kHosts} * kPhases * kRounds * kMessages + 1);
   EXPECT_EQ(cleanings, kPhases);
   EXPECT_GT(spam, 0);

@@ -25,7 +25,7 @@ class BatchFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     data = WithTrailingSep(dir.Str());
-    box = (dir.path() / "spam").string();
+    box = (dir.Path() / "spam").string();
     fs::create_directories(box);
     CreateDatabases(data);
     settings.bayDataDir = data;

@@ -25,7 +25,7 @@ class Corrections : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* box : {"MAIL/bob", "MAIL/me", "MAIL/spam", "MAIL/nospam"})
-      std::filesystem::create_directories(dir.path() / box);
+      std::filesystem::create_directories(dir.Path() / box);
     data = WithTrailingSep(dir.Str());
     CreateDatabases(data);
     Settings("");
@@ -74,7 +74,7 @@ class Corrections : public ::testing::Test {
   }
   size_t Waiting(const std::string& box) {
     size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "MAIL" / box)) n += e.is_regular_file();
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "MAIL" / box)) n += e.is_regular_file();
     return n;
   }
   testutil::ScratchDir dir;
@@ -109,7 +109,7 @@ TEST_F(Corrections, RequestsAreTrainedUntilTheClassifierAgrees) {
     CreateDatabases(data);
     Settings("", c.boost, c.spam_prob);
     Seed("zzzword", c.spam, c.good);
-    WriteFile((dir.path() / "MAIL" / c.box / c.file).string(), kOneToken);
+    WriteFile((dir.Path() / "MAIL" / c.box / c.file).string(), kOneToken);
     Trigger();
     for (const auto& l : c.lines) EXPECT_TRUE(Logged(l)) << c.name << ": " << l << "\n" << Log();
     EXPECT_EQ(Counts("zzzword"), c.after) << c.name;

@@ -56,10 +56,10 @@ TEST(CorrectionSubjectTag, FirstBracketedTagOfSubjectLinesIsCut) {
 mime::TmwQuickAndDirtyHashStrings Token(int32_t spam, int32_t good, const Settings& s) {
   mime::TmwQuickAndDirtyHashStrings list;
   list.Add("word");
-  list[0].SpamCount = spam;
-  list[0].GoodCount = good;
-  list[0].Probability = WordProbability(spam, good, s);
-  list[0].Interest = TokenInterest(list[0].Probability);
+  list[0].spam_count = spam;
+  list[0].good_count = good;
+  list[0].probability = WordProbability(spam, good, s);
+  list[0].interest = TokenInterest(list[0].probability);
   return list;
 }
 
@@ -89,15 +89,15 @@ TEST(CorrectionRounds, StepsGrowSubtractAfterTenAndUnreachableTargetsStop) {
     EXPECT_EQ(r.passes, c.passes) << c.name;
     EXPECT_EQ(r.unreachable, c.unreachable) << c.name;
     EXPECT_EQ(r.capped, c.capped) << c.name;
-    EXPECT_EQ(list[0].SpamCount, c.want_spam) << c.name;
-    EXPECT_EQ(list[0].GoodCount, c.want_good) << c.name;
+    EXPECT_EQ(list[0].spam_count, c.want_spam) << c.name;
+    EXPECT_EQ(list[0].good_count, c.want_good) << c.name;
   }
 }
 
 TEST(CorrectionFiles, ExtensionInAnyCaseIsFoundAndNothingElse) {
   testutil::ScratchDir dir;
   for (const char* name : {"B.CNM", "a.cnm", "c.Cnm", "d.cnm.txt", "e.txt", "cnm"}) WriteFile(dir.File(name), "x");
-  std::filesystem::create_directories(dir.path() / "f.cnm");
+  std::filesystem::create_directories(dir.Path() / "f.cnm");
   std::vector<std::string> names;
   for (const auto& p : ListCorrectionFiles(dir.Str())) names.push_back(std::filesystem::path(p).filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"B.CNM", "a.cnm", "c.Cnm"}));

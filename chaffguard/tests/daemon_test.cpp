@@ -28,7 +28,7 @@ class ThroughHost : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* box : {"MAIL/bob", "MAIL/spam", "MAIL/nospam"})
-      std::filesystem::create_directories(dir.path() / box);
+      std::filesystem::create_directories(dir.Path() / box);
     Settings("");
     WriteFile(dir.File("external.eml"), kExternal);
   }
@@ -60,7 +60,7 @@ class ThroughHost : public ::testing::Test {
   size_t Count(const std::string& folder, const std::string& ext) {
     size_t n = 0;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path() / folder, ec))
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() / folder, ec))
       n += e.path().extension() == ext;
     return n;
   }
@@ -119,7 +119,7 @@ TEST_F(ThroughHost, CorrectionIsSavedForLocalSendersAndByPassword) {
   EXPECT_TRUE(Logged("PCorrection enabled by password"));
   EXPECT_NE(Log().find(" Correction request saved as: " + dir.File("MAIL") ), std::string::npos) << Log();
   EXPECT_EQ(ReadFile(JobFile(pw)), kExternal);
-  for (const auto& e : std::filesystem::directory_iterator(dir.path() / "MAIL/spam"))
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "MAIL/spam"))
     EXPECT_EQ(ReadFile(e.path().string()), kExternal);
 }
 
@@ -265,7 +265,7 @@ TEST_F(ThroughHost, HostileInputNeitherCrashesNorWritesElsewhere) {
                                     "external.eml", "junk.eml", "long.eml", "words4.db3",
                                     "white4.db3", "chaffguard.flg", "spamstat.csv", "spamstat.txt",
                                     "spamstat.lck"};
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_TRUE(expected.count(e.path().filename().string())) << e.path();
 }
 
@@ -273,9 +273,9 @@ TEST_F(ThroughHost, HostileInputNeitherCrashesNorWritesElsewhere) {
 TEST(DaemonEntry, ReleasesTheJobOnlyForJobFileHosts) {
   testutil::ScratchDir dir;
   WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
-  std::filesystem::create_directories(dir.path() / "QUEUE");
+  std::filesystem::create_directories(dir.Path() / "QUEUE");
   cg_host::HostConfig().base = dir.Str();
-  cg_host::HostConfig().queue = (dir.path() / "QUEUE").string();
+  cg_host::HostConfig().queue = (dir.Path() / "QUEUE").string();
   struct Case { int major, minor, released; };
   for (const Case c : {Case{4, 1, 1}, Case{4, 0, 0}, Case{2, 19, 0}}) {
     std::vector<unsigned char> block(1024, 0);
@@ -284,7 +284,7 @@ TEST(DaemonEntry, ReleasesTheJobOnlyForJobFileHosts) {
     job.id = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";  // cut to 20 characters
     job.sender = "eve@ext.org";
     job.recipients = {"bob@localhost"};
-    job.file_path = (dir.path() / "QUEUE" / "ABCDEFGHIJKLMNOPQRST.QDF").string();
+    job.file_path = (dir.Path() / "QUEUE" / "ABCDEFGHIJKLMNOPQRST.QDF").string();
     WriteFile(job.file_path, kExternal);
     EXPECT_EQ(RunDaemon(&job, block.data(), nullptr), 0);
     EXPECT_EQ(job.released, c.released) << c.major << "." << c.minor;
@@ -299,17 +299,17 @@ TEST(DaemonEntry, CorrectionRequestThatCannotBeSavedIsAnErrorAndNotTakenOver) {
   testutil::ScratchDir dir;
   WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
                                             "\r\nSpamAddr=spam@localhost\r\n");
-  std::filesystem::create_directories(dir.path() / "QUEUE");
-  std::filesystem::create_directories(dir.path() / "MAIL" / "spam");
+  std::filesystem::create_directories(dir.Path() / "QUEUE");
+  std::filesystem::create_directories(dir.Path() / "MAIL" / "spam");
   cg_host::HostConfig().base = dir.Str();
-  cg_host::HostConfig().queue = (dir.path() / "QUEUE").string();
+  cg_host::HostConfig().queue = (dir.Path() / "QUEUE").string();
   std::vector<unsigned char> block(1024, 0);
   cg_host::FillBlock(block.data(), 4, 1);
   cg_host::Job job;
   job.id = "J1";
   job.sender = "me@localhost";
   job.recipients = {"spam@localhost"};
-  job.file_path = (dir.path() / "QUEUE" / "J1.MSG").string();
+  job.file_path = (dir.Path() / "QUEUE" / "J1.MSG").string();
   WriteFile(job.file_path, "Received: from pc (127.0.0.1) by mail\r\nSubject: spam\r\n\r\nbuy\r\n");
   // The first write is the "from:" log line; the ten after it are the ten
   // attempts to store the request.
@@ -319,11 +319,11 @@ TEST(DaemonEntry, CorrectionRequestThatCannotBeSavedIsAnErrorAndNotTakenOver) {
   EXPECT_EQ(result, 0) << "the server keeps the message";
   const std::string log = ReadFile(dir.File("cg.log"));
   EXPECT_EQ(log.find("Correction request saved as:"), std::string::npos) << log;
-  const std::string box = WithTrailingSep((dir.path() / "MAIL" / "spam").string());
+  const std::string box = WithTrailingSep((dir.Path() / "MAIL" / "spam").string());
   EXPECT_TRUE(cg_test::PluginLogged(dir.File("cg.log"), "!Correction request cannot be saved in " + box)) << log;
   EXPECT_NE(ReadFile(dir.File("host.log")).find(" - ERROR: Correction request cannot be saved in "),
             std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "MAIL" / "spam"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "MAIL" / "spam"));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(CommaLocale, NumbersAreWrittenWithAPoint) {
   EXPECT_NE(stat.find("\r\nmissedRate=0.0000%\r\n"), std::string::npos) << stat;
 
   // The whole call through the host, with the plug-in loaded into this process.
-  std::filesystem::create_directories(dir.path() / "MAIL" / "bob");
+  std::filesystem::create_directories(dir.Path() / "MAIL" / "bob");
   testutil::WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
                                                       "\r\nHoneyPot=bob@localhost\r\n");
   testutil::WriteFile(dir.File("m.eml"), "Received: from c (8.8.8.8) by m\r\nSubject: hi\r\n\r\nhello there\r\n");

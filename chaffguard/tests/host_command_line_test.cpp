@@ -30,13 +30,13 @@ TEST(HostCommandLine, HelpPrintsTheUsageAndSucceeds) {
       EXPECT_TRUE(r.err.empty()) << r.err;
     }
   }
-  EXPECT_FALSE(fs::exists(dir.path() / "QUEUE"));
+  EXPECT_FALSE(fs::exists(dir.Path() / "QUEUE"));
 }
 
 TEST(HostCommandLine, AMissingBaseFolderIsAnErrorAndStaysMissing) {
   testutil::ScratchDir dir;
   WriteFile(dir.File("m.eml"), "Subject: x\r\n\r\nbody\r\n");
-  const fs::path typo = dir.path() / "bsae";
+  const fs::path typo = dir.Path() / "bsae";
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--base", typo.string(), "--from", "a@b", "--to", "bob@localhost",
                                  dir.File("m.eml")},
@@ -67,7 +67,7 @@ TEST(HostCommandLine, JobFilesLeftInTheQueueAreKeptAndPassedOver) {
   const int count = std::stoi(first.substr(dash + 1));
   std::vector<fs::path> left;
   for (int n = count + 1; n <= count + 3; ++n) {
-    left.push_back(dir.path() / "QUEUE" / (first.substr(0, dash + 1) + std::to_string(n) + ".MSG"));
+    left.push_back(dir.Path() / "QUEUE" / (first.substr(0, dash + 1) + std::to_string(n) + ".MSG"));
     WriteFile(left.back().string(), "left by an earlier process");
   }
   r = cg_test::RunHostHere(args, dir.Str());
@@ -89,7 +89,7 @@ std::vector<std::string> SuggestedArguments(const std::string& out) {
 
 TEST(HostCommandLine, InitLaysOutAnExampleThatTheSuggestedCommandMarks) {
   testutil::ScratchDir dir;
-  const fs::path demo = dir.path() / "demo";
+  const fs::path demo = dir.Path() / "demo";
   const auto init = cg_test::RunHostHere({"--init", demo.string()}, dir.Str());
   ASSERT_EQ(init.status, 0) << init.err;
   const std::vector<std::string> args = SuggestedArguments(init.out);
@@ -117,25 +117,25 @@ TEST(HostCommandLine, InitLaysOutAnExampleThatTheSuggestedCommandMarks) {
 
 TEST(HostCommandLine, InitTouchesNoFolderThatExists) {
   testutil::ScratchDir dir;
-  fs::create_directory(dir.path() / "empty");
-  fs::create_directory(dir.path() / "mine");
+  fs::create_directory(dir.Path() / "empty");
+  fs::create_directory(dir.Path() / "mine");
   WriteFile(dir.File("mine/chaffguard.ini"), "[chaffguard]\r\nEnabled=0\r\n");
   for (const char* name : {"empty", "mine"}) {
     const auto r = cg_test::RunHostHere({"--init", dir.File(name)}, dir.Str());
     EXPECT_EQ(r.status, 2) << name;
     EXPECT_NE(r.err.find("exists already"), std::string::npos) << r.err;
   }
-  EXPECT_TRUE(fs::is_empty(dir.path() / "empty"));
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "empty"));
   EXPECT_EQ(ReadFile(dir.File("mine/chaffguard.ini")), "[chaffguard]\r\nEnabled=0\r\n");
   EXPECT_EQ(testutil::ScratchDir::View(dir.File("mine")).List(), std::vector<std::string>{"chaffguard.ini"});
 
   // Its parent must exist, and it takes nothing else.
   const auto nested = cg_test::RunHostHere({"--init", dir.File("no/such")}, dir.Str());
   EXPECT_EQ(nested.status, 5) << nested.err;
-  EXPECT_FALSE(fs::exists(dir.path() / "no"));
+  EXPECT_FALSE(fs::exists(dir.Path() / "no"));
   const auto extra = cg_test::RunHostHere({"--init", dir.File("new"), "--base", dir.Str()}, dir.Str());
   EXPECT_EQ(extra.status, 2);
-  EXPECT_FALSE(fs::exists(dir.path() / "new"));
+  EXPECT_FALSE(fs::exists(dir.Path() / "new"));
 }
 
 }  // namespace

@@ -32,13 +32,13 @@ int CG_CDECL Mailbox(char* path, const char* user, const char*) {
   std::strcat(path, user);
   return 1;
 }
-const char g_sender[] = "eve@ext.org";
+const char kGSender[] = "eve@ext.org";
 int CG_CDECL JobInfoOf(void*, void* record) {
   g_calls += "jobinfo ";
   auto* r = static_cast<unsigned char*>(record);
   const uint32_t flags = 0x10900;
   std::memcpy(r + 5, &flags, sizeof flags);
-  const char* sender = g_sender;
+  const char* sender = kGSender;
   std::memcpy(r + (sizeof(void*) == 4 ? 10 : 16), &sender, sizeof sender);
   std::strcpy(reinterpret_cast<char*>(r + 102), "0123456789ABCDEFGHIJKL");
   return 1;

@@ -30,7 +30,7 @@ using image::ImageFacts;
 
 int CountOf(mime::TmwQuickAndDirtyHashStrings& tokens, const std::string& key) {
   const int i = tokens.IndexOf(key);
-  return i < 0 ? 0 : tokens[i].Count;
+  return i < 0 ? 0 : tokens[i].count;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -50,8 +50,8 @@ TEST(WildcardLines, InvalidAndEmptyLinesOfAFileAreSkipped) {
 
 TEST(WildcardLines, ExcludedReceiverAndExcludedSenderThroughTheHost) {
   testutil::ScratchDir dir;
-  std::filesystem::create_directories(dir.path() / "MAIL/bob");
-  std::filesystem::create_directories(dir.path() / "MAIL/me");
+  std::filesystem::create_directories(dir.Path() / "MAIL/bob");
+  std::filesystem::create_directories(dir.Path() / "MAIL/me");
   WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
                                             "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n");
   WriteFile(dir.File("cgexclde.txt"), "[broken\r\nb[n-p]b@LOCALHOST\r\nm[e]@*\r\n");

@@ -43,8 +43,8 @@ TEST(PluginSearch, AnImportPlantedOnlyInTheCurrentFolderIsNeverLoaded) {
   for (const ImportCase& c : cases) {
     SCOPED_TRACE(c.label);
     testutil::ScratchDir scratch;
-    const fs::path folder = scratch.path() / c.plugin_folder;
-    const fs::path current = scratch.path() / L"current";
+    const fs::path folder = scratch.Path() / c.plugin_folder;
+    const fs::path current = scratch.Path() / L"current";
     fs::create_directory(folder);
     fs::create_directory(current);
     fs::copy_file(plugin, folder / plugin.filename());

@@ -33,12 +33,12 @@ std::string CopyOfHost(const fs::path& dir) {
 
 TEST(PluginsThroughHost, PluginsBesideTheServerAddTokensThatAreLearnt) {
   testutil::ScratchDir dir;
-  const fs::path server = dir.path() / "server";
+  const fs::path server = dir.Path() / "server";
   const std::string host = CopyOfHost(server);
   ASSERT_FALSE(host.empty());
   for (const auto& e : fs::directory_iterator(fs::path(TBayPlugins::HostDirectory()) / "test-plugins"))
     if (e.path().stem() == "CGP_t_echo") fs::copy_file(e.path(), server / e.path().filename());
-  const fs::path base = dir.path() / "base";
+  const fs::path base = dir.Path() / "base";
   fs::create_directories(base / "MAIL/bob");
   testutil::WriteFile((base / "chaffguard.ini").string(),
                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + (base / "cg.log").string() + "\r\n");

@@ -40,7 +40,7 @@ const char kWhiteLine[] = "X-CHAFFGUARD: Whitelisted";
 class Rules : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir.path() / "MAIL/bob");
+    std::filesystem::create_directories(dir.Path() / "MAIL/bob");
     CreateDatabases(dir.Str());
   }
   void List(int kind, const std::string& address) {

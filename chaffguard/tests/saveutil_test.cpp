@@ -79,7 +79,7 @@ TEST(CorrectionRequest, KeepsEveryRequestWhileTheClockGivesOneName) {
       ASSERT_EQ(testutil::ReadFile(paths[static_cast<size_t>(i)]), "Subject: " + std::to_string(i) + "\r\n");
     }
     EXPECT_EQ(paths.front().substr(paths.front().size() - 12, 8), instant.first);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), kRequests);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), kRequests);
   }
 }
 
@@ -100,7 +100,7 @@ TEST(CorrectionRequest, AppearsUnderItsNameOnlyWhole) {
   int cut = 0;
   while (!done || seen.size() < kRequests) {
     const bool last_look = done;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
       const std::string name = e.path().filename().string();
       if (e.path().extension() != ".CNM" || seen.count(name)) continue;
       std::string text;
@@ -126,13 +126,13 @@ TEST(CorrectionRequest, IsCommittedBeforeItsNameAppears) {
     FailFileOps(op, 1, 10);
     EXPECT_EQ(StoreCorrectionRequest(dir.Str(), {"Subject: x"}), "");
     FailFileOps(op, 0);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing stored, no temporary file";
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "nothing stored, no temporary file";
     FailFileOps(op, 1);
     const std::string path = StoreCorrectionRequest(dir.Str(), {"Subject: y"});
     FailFileOps(op, 0);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(testutil::ReadFile(path), "Subject: y\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
   }
 }
 

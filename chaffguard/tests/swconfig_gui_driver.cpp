@@ -116,7 +116,7 @@ HWND OpenDialog(Program& host, const Base& base, const char* version) {
   const std::string args =
       std::string("--configure --host-version ") + version + " --base \"" + base.dir + "\"";
   if (!host.StartCapturingOutput(exe, args)) return nullptr;
-  return WaitForDialog(host.id(), kTitle, kWaitMs);
+  return WaitForDialog(host.Id(), kTitle, kWaitMs);
 }
 
 // After the dialog closed: the host has ended and printed the plug-in's
@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
       SetText(Control(dialog, IDC_SPINEDIT(3)), "25");
       SetText(Control(dialog, IDC_EDIT(6)), "other.log");
       CheckText(ControlText(dialog, IDC_LABEL(7)), "other.log", "Edit6 renames Label7's file");
-      BrowseAndCancel(dialog, host.id(), shots);
+      BrowseAndCancel(dialog, host.Id(), shots);
       SetText(Control(dialog, IDC_LABEL(1)), base.new_data);
       SetText(Control(dialog, IDC_MEMO(2)), "maiser*\r\npostmaster@*");
       Press(dialog, IDOK);
@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
     }
     if (dialog) {
       ClickAsync(Control(dialog, IDOK));
-      HWND box = WaitForDialog(host.id(), "Chaffguard config - not saved", kWaitMs);
+      HWND box = WaitForDialog(host.Id(), "Chaffguard config - not saved", kWaitMs);
       Check(box != nullptr, std::string("OK that cannot write ") + b.name + " shows a message box");
       if (box) {
         Check(AnyChildTextHas(box, b.name), std::string("the message box names ") + b.name);

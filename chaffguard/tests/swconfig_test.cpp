@@ -57,7 +57,7 @@ TEST(SwconfigForm, FillsLabelsMemosAndPercentages) {
   s.baySpamProb = 0.53;
   s.bayUnknownProb = 0.41;
   s.LogFile = JoinPath(dir.Str(), "logs") + "/cg-~Y.log";
-  s.DefaultQueue = "C:\\CORVANE\\QUEUE";
+  s.default_queue = "C:\\CORVANE\\QUEUE";
   WriteFile(dir.File("cgexclde.txt"), "maiser*\nlistserv*");
   WriteFile(dir.File("cgwhite.txt"), "*@example.com\r\n");
 

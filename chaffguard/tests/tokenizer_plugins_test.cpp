@@ -23,12 +23,12 @@ namespace fs = std::filesystem;
 
 int CountOf(mime::TmwQuickAndDirtyHashStrings& tokens, const std::string& key) {
   const int i = tokens.IndexOf(key);
-  return i < 0 ? 0 : tokens[i].Count;
+  return i < 0 ? 0 : tokens[i].count;
 }
 
 std::map<std::string, int> AllTokens(mime::TmwQuickAndDirtyHashStrings& tokens) {
   std::map<std::string, int> all;
-  for (int i = 0; i < tokens.Count(); ++i) all[tokens[i].Key] = tokens[i].Count;
+  for (int i = 0; i < tokens.Count(); ++i) all[tokens[i].key] = tokens[i].count;
   return all;
 }
 
@@ -224,11 +224,11 @@ TEST(PluginLoader, LoadsEveryLibraryWithAllThreeExportsAndSkipsTheRest) {
   testutil::ScratchDir dir;
   std::string ext;
   for (const auto& e : fs::directory_iterator(TestPluginDir())) {
-    fs::copy_file(e.path(), dir.path() / e.path().filename());
+    fs::copy_file(e.path(), dir.Path() / e.path().filename());
     ext = e.path().extension().string();
   }
   testutil::WriteFile(dir.File("CGP_junk" + ext), "not a library");
-  fs::create_directory(dir.path() / ("CGP_folder" + ext));
+  fs::create_directory(dir.Path() / ("CGP_folder" + ext));
   testutil::WriteFile(dir.File("XGP_other" + ext), "");
 
   TBayPlugins list;
@@ -247,7 +247,7 @@ TEST(PluginLoader, LoadsEveryLibraryWithAllThreeExportsAndSkipsTheRest) {
   list.Load(dir.Str());  // empties the list first
   EXPECT_EQ(list.Count(), 5u);
   list.Clear();  // unloads them: the files can go
-  EXPECT_TRUE(fs::remove(dir.path() / ("CGP_t_echo" + ext)));
+  EXPECT_TRUE(fs::remove(dir.Path() / ("CGP_t_echo" + ext)));
 }
 
 std::string Part(const std::string& headers, const std::string& body) {

@@ -17,7 +17,7 @@ using testutil::WriteFile;
 
 class Verdict : public ::testing::Test {
  protected:
-  void SetUp() override { std::filesystem::create_directories(dir.path() / "MAIL/bob"); }
+  void SetUp() override { std::filesystem::create_directories(dir.Path() / "MAIL/bob"); }
   // Runs one message through the host and returns the job file's lines.
   std::vector<std::string> Run(const std::string& settings, const std::string& message) {
     WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +

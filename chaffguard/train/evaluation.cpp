@@ -136,7 +136,7 @@ Advice Advise(const HeldOutEvaluation& ev, const EvaluationGoal& goal) {
 
 std::string EvaluationReport(const HeldOutEvaluation& ev, const Advice& advice, const std::string& ini_path,
                              const EvaluationGoal& goal) {
-  const Settings& s = ev.settings();
+  const Settings& s = ev.SettingsNow();
   const Tally& t = ev.AtSettings();
   std::string out;
   out += "Held-out check: " + std::to_string(t.ham) + " ham and " + std::to_string(t.spam) +

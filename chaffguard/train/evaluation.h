@@ -80,7 +80,7 @@ class HeldOutEvaluation {
   void AddMessage(const std::vector<std::string>& lines, bool is_spam, TSQLiteDatabase& words_db);
   void AddLookedUp(const mime::TmwQuickAndDirtyHashStrings& list, bool is_spam);
 
-  const Settings& settings() const { return settings_; }
+  const Settings& SettingsNow() const { return settings_; }
   const Tally& AtSettings() const { return sweep_[now_].tally; }
   const std::vector<SweepPoint>& Sweep() const { return sweep_; }
   int SettingsIndex() const { return now_; }

@@ -41,20 +41,20 @@ class Collector {
   void Path(const std::string& path) {
     std::error_code ec;
     const fs::file_status st = fs::status(ToFsPath(path), ec);
-    if (ec || !fs::exists(st)) return Problem_(path, "not found");
+    if (ec || !fs::exists(st)) return NoteProblem(path, "not found");
     if (fs::is_directory(st)) return Folder(path);
     File(path);
   }
 
  private:
-  void Problem_(const std::string& where, const std::string& why) { problems_.push_back(Problem{where, why}); }
+  void NoteProblem(const std::string& where, const std::string& why) { problems_.push_back(Problem{where, why}); }
 
   void Folder(const std::string& dir) {
     std::vector<fs::path> entries;
     std::error_code ec;
     for (fs::directory_iterator it(ToFsPath(dir), ec), end; !ec && it != end; it.increment(ec))
       entries.push_back(it->path());
-    if (ec) return Problem_(dir, "folder cannot be read: " + ec.message());
+    if (ec) return NoteProblem(dir, "folder cannot be read: " + ec.message());
     std::sort(entries.begin(), entries.end());
     for (const auto& e : entries) {
       if (LeftOutOfWalk(e)) continue;
@@ -66,7 +66,7 @@ class Collector {
 
   void File(const std::string& path) {
     std::string bytes;
-    if (ReadWholeFile(path, bytes) != FileRead::kOk) return Problem_(path, "cannot be read");
+    if (ReadWholeFile(path, bytes) != FileRead::kOk) return NoteProblem(path, "cannot be read");
     const auto file = static_cast<std::uint32_t>(in_.files.size());
     const FileKind kind = KindOfFile(path, bytes);
     switch (kind) {
@@ -74,9 +74,9 @@ class Collector {
         std::string index;
         const std::string index_path = IndexPath(path);
         if (ReadWholeFile(index_path, index) != FileRead::kOk)
-          return Problem_(path, "folder file without a readable index " + index_path);
-        const foldmend::FolderContents c = foldmend::read_folder(bytes, index);
-        if (!c.ok) return Problem_(path, "folder file rejected: " + c.error);
+          return NoteProblem(path, "folder file without a readable index " + index_path);
+        const foldmend::FolderContents c = foldmend::ReadFolder(bytes, index);
+        if (!c.ok) return NoteProblem(path, "folder file rejected: " + c.error);
         in_.files.push_back(InputFile{path, kind});
         for (const auto& m : c.messages) {
           const auto begin = static_cast<std::uint64_t>(m.text.data() - bytes.data());

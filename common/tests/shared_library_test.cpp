@@ -13,9 +13,9 @@ namespace {
 // and the reason names the file.
 TEST(SharedLibrary, WhatIsNoLibraryDoesNotLoadAndSaysWhy) {
   testutil::ScratchDir dir;
-  const std::filesystem::path text = dir.path() / "not-a-library.dll";
+  const std::filesystem::path text = dir.Path() / "not-a-library.dll";
   testutil::WriteFile(text.string(), "plain text");
-  const std::filesystem::path kPaths[] = {text, dir.path() / "missing.dll"};
+  const std::filesystem::path kPaths[] = {text, dir.Path() / "missing.dll"};
   for (const std::filesystem::path& path : kPaths) {
     std::string error;
     EXPECT_EQ(common::LoadLibraryFile(path, &error), nullptr) << path;

@@ -43,7 +43,7 @@ const ModuleProfile kApache = {
 
 }  // namespace
 
-tApache::tApache(const ModuleEnv& env) : tModule(env, kApache) {
+tApache::tApache(const ModuleEnv& env) : TModule(env, kApache) {
   if (!FileExists(ExePath())) ReportMissingExecutable();
   if (Config().EnableServices.Apache) {
     CheckIsService();
@@ -54,7 +54,7 @@ tApache::tApache(const ModuleEnv& env) : tModule(env, kApache) {
   }
 }
 
-std::string tApache::ExePath() const { return Process().Root + "apache\\bin\\" + Config().BinaryNames.Apache; }
+std::string tApache::ExePath() const { return Process().root + "apache\\bin\\" + Config().BinaryNames.Apache; }
 
 std::string tApache::ServiceName() const { return RemoveWhiteSpace(Config().ServiceNames.Apache); }
 
@@ -65,7 +65,7 @@ bool tApache::ServicesEnabled() const { return Config().EnableServices.Apache; }
 std::string tApache::BinaryName() const { return Config().BinaryNames.Apache; }
 
 std::string tApache::ServicePathHint() const {
-  return Format(_("服务路径: \"%sapache\\bin\\%s\" -k runservice"), {Process().Root, Config().BinaryNames.Apache});
+  return Format(_("服务路径: \"%sapache\\bin\\%s\" -k runservice"), {Process().root, Config().BinaryNames.Apache});
 }
 
 std::string tApache::AdminAddress() const {
@@ -96,8 +96,8 @@ void tApache::ServiceUnInstall() { RunInstaller("-k uninstall", false); }
 
 void tApache::Admin() {
   const std::string address = AdminAddress();
-  if (!Config().BrowserApp.empty()) env_.launch.ShellOpen(Config().BrowserApp, address, Process().Root, kSwShow);
-  else env_.launch.ShellOpen(address, "", Process().Root, kSwShow);
+  if (!Config().BrowserApp.empty()) env_.launch.ShellOpen(Config().BrowserApp, address, Process().root, kSwShow);
+  else env_.launch.ShellOpen(address, "", Process().root, kSwShow);
 }
 
 }  // namespace control

@@ -19,7 +19,7 @@
 
 namespace control {
 
-class tApache : public tModule {
+class tApache : public TModule {
  public:
   explicit tApache(const ModuleEnv& env);
 

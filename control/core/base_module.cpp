@@ -13,14 +13,14 @@ void tBaseModule::AddLog(std::string_view module, std::string_view log, tLogType
 
 void tBaseModule::AddLog(std::string_view log, tLogType type) { AddLog(tag_, log, type); }
 
-void tBaseModule::CheckIsService(const std::string& ServiceName) {
-  int status = env_.services.GetServiceStatus(ServiceName);
+void tBaseModule::CheckIsService(const std::string& service_name) {
+  int status = env_.services.GetServiceStatus(service_name);
   isService = status == 3 || status == 4;
   SetServiceButton(isService);
 }
 
-void tBaseModule::SetServiceButton(bool isActive) {
-  env_.view.SetServiceImage(isActive ? kImageService : kImageNoService);
+void tBaseModule::SetServiceButton(bool is_active) {
+  env_.view.SetServiceImage(is_active ? kImageService : kImageNoService);
 }
 
 }  // namespace control

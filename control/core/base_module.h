@@ -52,8 +52,8 @@ class tBaseModule {
 
   void AddLog(std::string_view module, std::string_view log, tLogType type);
   void AddLog(std::string_view log, tLogType type);
-  void CheckIsService(const std::string& ServiceName);
-  void SetServiceButton(bool isActive);
+  void CheckIsService(const std::string& service_name);
+  void SetServiceButton(bool is_active);
 
   bool AutoStart = false;
   std::uint8_t oldIsRunningByte = 2;

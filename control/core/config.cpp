@@ -357,10 +357,10 @@ void SaveSettings(const tConfig& cfg, const std::string& path, IMessageBox& box,
 }
 
 void StartSettings(const std::string& exe_path, const std::string& locale_dir, IMessageBox& box) {
-  Process().SettingsPath = SettingsPathFor(exe_path);
-  LoadSettings(Config(), Process().SettingsPath, box);
+  Process().settings_path = SettingsPathFor(exe_path);
+  LoadSettings(Config(), Process().settings_path, box);
   Config().Language = GetLanguage();
-  SaveSettings(Config(), Process().SettingsPath, box);
+  SaveSettings(Config(), Process().settings_path, box);
   UseLanguage(locale_dir, Config().Language);
 }
 

@@ -97,10 +97,10 @@ struct tConfig {
 };
 
 struct ProcessValues {
-  std::string SettingsPath;
-  std::string Root;  // distribution root, lower case, ends in a backslash
-  std::string VersionText = "3.22";
-  bool Quitting = false;
+  std::string settings_path;
+  std::string root;  // distribution root, lower case, ends in a backslash
+  std::string version_text = "3.22";
+  bool quitting = false;
 };
 
 tConfig& Config();

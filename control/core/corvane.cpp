@@ -50,13 +50,13 @@ std::string Literal(const std::string& s) {
 
 }  // namespace
 
-tCorvane::tCorvane(const ModuleEnv& env) : tModule(env, kCorvane) {
+tCorvane::tCorvane(const ModuleEnv& env) : TModule(env, kCorvane) {
   isService = false;
   if (!FileExists(ExePath())) ReportMissingExecutable();
   CheckPorts();
 }
 
-std::string tCorvane::ExePath() const { return Process().Root + "CorvaneMail\\" + Config().BinaryNames.Corvane; }
+std::string tCorvane::ExePath() const { return Process().root + "CorvaneMail\\" + Config().BinaryNames.Corvane; }
 
 std::vector<int> tCorvane::Ports() const {
   const auto& p = Config().ServicePorts;

@@ -18,7 +18,7 @@ namespace control {
 
 inline constexpr const char kCorvaneWindowTitle[] = "Corvane/32";
 
-class tCorvane : public tModule {
+class tCorvane : public TModule {
  public:
   explicit tCorvane(const ModuleEnv& env);
 

@@ -43,11 +43,11 @@ const ModuleProfile kFileZilla = {
 
 }  // namespace
 
-tFileZilla::tFileZilla(const ModuleEnv& env) : tModule(env, kFileZilla) {
+tFileZilla::tFileZilla(const ModuleEnv& env) : TModule(env, kFileZilla) {
   isService = false;
   if (!FileExists(ExePath())) {
     AddLog(_("Checking for alternate module existence..."), ltDebug);
-    if (!FileExists(Process().Root + "FileZillaFTP\\FileZilla server.exe")) ReportMissingExecutable();
+    if (!FileExists(Process().root + "FileZillaFTP\\FileZilla server.exe")) ReportMissingExecutable();
   }
   if (!Config().EnableServices.FileZilla) {
     AddLog(Format(_("%s 服务已经禁用"), {ModuleName}), ltDebug);
@@ -57,10 +57,10 @@ tFileZilla::tFileZilla(const ModuleEnv& env) : tModule(env, kFileZilla) {
   CheckPorts();
 }
 
-std::string tFileZilla::ExePath() const { return Process().Root + "FileZillaFTP\\" + Config().BinaryNames.FileZilla; }
+std::string tFileZilla::ExePath() const { return Process().root + "FileZillaFTP\\" + Config().BinaryNames.FileZilla; }
 
 std::string tFileZilla::AdminExePath() const {
-  return Process().Root + "filezillaftp\\" + Config().BinaryNames.FileZillaAdmin;
+  return Process().root + "filezillaftp\\" + Config().BinaryNames.FileZillaAdmin;
 }
 
 std::string tFileZilla::ServiceName() const { return RemoveWhiteSpace(Config().ServiceNames.FileZilla); }
@@ -74,7 +74,7 @@ bool tFileZilla::ServicesEnabled() const { return Config().EnableServices.FileZi
 std::string tFileZilla::BinaryName() const { return Config().BinaryNames.FileZilla; }
 
 std::string tFileZilla::ServicePathHint() const {
-  return Format(_("服务路径: \"%sFileZillaFTP\\%s\""), {Process().Root, Config().BinaryNames.FileZilla});
+  return Format(_("服务路径: \"%sFileZillaFTP\\%s\""), {Process().root, Config().BinaryNames.FileZilla});
 }
 
 void tFileZilla::ReportResult(long long result) {
@@ -86,11 +86,11 @@ void tFileZilla::ReportResult(long long result) {
 }
 
 void tFileZilla::ServiceInstall() {
-  const std::string exe = Process().Root + "filezillaftp\\" + Config().BinaryNames.FileZilla;
+  const std::string exe = Process().root + "filezillaftp\\" + Config().BinaryNames.FileZilla;
   for (const std::string& params : {"-servicename " + PlainArgument(ServiceName()),
                                     "-servicedisplayname " + PlainArgument(Config().ServiceNames.FileZilla)}) {
     AddLog(Format(_("命令执行 \"%s %s\""), {exe, params}), ltDebug);
-    env_.launch.ShellOpen(exe, params, Process().Root, kSwHide);
+    env_.launch.ShellOpen(exe, params, Process().root, kSwHide);
   }
   AddLog(_("Filezilla 安装服务..."), ltDefault);
   AddLog(Format(_("命令执行 \"%s %s\""), {exe, "-install auto"}), ltDebug);
@@ -108,7 +108,7 @@ void tFileZilla::StopWithoutService() { StartWithoutService(); }
 void tFileZilla::Admin() {
   const std::string admin = AdminExePath();
   AddLog(Format(_("命令执行 \"%s\""), {admin}), ltDebug);
-  env_.launch.ShellOpen(admin, "", Process().Root, kSwShow);
+  env_.launch.ShellOpen(admin, "", Process().root, kSwShow);
 }
 
 }  // namespace control

@@ -20,7 +20,7 @@
 
 namespace control {
 
-class tFileZilla : public tModule {
+class tFileZilla : public TModule {
  public:
   explicit tFileZilla(const ModuleEnv& env);
 

@@ -47,7 +47,7 @@ std::uint32_t Launch::RunProcess(const std::string& command_line, int show, bool
 
 int Launch::ShellOpen(const std::string& file, const std::string& params, const std::string& dir, int show) {
   try {
-    return p_.ShellOpen(file, params, dir.empty() ? Process().Root : dir, show);
+    return p_.ShellOpen(file, params, dir.empty() ? Process().root : dir, show);
   } catch (const std::exception&) {
     ToolsError(Format("EXCEPTION: 无法执行文件: %s", {file}));
     return 0;
@@ -65,7 +65,7 @@ long long Launch::ExecuteFile(const std::string& verb, const std::string& file, 
       if (wait) {
         while (p_.Wait(h, kWaitStep) == ILauncher::WaitResult::kTimeout) {
           p_.ProcessMessages();
-          if (Process().Quitting) break;
+          if (Process().quitting) break;
         }
       }
       std::uint32_t code = 0;
@@ -76,7 +76,7 @@ long long Launch::ExecuteFile(const std::string& verb, const std::string& file, 
     result = -1;
   }
   if (h) p_.Close(h);
-  return Process().Quitting ? 0 : result;
+  return Process().quitting ? 0 : result;
 }
 
 long long Launch::RunAsAdmin(const std::string& file, const std::string& params, int show) {
@@ -95,7 +95,7 @@ long long Launch::RunAsAdmin(const std::string& file, const std::string& params,
         w = p_.Wait(h, kWaitStep);
         if (w != ILauncher::WaitResult::kTimeout) break;
         p_.ProcessMessages();
-        if (Process().Quitting) break;
+        if (Process().quitting) break;
       }
       result = w == ILauncher::WaitResult::kEnded ? 0 : w == ILauncher::WaitResult::kTimeout ? 258 : -1;
     }
@@ -104,7 +104,7 @@ long long Launch::RunAsAdmin(const std::string& file, const std::string& params,
     result = 1;
   }
   if (h) p_.Close(h);
-  return Process().Quitting ? 0 : result;
+  return Process().quitting ? 0 : result;
 }
 
 bool Launch::KillProcess(std::uint32_t pid) {

@@ -15,13 +15,13 @@ namespace {
 long long N(long long v) { return v; }
 }  // namespace
 
-tModule::tModule(const ModuleEnv& env, const ModuleProfile& profile)
+TModule::TModule(const ModuleEnv& env, const ModuleProfile& profile)
     : tBaseModule(env, profile.tag), profile_(profile) {
   ModuleName = profile.name;
   GlobalStatus = "Starting";
 }
 
-void tModule::ReportMissingExecutable() {
+void TModule::ReportMissingExecutable() {
   env_.view.SetStatusColour(StatusColour::kYellow);
   AddLog(Format(_("严重问题：找不到 %s 已经禁用 %s 按键"), {ModuleName, ModuleName}), ltError);
   AddLog(_("请在您的 Ostrels 根目录运行本程序!"), ltError);
@@ -30,7 +30,7 @@ void tModule::ReportMissingExecutable() {
   env_.view.EnableStartStop(false);
 }
 
-void tModule::CheckIsService() {
+void TModule::CheckIsService() {
   const ModuleProfile& p = profile_;
   const std::string name = ServiceName();
   tBaseModule::CheckIsService(name);
@@ -59,7 +59,7 @@ void tModule::CheckIsService() {
   AddLog(ServicePathHint(), ltError);
 }
 
-void tModule::CheckPorts() {
+void TModule::CheckPorts() {
   const ModuleProfile& p = profile_;
   const std::string own_service_path = p.has_service ? env_.services.GetServiceConfigPath(ServiceName()) : "";
   if (!Config().EnableChecks.CheckDefaultPorts) return;
@@ -102,7 +102,7 @@ void tModule::CheckPorts() {
   }
 }
 
-void tModule::RunNet(const NetSteps& steps, const char* verb) {
+void TModule::RunNet(const NetSteps& steps, const char* verb) {
   AddLog(Format(_(steps.attempt), {ModuleName}), ltDefault);
   const std::string params = std::string(verb) + " " + QuoteArgument(ServiceName());
   AddLog(Format(_("命令执行 \"%s\""), {"net " + params}), ltDebug);
@@ -133,24 +133,24 @@ void tModule::RunNet(const NetSteps& steps, const char* verb) {
   }
 }
 
-void tModule::Start() {
+void TModule::Start() {
   GlobalStatus = "Starting";
   CheckPorts();
   if (isService && ServicesEnabled()) RunNet(profile_.start, "start");
   else StartWithoutService();
 }
 
-void tModule::Stop() {
+void TModule::Stop() {
   GlobalStatus = profile_.stopping_status;
   if (isService && ServicesEnabled()) RunNet(profile_.stop, "stop");
   else StopWithoutService();
 }
 
-void tModule::StartWithoutService() { AddLog(Format(_("请先安装 %s 服务"), {ModuleName}), ltError); }
+void TModule::StartWithoutService() { AddLog(Format(_("请先安装 %s 服务"), {ModuleName}), ltError); }
 
-void tModule::StopWithoutService() { StopByForce(); }
+void TModule::StopWithoutService() { StopByForce(); }
 
-void tModule::StopByForce() {
+void TModule::StopByForce() {
   if (PIDList.empty()) {
     AddLog(_("没有找到的进程PID!"), ltDefault);
     return;
@@ -163,7 +163,7 @@ void tModule::StopByForce() {
   }
 }
 
-void tModule::OpenAddress(const std::string& address) {
+void TModule::OpenAddress(const std::string& address) {
   const std::string& browser = Config().BrowserApp;
   if (!browser.empty()) {
     env_.launch.ShellOpen(browser, address);
@@ -174,14 +174,14 @@ void tModule::OpenAddress(const std::string& address) {
   }
 }
 
-bool tModule::IsOwnProcess(const ProcessEntry& e) {
+bool TModule::IsOwnProcess(const ProcessEntry& e) {
   if (LowerAscii(e.name).rfind(LowerAscii(BinaryName()), 0) != 0) return false;
   const std::string path = profile_.has_service && isService ? env_.services.GetServicePathForPID(e.pid)
                                                              : env_.processes.GetProcessPath(e.pid);
-  return ContainsText(path, Process().Root);
+  return ContainsText(path, Process().root);
 }
 
-void tModule::ReportUnexpectedStop() {
+void TModule::ReportUnexpectedStop() {
   if (!profile_.six_unexpected_lines) {
     AddLog(Format(_("%s 已经被意外关闭."), {ModuleName}), ltError);
     return;
@@ -195,7 +195,7 @@ void tModule::ReportUnexpectedStop() {
   AddLog(_("如果仍然无法解决, 请联系技术支持."), ltError);
 }
 
-void tModule::UpdateStatus() {
+void TModule::UpdateStatus() {
   const ModuleProfile& p = profile_;
   isRunning = false;
   PIDList.clear();

@@ -78,9 +78,9 @@ struct ModuleProfile {
   tLogType autostart_type;
 };
 
-class tModule : public tBaseModule {
+class TModule : public tBaseModule {
  public:
-  tModule(const ModuleEnv& env, const ModuleProfile& profile);
+  TModule(const ModuleEnv& env, const ModuleProfile& profile);
 
   void Start() override;
   void Stop() override;

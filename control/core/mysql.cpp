@@ -41,11 +41,11 @@ const ModuleProfile kMySQL = {
     .autostart_type = ltDefault,
 };
 
-std::string BinFolder() { return Process().Root + "mysql\\bin\\"; }
+std::string BinFolder() { return Process().root + "mysql\\bin\\"; }
 
 }  // namespace
 
-tMySQL::tMySQL(const ModuleEnv& env) : tModule(env, kMySQL) {
+tMySQL::tMySQL(const ModuleEnv& env) : TModule(env, kMySQL) {
   if (!FileExists(ExePath())) ReportMissingExecutable();
   if (!Config().EnableServices.MySQL) {
     AddLog(Format(_("%s 服务已经禁用."), {ModuleName}), ltDebug);
@@ -67,7 +67,7 @@ std::string tMySQL::BinaryName() const { return Config().BinaryNames.MySQL; }
 
 std::string tMySQL::ServicePathHint() const {
   return Format(_("服务安装: %smysql\\bin\\%s --defaults-file=%smysql\\bin\\my.ini %s"),
-                {Process().Root, Config().BinaryNames.MySQL, Process().Root, ServiceName()});
+                {Process().root, Config().BinaryNames.MySQL, Process().root, ServiceName()});
 }
 
 std::string tMySQL::AdminAddress() const {

@@ -17,7 +17,7 @@
 
 namespace control {
 
-class tMySQL : public tModule {
+class tMySQL : public TModule {
  public:
   explicit tMySQL(const ModuleEnv& env);
 

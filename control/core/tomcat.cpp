@@ -51,7 +51,7 @@ const char kInstallHint[] = "请确保您有Java JDK或JRE的安装和所需的�
 
 }  // namespace
 
-tTomcat::tTomcat(const ModuleEnv& env) : tModule(env, kTomcat) {
+tTomcat::tTomcat(const ModuleEnv& env) : TModule(env, kTomcat) {
   GlobalStatus = "running";
   if (!FileExists(ExePath())) ReportMissingExecutable();
   if (!Config().EnableServices.Tomcat) {
@@ -66,7 +66,7 @@ tTomcat::tTomcat(const ModuleEnv& env) : tModule(env, kTomcat) {
                  {kStopScript, "catalina_stop.bat 文件不存在"},
                  {kServiceScript, "catalina_service.bat 文件不存在"}};
   for (const auto& s : scripts) {
-    if (FileExists(Process().Root + s.script)) continue;
+    if (FileExists(Process().root + s.script)) continue;
     env_.view.SetStatusColour(StatusColour::kYellow);
     AddLog(_(s.missing), ltError);
   }
@@ -81,7 +81,7 @@ tTomcat::tTomcat(const ModuleEnv& env) : tModule(env, kTomcat) {
   CheckPorts();
 }
 
-std::string tTomcat::ExePath() const { return Process().Root + "tomcat\\bin\\" + Config().BinaryNames.Tomcat; }
+std::string tTomcat::ExePath() const { return Process().root + "tomcat\\bin\\" + Config().BinaryNames.Tomcat; }
 
 std::string tTomcat::ServiceName() const { return RemoveWhiteSpace(Config().ServiceNames.Tomcat); }
 
@@ -96,7 +96,7 @@ std::string tTomcat::BinaryName() const { return Config().BinaryNames.Tomcat; }
 
 std::string tTomcat::ServicePathHint() const {
   return Format(_("服务路径: %stomcat\\bin\\%s //RS//%s"),
-                {Process().Root, Config().BinaryNames.Tomcat, Config().ServiceNames.Tomcat});
+                {Process().root, Config().BinaryNames.Tomcat, Config().ServiceNames.Tomcat});
 }
 
 std::string tTomcat::Interpreter() { return FileExists(kSysnativeInterpreter) ? kSysnativeInterpreter : "cmd"; }
@@ -113,7 +113,7 @@ bool tTomcat::IsOwnProcess(const ProcessEntry& e) {
 }
 
 std::string tTomcat::ScriptParams(const char* script, const std::string& args) {
-  const std::string path = Process().Root + script;
+  const std::string path = Process().root + script;
   if (!SafeForInterpreter(path, InterpreterText::kQuotedPath)) {
     AddLog(Format(_("命令已拒绝: \"%s\" 含有命令解释器会执行的字符"), {path}), ltError);
     return "";
@@ -160,7 +160,7 @@ void tTomcat::ServiceUnInstall() {
 
 void tTomcat::StartWithoutService() {
   if (!isService) {
-    tModule::StartWithoutService();
+    TModule::StartWithoutService();
     return;
   }
   AddLog(Format(_("尝试再一次启动 %s 功能..."), {ModuleName}), ltDefault);
@@ -180,7 +180,7 @@ void tTomcat::StopWithoutService() {
   if (params.empty()) return;
   const std::string interpreter = Interpreter();
   AddLog(Format(_("命令执行 \"%s\" \"%s\""), {interpreter, params}), ltDebug);
-  env_.launch.ShellOpen(interpreter, params, Process().Root, kSwHide);
+  env_.launch.ShellOpen(interpreter, params, Process().root, kSwHide);
 }
 
 void tTomcat::Admin() { OpenAddress(AdminAddress()); }

@@ -30,7 +30,7 @@ namespace control {
 inline constexpr const char kSysnativeInterpreter[] = "c:\\Windows\\sysnative\\cmd.exe";
 inline constexpr const char kJavaDownloadPage[] = "https://jdk.java.net/";
 
-class tTomcat : public tModule {
+class tTomcat : public TModule {
  public:
   explicit tTomcat(const ModuleEnv& env);
 

@@ -76,11 +76,11 @@ bool TfMain::FormCreate(const SystemFacts& facts) {
   ProcessValues& pv = Process();
   if (cfg.Minimized) env_.view.HideMinimized();
 
-  pv.Root = RootFromExePath(facts.exe_path);
-  pv.VersionText += " " + cfg.Edition;
+  pv.root = RootFromExePath(facts.exe_path);
+  pv.version_text += " " + cfg.Edition;
   const std::size_t slash = facts.exe_path.find_last_of("\\/");
   const std::string exe_name = slash == std::string::npos ? facts.exe_path : facts.exe_path.substr(slash + 1);
-  log_file_ = pv.Root + LogFileNameFor(exe_name);
+  log_file_ = pv.root + LogFileNameFor(exe_name);
 
   env_.view.SetLogFont(cfg.LogSettings.Font, cfg.LogSettings.FontSize);
   AddLog(_("Ostrels 控制面板开始工作!"), ltDefault);
@@ -98,11 +98,11 @@ bool TfMain::FormCreate(const SystemFacts& facts) {
     AddLog(_("WARNING: 您的操作系统是太旧了，Ostrels不支持服务"), ltError);
   }
 
-  AddLog("Ostrels 版本号: " + ReadDistributionVersion(pv.Root + "readme_en.txt"), ltDefault);
-  AddLog("Ostrels 控制面板版本号: " + pv.VersionText + Format(" [ 编译: %s ]", {std::string(kBuildDate)}),
+  AddLog("Ostrels 版本号: " + ReadDistributionVersion(pv.root + "readme_en.txt"), ltDefault);
+  AddLog("Ostrels 控制面板版本号: " + pv.version_text + Format(" [ 编译: %s ]", {std::string(kBuildDate)}),
          ltDefault);
   env_.view.SetCaption("Ostrels 中文控制面板");
-  env_.view.SetHeader("Ostrels 控制面板 v" + pv.VersionText);
+  env_.view.SetHeader("Ostrels 控制面板 v" + pv.version_text);
 
   if (env_.launch.IsAdmin()) {
     AddLog(_("正在使用管理员权限运行 - 正常"), ltDefault);
@@ -114,11 +114,11 @@ bool TfMain::FormCreate(const SystemFacts& facts) {
     for (ModuleId id : kModuleIds) env_.view.DisableServiceButton(id);
   }
 
-  AddLog(Format(_("Ostrels 安装目录: \"%s\""), {pv.Root}), ltDefault);
-  for (int i = SpecialCharacterHits(pv.Root); i > 0; --i) {
+  AddLog(Format(_("Ostrels 安装目录: \"%s\""), {pv.root}), ltDefault);
+  for (int i = SpecialCharacterHits(pv.root); i > 0; --i) {
     AddLog(_("WARNING: 你的安装目录中包含特殊字符。这可能会破坏程序或者脚本"), ltInfo);
   }
-  if (pv.Root.empty() || pv.Root.back() != '\\') pv.Root += '\\';
+  if (pv.root.empty() || pv.root.back() != '\\') pv.root += '\\';
 
   env_.netstat.UpdateTable();
   env_.processes.UpdateList();
@@ -162,7 +162,7 @@ void TfMain::UpdateNetworking() {
 }
 
 void TfMain::Quit() {
-  Process().Quitting = true;
+  Process().quitting = true;
   env_.view.ProcessMessages();
   if (commands_running_ > 0) {
     end_pending_ = true;  // the waiting command sees the flag and returns first
@@ -210,7 +210,7 @@ bool TfMain::FormDestroy() {
   cfg.WindowSettings.Top = b.top;
   cfg.WindowSettings.Width = b.width;
   cfg.WindowSettings.Height = b.height;
-  SaveSettings(cfg, Process().SettingsPath, env_.box);
+  SaveSettings(cfg, Process().settings_path, env_.box);
   if (log_file_.empty()) return true;
   return AppendLogFile(log_file_, env_.view.LogLines(), facts_.to_ansi);
 }
@@ -274,7 +274,7 @@ void TfMain::LogsClick(ModuleId id) {
   if (!Module(id)) return;
   bool folder_exists = true;
   if (id == ModuleId::kFileZilla) {
-    folder_exists = DirectoryExists(Process().Root + kFileZillaLogFolder);
+    folder_exists = DirectoryExists(Process().root + kFileZillaLogFolder);
     if (!folder_exists) env_.view.Warn(_("暂时没有logs文件"), _("提醒"));
   }
   env_.view.ShowPopup(LogsMenu(id, Config(), folder_exists));
@@ -282,7 +282,7 @@ void TfMain::LogsClick(ModuleId id) {
 
 void TfMain::GeneralClick(const MenuEntry& entry) {
   if (entry.IsSeparator() || !entry.children.empty()) return;
-  const std::string full = Process().Root + entry.hint;
+  const std::string full = Process().root + entry.hint;
   if (entry.tag == kOpenInEditor) {
     const std::string& editor = Config().EditorApp;
     const std::string param = QuoteArgument(full);

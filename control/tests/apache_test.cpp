@@ -38,8 +38,8 @@ class ApacheModule : public ::testing::Test {
     Config() = tConfig{};
     Config().ShowDebug = true;
     Config().DebugLevel = 1;
-    Process().Root = control_test::RootOf(dir.path());
-    exe = Process().Root + "apache\\bin\\httpd.exe";
+    Process().root = control_test::RootOf(dir.Path());
+    exe = Process().root + "apache\\bin\\httpd.exe";
     control_test::MakeParentFolders(exe);
     testutil::WriteFile(exe, "MZ");
   }
@@ -137,7 +137,7 @@ TEST_F(ApacheModule, ServiceOfAnotherApacheIsReportedAsWrongPath) {
             (Lines{D("请检查服务名 (name=\"Apache\"): Apache 服务安装启动正常"), E("Apache 错误的路径配置"),
                    E("请在 Ostrels Apache 或者 控制面板 设置中修改"), E("首先手动卸载/禁用影响Apache的其他服务"),
                    E("错误的路径: \"c:\\other\\apache\\bin\\httpd.exe\" -k runservice"),
-                   E("服务路径: \"" + Process().Root + "apache\\bin\\httpd.exe\" -k runservice")}));
+                   E("服务路径: \"" + Process().root + "apache\\bin\\httpd.exe\" -k runservice")}));
 }
 
 TEST_F(ApacheModule, PortChecksNameTheHolder) {
@@ -334,7 +334,7 @@ TEST_F(ApacheModule, AdminOpensTheLocalAddress) {
   m->Admin();
   EXPECT_EQ(launcher.calls.back().file, "http://localhost/");
   EXPECT_EQ(launcher.calls.back().show, kSwShow);
-  EXPECT_EQ(launcher.calls.back().dir, Process().Root);
+  EXPECT_EQ(launcher.calls.back().dir, Process().root);
   Config().ServicePorts.Apache = 8080;
   Config().BrowserApp = "firefox.exe";
   m->Admin();

@@ -30,7 +30,7 @@ class Launchers : public ::testing::Test {
     control::SetCatalogue({});
     root = dir.File("") ;
     if (root.back() != '/' && root.back() != '\\') root += '/';
-    control::Process().Root = root;
+    control::Process().root = root;
     batch = root + control::kShellBatchName;
   }
   void TearDown() override {

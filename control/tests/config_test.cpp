@@ -49,7 +49,7 @@ class SettingsFile : public ::testing::Test {
   // Runs the start-up settings steps for an executable in the scratch folder.
   std::string Start(const std::string& exe_name = "ostrel-control.exe") {
     control::StartSettings(dir.File(exe_name), dir.File("locale"), box);
-    return control::Process().SettingsPath;
+    return control::Process().settings_path;
   }
   ScratchDir dir;
   RecordingMessageBox box;
@@ -295,8 +295,8 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndSaysSo) {
   std::size_t calls_of_a_save = 0;
   for (int fail_call = 1;; ++fail_call) {
     SCOPED_TRACE(fail_call);
-    std::filesystem::remove_all(dir.path());
-    std::filesystem::create_directories(dir.path());
+    std::filesystem::remove_all(dir.Path());
+    std::filesystem::create_directories(dir.Path());
     WriteFile(path, old);
     control_test::FailingFiles files;
     files.fail_call = fail_call;
@@ -314,7 +314,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndSaysSo) {
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].rfind("Error: ", 0), 0u) << box.shown[0];
     std::size_t files_left = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files_left;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files_left;
     EXPECT_EQ(files_left, 1u);
   }
   EXPECT_GE(calls_of_a_save, 2u);  // a new file, then the replacement

@@ -10,7 +10,7 @@ using control_test::Lines;
 using control_test::ModuleFixture;
 using Case = control_test::ModuleCase<tCorvane>;
 
-const control_test::Tagged L{"corvane"};
+const control_test::Tagged kL{"corvane"};
 const std::string kExe = "<root>CorvaneMail\\corvane.exe";
 
 void NoPortChecks(ModuleFixture&) { Config().EnableChecks.CheckDefaultPorts = false; }
@@ -20,7 +20,7 @@ TEST(CorvaneModule, Cases) {
       {"creation without any service: only the port header",
        nullptr,
        nullptr,
-       {L.D("检查默认端口...")},
+       {kL.D("检查默认端口...")},
        {},
        StatusColour::kButtonFace,
        true},
@@ -34,7 +34,7 @@ TEST(CorvaneModule, Cases) {
          EXPECT_FALSE(f.view.start_stop_enabled);
          m.Start();
        },
-       {L.E(kExe + "路径不存在! Corvane 应用无法启动")},
+       {kL.E(kExe + "路径不存在! Corvane 应用无法启动")},
        {}},
       {"ports: own program on 25, a foreign one on 110 (no colon in the problem line), none on the rest",
        [](ModuleFixture& f) {
@@ -42,14 +42,14 @@ TEST(CorvaneModule, Cases) {
          f.Proc("corvane.exe", 60, "c:\\old\\CorvaneMail\\corvane.exe", {110});
        },
        nullptr,
-       {L.D("检查默认端口..."), L.D("端口检测无法完成: corvane.exe"), L.D("检查应用: " + kExe), L.D("进程路径: " + kExe),
-        L.D("进程服务路径: "), L.I("Ostrels Corvane 正在运行中 端口 25"), L.D("端口检测无法完成: corvane.exe"),
-        L.D("检查应用: " + kExe), L.D("进程路径: c:\\old\\CorvaneMail\\corvane.exe"), L.D("进程服务路径: "),
-        L.E("检测到的问题"), L.E("端口 110 被进程 \"c:\\old\\CorvaneMail\\corvane.exe\" PID 60 占用"),
-        L.E("Corvane 不会启动，没有配置端口信息!"), L.E("你需要卸载/禁用/重新启动软件"),
-        L.E("或重新配置 Corvane 或者通过控制面板来使用不同的端口"), L.D("端口检测无法完成: corvane.exe"),
-        L.D("检查应用: " + kExe), L.D("进程路径: " + kExe), L.D("进程服务路径: "),
-        L.I("Ostrels Corvane 正在运行中 端口 2224")},
+       {kL.D("检查默认端口..."), kL.D("端口检测无法完成: corvane.exe"), kL.D("检查应用: " + kExe), kL.D("进程路径: " + kExe),
+        kL.D("进程服务路径: "), kL.I("Ostrels Corvane 正在运行中 端口 25"), kL.D("端口检测无法完成: corvane.exe"),
+        kL.D("检查应用: " + kExe), kL.D("进程路径: c:\\old\\CorvaneMail\\corvane.exe"), kL.D("进程服务路径: "),
+        kL.E("检测到的问题"), kL.E("端口 110 被进程 \"c:\\old\\CorvaneMail\\corvane.exe\" PID 60 占用"),
+        kL.E("Corvane 不会启动，没有配置端口信息!"), kL.E("你需要卸载/禁用/重新启动软件"),
+        kL.E("或重新配置 Corvane 或者通过控制面板来使用不同的端口"), kL.D("端口检测无法完成: corvane.exe"),
+        kL.D("检查应用: " + kExe), kL.D("进程路径: " + kExe), kL.D("进程服务路径: "),
+        kL.I("Ostrels Corvane 正在运行中 端口 2224")},
        {},
        StatusColour::kYellow},
       {"start: a plain hidden process, its quoted path the whole command line",
@@ -58,7 +58,7 @@ TEST(CorvaneModule, Cases) {
          m.Start();
          EXPECT_EQ(m.GlobalStatus, "Starting");
        },
-       {L.N("尝试启动 Corvane 功能..."), L.D("命令执行 \"" + kExe + "\""), L.D("返回代码: 0")},
+       {kL.N("尝试启动 Corvane 功能..."), kL.D("命令执行 \"" + kExe + "\""), kL.D("返回代码: 0")},
        {{"create", "", "\"" + kExe + "\"", "", kSwHide}}},
       {"a start that exits at once is tried again and its code reported",
        NoPortChecks,
@@ -66,8 +66,8 @@ TEST(CorvaneModule, Cases) {
          f.launcher.exit_code = 2;
          m.Start();
        },
-       {L.N("尝试启动 Corvane 功能..."), L.D("命令执行 \"" + kExe + "\""),
-        L.E("有可能是一个错误，返回代码: 2 - File not found.")},
+       {kL.N("尝试启动 Corvane 功能..."), kL.D("命令执行 \"" + kExe + "\""),
+        kL.E("有可能是一个错误，返回代码: 2 - File not found.")},
        {{"create", "", "\"" + kExe + "\"", "", kSwHide}, {"create", "", "\"" + kExe + "\"", "", kSwHide}}},
       {"stop always ends the processes by force; the next tick gives only the status line",
        NoPortChecks,
@@ -80,7 +80,7 @@ TEST(CorvaneModule, Cases) {
          f.procs.procs.clear();
          f.Tick(m);
        },
-       {L.N("尝试停止 Corvane (PID: 10)"), L.N("检测到状态变化: stopped")},
+       {kL.N("尝试停止 Corvane (PID: 10)"), kL.N("检测到状态变化: stopped")},
        {{"kill", "", "10", "", 0}},
        StatusColour::kButtonFace},
       {"stopped from outside: one unexpected-stop line; running again in lower case",
@@ -97,13 +97,13 @@ TEST(CorvaneModule, Cases) {
          f.Proc("corvane.exe", 12, kExe);
          f.Tick(m);
        },
-       {L.N("检测到状态变化: stopped"), L.E("Corvane 已经被意外关闭."), L.N("检测到状态变化: running")},
+       {kL.N("检测到状态变化: stopped"), kL.E("Corvane 已经被意外关闭."), kL.N("检测到状态变化: running")},
        {},
        StatusColour::kLightGreen},
       {"stop with nothing found",
        NoPortChecks,
        [](tCorvane& m, ModuleFixture&) { m.Stop(); },
-       {L.N("没有找到的进程PID!")},
+       {kL.N("没有找到的进程PID!")},
        {}},
       {"admin shows the server's window; service commands do nothing",
        NoPortChecks,
@@ -121,7 +121,7 @@ TEST(CorvaneModule, Cases) {
          m.AutoStart = true;
          f.Tick(m);
        },
-       {L.N("自动启动：开始进行..."), L.N("尝试启动 Corvane 功能..."), L.D("命令执行 \"" + kExe + "\""), L.D("返回代码: 0")},
+       {kL.N("自动启动：开始进行..."), kL.N("尝试启动 Corvane 功能..."), kL.D("命令执行 \"" + kExe + "\""), kL.D("返回代码: 0")},
        {{"create", "", "\"" + kExe + "\"", "", kSwHide}}},
   };
   control_test::RunModuleCases<tCorvane>(cases, [](ModuleFixture&) { ModuleFixture::Touch("CorvaneMail\\corvane.exe"); });
@@ -132,14 +132,14 @@ TEST(CorvaneModule, Cases) {
 TEST(CorvaneModule, RootWithShellCharacters) {
   const std::vector<Case> cases = {
       {"start", NoPortChecks, [](tCorvane& m, ModuleFixture&) { m.Start(); },
-       {L.N("尝试启动 Corvane 功能..."), L.D("命令执行 \"" + kExe + "\""), L.D("返回代码: 0")},
+       {kL.N("尝试启动 Corvane 功能..."), kL.D("命令执行 \"" + kExe + "\""), kL.D("返回代码: 0")},
        {{"create", "", "\"" + kExe + "\"", "", kSwHide}}},
       {"missing", [](ModuleFixture& f) {
          NoPortChecks(f);
          ModuleFixture::Remove("CorvaneMail\\corvane.exe");
        },
        [](tCorvane& m, ModuleFixture&) { m.Start(); },
-       {L.E(kExe + "路径不存在! Corvane 应用无法启动")},
+       {kL.E(kExe + "路径不存在! Corvane 应用无法启动")},
        {}},
   };
   control_test::RunModuleCases<tCorvane>(

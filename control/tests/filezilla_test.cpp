@@ -11,7 +11,7 @@ using control_test::ModuleFixture;
 using Case = control_test::ModuleCase<tFileZilla>;
 using State = IServiceManager::State;
 
-const control_test::Tagged L{"filezilla"};
+const control_test::Tagged kL{"filezilla"};
 const std::string kExe = "<root>FileZillaFTP\\filezillaserver.exe";
 const std::string kInstallExe = "<root>filezillaftp\\filezillaserver.exe";
 const std::string kServicePath = "\"" + kExe + "\"";
@@ -25,8 +25,8 @@ void AsService(ModuleFixture& f) {
 }
 
 TEST(FileZillaModule, Cases) {
-  const Lines not_installed{L.D("请检查服务名 (name=\"FileZillaServer\"): FileZilla 服务没有安装"),
-                            L.D("FileZilla提示：服务未安装")};
+  const Lines not_installed{kL.D("请检查服务名 (name=\"FileZillaServer\"): FileZilla 服务没有安装"),
+                            kL.D("FileZilla提示：服务未安装")};
   const std::vector<Case> cases = {
       {"missing executable and no alternate: yellow, buttons off",
        [](ModuleFixture& f) {
@@ -34,8 +34,8 @@ TEST(FileZillaModule, Cases) {
          ModuleFixture::Remove("FileZillaFTP\\filezillaserver.exe");
        },
        nullptr,
-       {L.D("Checking for alternate module existence..."), L.E("严重问题：找不到 FileZilla 已经禁用 FileZilla 按键"),
-        L.E("请在您的 Ostrels 根目录运行本程序!"), not_installed[0], not_installed[1]},
+       {kL.D("Checking for alternate module existence..."), kL.E("严重问题：找不到 FileZilla 已经禁用 FileZilla 按键"),
+        kL.E("请在您的 Ostrels 根目录运行本程序!"), not_installed[0], not_installed[1]},
        {},
        StatusColour::kYellow,
        false},
@@ -46,7 +46,7 @@ TEST(FileZillaModule, Cases) {
          ModuleFixture::Touch("FileZillaFTP\\FileZilla server.exe");
        },
        nullptr,
-       {L.D("Checking for alternate module existence..."), not_installed[0], not_installed[1]},
+       {kL.D("Checking for alternate module existence..."), not_installed[0], not_installed[1]},
        {},
        StatusColour::kButtonFace,
        true},
@@ -56,7 +56,7 @@ TEST(FileZillaModule, Cases) {
          Config().EnableServices.FileZilla = false;
        },
        nullptr,
-       {L.D("FileZilla 服务已经禁用"), not_installed[0], not_installed[1]},
+       {kL.D("FileZilla 服务已经禁用"), not_installed[0], not_installed[1]},
        {},
        std::nullopt,
        true,
@@ -64,8 +64,8 @@ TEST(FileZillaModule, Cases) {
       {"service of this root",
        AsService,
        nullptr,
-       {L.D("请检查服务名 (name=\"FileZillaServer\"): FileZilla 服务安装启动正常"),
-        L.D("FileZilla 服务路径: " + kServicePath)},
+       {kL.D("请检查服务名 (name=\"FileZillaServer\"): FileZilla 服务安装启动正常"),
+        kL.D("FileZilla 服务路径: " + kServicePath)},
        {}},
       {"service of another server: the five error lines",
        [](ModuleFixture& f) {
@@ -73,9 +73,9 @@ TEST(FileZillaModule, Cases) {
          f.Service("FileZillaServer", State::kStopped, "c:\\ftp\\server.exe");
        },
        nullptr,
-       {L.D("请检查服务名 (name=\"FileZillaServer\"): FileZilla 服务安装启动正常"), L.E("FileZilla 错误的路径配置"),
-        L.E("请在 Ostrels FileZilla 或者 控制面板 设置中修改"), L.E("首先手动卸载/禁用影响FileZilla的其他服务"),
-        L.E("错误的路径: c:\\ftp\\server.exe"), L.E("服务路径: \"<root>FileZillaFTP\\filezillaserver.exe\"")},
+       {kL.D("请检查服务名 (name=\"FileZillaServer\"): FileZilla 服务安装启动正常"), kL.E("FileZilla 错误的路径配置"),
+        kL.E("请在 Ostrels FileZilla 或者 控制面板 设置中修改"), kL.E("首先手动卸载/禁用影响FileZilla的其他服务"),
+        kL.E("错误的路径: c:\\ftp\\server.exe"), kL.E("服务路径: \"<root>FileZillaFTP\\filezillaserver.exe\"")},
        {},
        StatusColour::kYellow},
       {"ports: the own service on 21, a foreign program on 14147",
@@ -85,14 +85,14 @@ TEST(FileZillaModule, Cases) {
          f.Proc("svchost.exe", 800, "c:\\windows\\svchost.exe", {14147});
        },
        nullptr,
-       {L.D("请检查服务名 (name=\"FileZillaServer\"): FileZilla 服务安装启动正常"),
-        L.D("FileZilla 服务路径: " + kServicePath), L.D("正在检查默认端口..."),
-        L.D("端口检测无法完成: filezillaserver.exe"), L.D("检查应用: " + kExe), L.D("检查服务: " + kServicePath),
-        L.D("进程路径: Unable to open process"), L.D("进程服务路径: " + kServicePath), L.I("Ostrels FileZilla SSL 端口 21"),
-        L.D("端口检测无法完成: svchost.exe"), L.D("检查应用: " + kExe), L.D("检查服务: " + kServicePath),
-        L.D("进程路径: c:\\windows\\svchost.exe"), L.D("进程服务路径: "), L.E("检测到的问题:"),
-        L.E("端口 14147 被进程 \"c:\\windows\\svchost.exe\" PID 800 占用"), L.E("FileZilla 不会启动，没有配置端口信息!"),
-        L.E("你需要卸载/禁用/重新启动软件"), L.E("或重新配置 FileZilla 或者通过控制面板来使用不同的端口")},
+       {kL.D("请检查服务名 (name=\"FileZillaServer\"): FileZilla 服务安装启动正常"),
+        kL.D("FileZilla 服务路径: " + kServicePath), kL.D("正在检查默认端口..."),
+        kL.D("端口检测无法完成: filezillaserver.exe"), kL.D("检查应用: " + kExe), kL.D("检查服务: " + kServicePath),
+        kL.D("进程路径: Unable to open process"), kL.D("进程服务路径: " + kServicePath), kL.I("Ostrels FileZilla SSL 端口 21"),
+        kL.D("端口检测无法完成: svchost.exe"), kL.D("检查应用: " + kExe), kL.D("检查服务: " + kServicePath),
+        kL.D("进程路径: c:\\windows\\svchost.exe"), kL.D("进程服务路径: "), kL.E("检测到的问题:"),
+        kL.E("端口 14147 被进程 \"c:\\windows\\svchost.exe\" PID 800 占用"), kL.E("FileZilla 不会启动，没有配置端口信息!"),
+        kL.E("你需要卸载/禁用/重新启动软件"), kL.E("或重新配置 FileZilla 或者通过控制面板来使用不同的端口")},
        {},
        StatusColour::kYellow},
       {"install: name and display name opened, then -install auto elevated",
@@ -101,9 +101,9 @@ TEST(FileZillaModule, Cases) {
          Config().ServiceNames.FileZilla = "My FTP";
        },
        [](tFileZilla& m, ModuleFixture&) { m.ServiceInstall(); },
-       {L.D("命令执行 \"" + kInstallExe + " -servicename MyFTP\""),
-        L.D("命令执行 \"" + kInstallExe + " -servicedisplayname \"My FTP\"\""), L.N("Filezilla 安装服务..."),
-        L.D("命令执行 \"" + kInstallExe + " -install auto\""), L.D("返回代码: 0")},
+       {kL.D("命令执行 \"" + kInstallExe + " -servicename MyFTP\""),
+        kL.D("命令执行 \"" + kInstallExe + " -servicedisplayname \"My FTP\"\""), kL.N("Filezilla 安装服务..."),
+        kL.D("命令执行 \"" + kInstallExe + " -install auto\""), kL.D("返回代码: 0")},
        {{"open", "open", kInstallExe, "-servicename MyFTP", kSwHide},
         {"open", "open", kInstallExe, "-servicedisplayname \"My FTP\"", kSwHide},
         {"execute", "runas", kInstallExe, "-install auto", kSwHide}}},
@@ -116,9 +116,9 @@ TEST(FileZillaModule, Cases) {
          f.launcher.shell_results = {kRefused};
          m.ServiceInstall();
        },
-       {L.D("命令执行 \"" + kInstallExe + " -servicename \"a\\\"&calc\"\""),
-        L.D("命令执行 \"" + kInstallExe + " -servicedisplayname \"a\\\"&calc\"\""), L.N("Filezilla 安装服务..."),
-        L.D("命令执行 \"" + kInstallExe + " -install auto\""), L.E("有可能是一个错误，返回代码: " + kRefusedText)},
+       {kL.D("命令执行 \"" + kInstallExe + " -servicename \"a\\\"&calc\"\""),
+        kL.D("命令执行 \"" + kInstallExe + " -servicedisplayname \"a\\\"&calc\"\""), kL.N("Filezilla 安装服务..."),
+        kL.D("命令执行 \"" + kInstallExe + " -install auto\""), kL.E("有可能是一个错误，返回代码: " + kRefusedText)},
        {{"open", "open", kInstallExe, "-servicename \"a\\\"&calc\"", kSwHide},
         {"open", "open", kInstallExe, "-servicedisplayname \"a\\\"&calc\"", kSwHide},
         {"execute", "runas", kInstallExe, "-install auto", kSwHide}}},
@@ -128,8 +128,8 @@ TEST(FileZillaModule, Cases) {
          f.launcher.shell_results = {kRefused};
          m.ServiceUnInstall();
        },
-       {L.N("Uninstalling service..."), L.D("命令执行 \"" + kExe + "\" \"-uninstall\""),
-        L.E("有可能是一个错误，返回代码: " + kRefusedText)},
+       {kL.N("Uninstalling service..."), kL.D("命令执行 \"" + kExe + "\" \"-uninstall\""),
+        kL.E("有可能是一个错误，返回代码: " + kRefusedText)},
        {{"execute", "runas", kExe, "-uninstall", kSwHide}}},
       {"start as a service retries once silently",
        AsService,
@@ -137,7 +137,7 @@ TEST(FileZillaModule, Cases) {
          f.launcher.shell_results = {kRefused};
          m.Start();
        },
-       {L.N("尝试启动 FileZilla 服务..."), L.D("命令执行 \"net start \"FileZillaServer\"\""), L.D("返回代码: 0")},
+       {kL.N("尝试启动 FileZilla 服务..."), kL.D("命令执行 \"net start \"FileZillaServer\"\""), kL.D("返回代码: 0")},
        {{"execute", "runas", "net", "start \"FileZillaServer\"", kSwHide},
         {"execute", "runas", "net", "start \"FileZillaServer\"", kSwHide}}},
       {"stop as a service: its own error text after two failures",
@@ -146,8 +146,8 @@ TEST(FileZillaModule, Cases) {
          f.launcher.shell_results = {kRefused, kRefused};
          m.Stop();
        },
-       {L.N("尝试停止 FileZilla 服务..."), L.D("命令执行 \"net stop \"FileZillaServer\"\""),
-        L.E("有可能是一个错误，返回代码: 1223 = - The operation was canceled by the user.")},
+       {kL.N("尝试停止 FileZilla 服务..."), kL.D("命令执行 \"net stop \"FileZillaServer\"\""),
+        kL.E("有可能是一个错误，返回代码: 1223 = - The operation was canceled by the user.")},
        {{"execute", "runas", "net", "stop \"FileZillaServer\"", kSwHide},
         {"execute", "runas", "net", "stop \"FileZillaServer\"", kSwHide}}},
       {"without a service start and stop only hint; no process is ended",
@@ -159,12 +159,12 @@ TEST(FileZillaModule, Cases) {
          m.Stop();
          EXPECT_EQ(m.GlobalStatus, "Stopping");
        },
-       {L.E("请先安装 FileZilla 服务"), L.E("请先安装 FileZilla 服务")},
+       {kL.E("请先安装 FileZilla 服务"), kL.E("请先安装 FileZilla 服务")},
        {}},
       {"admin opens the server interface",
        NoPortChecks,
        [](tFileZilla& m, ModuleFixture&) { m.Admin(); },
-       {L.D("命令执行 \"<root>filezillaftp\\filezilla server interface.exe\"")},
+       {kL.D("命令执行 \"<root>filezillaftp\\filezilla server interface.exe\"")},
        {{"open", "open", "<root>filezillaftp\\filezilla server interface.exe", "", kSwShow}}},
       {"status: running as a service counts the service process; unexpected stop; status lines are ltDefault",
        [](ModuleFixture& f) {
@@ -182,9 +182,9 @@ TEST(FileZillaModule, Cases) {
          f.scm.services.clear();
          f.Tick(m);
        },
-       {L.N("检测到状态变化: Stopped"), L.E("Error: FileZilla 意外关闭."), L.E("这可能是由于系统端口占用,请通过网络状态检查"),
-        L.E("不正常的使用,崩溃,或者强行关机."), L.E("请按\"Logs\"按钮，查看检查错误日志"),
-        L.E("* 更多的分析数据, 可以通过Windows事件查看器获得"), L.E("如果仍然无法解决, 请联系技术支持.")},
+       {kL.N("检测到状态变化: Stopped"), kL.E("Error: FileZilla 意外关闭."), kL.E("这可能是由于系统端口占用,请通过网络状态检查"),
+        kL.E("不正常的使用,崩溃,或者强行关机."), kL.E("请按\"Logs\"按钮，查看检查错误日志"),
+        kL.E("* 更多的分析数据, 可以通过Windows事件查看器获得"), kL.E("如果仍然无法解决, 请联系技术支持.")},
        {},
        StatusColour::kButtonFace},
       {"auto-start",
@@ -196,8 +196,8 @@ TEST(FileZillaModule, Cases) {
          m.AutoStart = true;
          f.Tick(m);
        },
-       {L.N("自动启动：开始进行..."), L.E("请先安装 FileZilla 服务"), L.N("检测到状态变化: Running"),
-        L.I("自动启动中止：FileZilla 服务已经在运行中")},
+       {kL.N("自动启动：开始进行..."), kL.E("请先安装 FileZilla 服务"), kL.N("检测到状态变化: Running"),
+        kL.I("自动启动中止：FileZilla 服务已经在运行中")},
        {}},
   };
   control_test::RunModuleCases<tFileZilla>(cases,

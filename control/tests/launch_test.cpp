@@ -14,7 +14,7 @@ using W = ILauncher::WaitResult;
 
 class LaunchHelpers : public ::testing::Test {
  protected:
-  void SetUp() override { Process().Root = "c:\\ostrel\\"; }
+  void SetUp() override { Process().root = "c:\\ostrel\\"; }
   void TearDown() override {
     Process() = ProcessValues{};
     Config() = tConfig{};
@@ -64,11 +64,11 @@ TEST_F(LaunchHelpers, QuittingEndsWaitsWithSuccess) {
   fake.waits = std::deque<W>(1000, W::kTimeout);
   int waits = 0;
   fake.on_wait = [&] {
-    if (++waits == 3) Process().Quitting = true;
+    if (++waits == 3) Process().quitting = true;
   };
   EXPECT_EQ(launch.RunAsAdmin("net", "x", kSwHide), 0);
   EXPECT_EQ(waits, 3);
-  Process().Quitting = false;
+  Process().quitting = false;
   waits = 0;
   fake.exit_code_ok = false;
   EXPECT_EQ(launch.ExecuteFile("open", "a.exe", "", true, kSwShow), 0);

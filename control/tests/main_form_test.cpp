@@ -42,7 +42,7 @@ class MainForm : public ::testing::Test {
     SetCatalogue({});
     Config() = tConfig{};
     Process() = ProcessValues{};
-    UseFolder(dir.path());
+    UseFolder(dir.Path());
   }
   void TearDown() override {
     Config() = tConfig{};
@@ -52,7 +52,7 @@ class MainForm : public ::testing::Test {
   void UseFolder(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     facts.exe_path = (folder / "ostrel-control.exe").string();
-    Process().SettingsPath = (folder / "ostrel-control.ini").string();
+    Process().settings_path = (folder / "ostrel-control.ini").string();
     root = RootFromExe();
     const std::string apache = root + "\\apache\\bin\\httpd.exe";
     control_test::MakeParentFolders(apache);
@@ -115,8 +115,8 @@ TEST_F(MainForm, CreationLogsEveryStepInOrder) {
       M("初始化模块:"),
   };
   EXPECT_EQ(Main(), expected);  // the controllers' own lines are theirs
-  EXPECT_EQ(Process().Root.back(), '\\');
-  EXPECT_EQ(Process().VersionText, "3.22 Basic");
+  EXPECT_EQ(Process().root.back(), '\\');
+  EXPECT_EQ(Process().version_text, "3.22 Basic");
   EXPECT_EQ(Calls("caption"), std::vector<std::string>{"caption Ostrels 中文控制面板"});
   EXPECT_EQ(Calls("header"), std::vector<std::string>{"header Ostrels 控制面板 v3.22 Basic"});
   EXPECT_EQ(Calls("font"), std::vector<std::string>{"font Arial 10"});
@@ -188,7 +188,7 @@ TEST_F(MainForm, SpecialCharactersInTheRootWarnOnceOrTwice) {
     SCOPED_TRACE(c.folder);
     Process() = ProcessValues{};
     log.lines.clear();
-    UseFolder(dir.path() / c.folder);
+    UseFolder(dir.Path() / c.folder);
     ASSERT_TRUE(Create());
     const auto n = std::count(log.lines.begin(), log.lines.end(),
                               M("WARNING: 你的安装目录中包含特殊字符。这可能会破坏程序或者脚本", ltInfo));
@@ -215,7 +215,7 @@ TEST_F(MainForm, WithoutAdminRightsYesQuitsAndNoDisablesServiceButtons) {
   Process() = ProcessValues{};
   EXPECT_FALSE(Create());
   EXPECT_TRUE(panel.ended);
-  EXPECT_TRUE(Process().Quitting);
+  EXPECT_TRUE(Process().quitting);
   EXPECT_EQ(log.lines.back().text, "Ostrels 控制面板版本号: 3.22  [ 编译: 2013-06-22 ]");  // nothing after the question
   EXPECT_FALSE(panel.status_timer && Calls("status timer").size() > 0);
 }
@@ -265,7 +265,7 @@ TEST_F(MainForm, TimersRefreshAndFilterTheirLines) {
   form->UpdateNetworking();
   EXPECT_EQ(log.lines, Lines{M("更新网络表...", ltDebugDetails)});
 
-  const std::string httpd = Process().Root + "apache\\bin\\httpd.exe";
+  const std::string httpd = Process().root + "apache\\bin\\httpd.exe";
   procs.procs = {{"httpd.exe", 40, httpd}, {"httpd.exe", 41, httpd}};
   form->UpdateStatusAll();
   EXPECT_TRUE(form->Module(ModuleId::kApache)->isRunning);
@@ -281,7 +281,7 @@ TEST_F(MainForm, QuitSavesPositionSettingsAndAppendsTheLog) {
   EXPECT_EQ(form->LogFilePath(), log_path);
   testutil::WriteFile(log_path, "old\r\n");
   form->Quit();
-  EXPECT_TRUE(Process().Quitting);
+  EXPECT_TRUE(Process().quitting);
   EXPECT_EQ(Calls("process messages").size(), 1u);
   EXPECT_TRUE(panel.ended);
   log.lines.clear();
@@ -291,7 +291,7 @@ TEST_F(MainForm, QuitSavesPositionSettingsAndAppendsTheLog) {
   EXPECT_EQ(testutil::ReadFile(log_path),
             "old\r\n<10:00:00  [main] \tfirst>\r\n<10:00:01  [Apache] \tsecond>\r\n\r\n");
   tConfig saved;
-  LoadSettings(saved, Process().SettingsPath, box);
+  LoadSettings(saved, Process().settings_path, box);
   EXPECT_EQ(saved.WindowSettings.Left, 11);
   EXPECT_EQ(saved.WindowSettings.Top, 22);
   EXPECT_EQ(saved.WindowSettings.Width, 733);
@@ -305,7 +305,7 @@ TEST_F(MainForm, LogFileThatCannotBeWrittenIsReported) {
       form->LogFilePath().begin(), form->LogFilePath().end())));  // a folder in its place
   EXPECT_FALSE(form->FormDestroy());
   tConfig saved;
-  LoadSettings(saved, Process().SettingsPath, box);
+  LoadSettings(saved, Process().settings_path, box);
   EXPECT_EQ(saved.WindowSettings.Left, panel.bounds.left);  // settings were saved before
 }
 
@@ -494,7 +494,7 @@ TEST_F(RowCommands, MenuEntriesOpenTheEditorWithTheQuotedPathOrTheFolder) {
   Config().ShowDebug = true;
   Config().EditorApp = "notepad.exe";
   form->GeneralClick({"my.ini", "mysql\\bin\\my.ini", kOpenInEditor, {}});
-  const std::string full = Process().Root + "mysql\\bin\\my.ini";
+  const std::string full = Process().root + "mysql\\bin\\my.ini";
   ASSERT_EQ(launcher.calls.size(), 1u);
   EXPECT_EQ(launcher.calls[0].what, "open");
   EXPECT_EQ(launcher.calls[0].file, "notepad.exe");
@@ -505,9 +505,9 @@ TEST_F(RowCommands, MenuEntriesOpenTheEditorWithTheQuotedPathOrTheFolder) {
   log.lines.clear();
   form->GeneralClick({"<Browse>", "mysql", kOpenFolder, {}});
   ASSERT_EQ(launcher.calls.size(), 2u);
-  EXPECT_EQ(launcher.calls[1].file, Process().Root + "mysql");
+  EXPECT_EQ(launcher.calls[1].file, Process().root + "mysql");
   EXPECT_EQ(launcher.calls[1].params, "");
-  EXPECT_EQ(log.lines, Lines{M("Executing \"" + Process().Root + "mysql\"")});
+  EXPECT_EQ(log.lines, Lines{M("Executing \"" + Process().root + "mysql\"")});
 
   form->GeneralClick({"-", "", kOpenInEditor, {}});
   EXPECT_EQ(launcher.calls.size(), 2u);
@@ -520,8 +520,8 @@ TEST_F(RowCommands, AnEditorOrFolderThatCannotBeOpenedIsReported) {
   EXPECT_EQ(log.lines, Lines{M("无法启动 c:\\no\\such-editor.exe: 2 - File not found.", ltError)});
   log.lines.clear();
   form->GeneralClick({"<Browse>", "mysql", kOpenFolder, {}});
-  EXPECT_EQ(log.lines, (Lines{M("Executing \"" + Process().Root + "mysql\""),
-                              M("无法启动 " + Process().Root + "mysql: 2 - File not found.", ltError)}));
+  EXPECT_EQ(log.lines, (Lines{M("Executing \"" + Process().root + "mysql\""),
+                              M("无法启动 " + Process().root + "mysql: 2 - File not found.", ltError)}));
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ class ModuleFixture {
     control::Config() = control::tConfig{};
     control::Config().ShowDebug = true;
     control::Config().DebugLevel = 1;
-    const auto path = dir.path() / folder;
+    const auto path = dir.Path() / folder;
     std::filesystem::create_directories(path);
-    control::Process().Root = RootOf(path);
+    control::Process().root = RootOf(path);
   }
   ~ModuleFixture() {
     control::Config() = control::tConfig{};
@@ -57,7 +57,7 @@ class ModuleFixture {
   ModuleFixture(const ModuleFixture&) = delete;
   ModuleFixture& operator=(const ModuleFixture&) = delete;
 
-  static std::string Root() { return control::Process().Root; }
+  static std::string Root() { return control::Process().root; }
   // s with every "<root>" replaced by the root: tables of cases are written
   // before any root exists.
   static std::string Expand(std::string s) {

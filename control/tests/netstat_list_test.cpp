@@ -132,17 +132,17 @@ TEST_F(NetstatList, ColumnClickSortsByThatColumnAscending) {
     int column;
     std::vector<std::string> order;  // address:port pid
   } cases[] = {
-      {control::ncAddress,
+      {control::kNcAddress,
        {"0.0.0.0:80 1234", "0.0.0.0:80 1300", "0.0.0.0:443 1234", "0.0.0.0:3306 2000", "127.0.0.1:25 4000",
         "127.0.0.1:80 1234", "192.168.1.20:3306 2000"}},
-      {control::ncPort,
+      {control::kNcPort,
        {"127.0.0.1:25 4000", "0.0.0.0:80 1234", "0.0.0.0:80 1300", "127.0.0.1:80 1234", "0.0.0.0:443 1234",
         "0.0.0.0:3306 2000", "192.168.1.20:3306 2000"}},
-      {control::ncPID,
+      {control::kNcPid,
        {"0.0.0.0:80 1234", "0.0.0.0:443 1234", "127.0.0.1:80 1234", "0.0.0.0:80 1300", "0.0.0.0:3306 2000",
         "192.168.1.20:3306 2000", "127.0.0.1:25 4000"}},
       // "Corvane.exe" < "httpd.exe" < "mysqld.exe" with the case of A-Z ignored.
-      {control::ncName,
+      {control::kNcName,
        {"127.0.0.1:25 4000", "0.0.0.0:80 1234", "0.0.0.0:80 1300", "0.0.0.0:443 1234", "127.0.0.1:80 1234",
         "0.0.0.0:3306 2000", "192.168.1.20:3306 2000"}},
   };
@@ -151,19 +151,19 @@ TEST_F(NetstatList, ColumnClickSortsByThatColumnAscending) {
       model.ColumnClick(c.column);
       std::vector<std::string> got;
       for (std::size_t i = 0; i < model.Count(); ++i) {
-        got.push_back(model.ItemText(i, control::ncAddress) + ":" + model.ItemText(i, control::ncPort) + " " +
-                      model.ItemText(i, control::ncPID));
+        got.push_back(model.ItemText(i, control::kNcAddress) + ":" + model.ItemText(i, control::kNcPort) + " " +
+                      model.ItemText(i, control::kNcPid));
       }
       EXPECT_EQ(got, c.order) << "column " << c.column << " click " << click;
     }
     EXPECT_EQ(model.SortColumn(), c.column);
   }
   // The order holds across refreshes: a new line is sorted into place.
-  model.ColumnClick(control::ncPort);
+  model.ColumnClick(control::kNcPort);
   std::vector<TcpRow> more = rows;
   more.push_back(Row(kLan, 80, 2000));
   model.RefreshTable(more, snapshot, false);
-  EXPECT_EQ(model.ItemText(4, control::ncAddress) + ":" + model.ItemText(4, control::ncPort), "192.168.1.20:80");
+  EXPECT_EQ(model.ItemText(4, control::kNcAddress) + ":" + model.ItemText(4, control::kNcPort), "192.168.1.20:80");
 }
 
 TEST_F(NetstatList, CompareEntriesWeighsColumnsAsSpecified) {
@@ -195,12 +195,12 @@ TEST_F(NetstatList, ItemTextsAndColoursOfTheVirtualList) {
   model.RefreshTable({Row(kLoop, 3306, 2000), Row(kLan, 21, 1234)}, snapshot, false);
   model.RefreshTable({Row(kLan, 21, 1234)}, snapshot, false);
   ASSERT_EQ(model.Count(), 2u);
-  EXPECT_EQ(model.ItemText(0, control::ncAddress), "127.0.0.1");
-  EXPECT_EQ(model.ItemText(0, control::ncPort), "3306");
-  EXPECT_EQ(model.ItemText(0, control::ncPID), "2000");
-  EXPECT_EQ(model.ItemText(0, control::ncName), "mysqld.exe");
+  EXPECT_EQ(model.ItemText(0, control::kNcAddress), "127.0.0.1");
+  EXPECT_EQ(model.ItemText(0, control::kNcPort), "3306");
+  EXPECT_EQ(model.ItemText(0, control::kNcPid), "2000");
+  EXPECT_EQ(model.ItemText(0, control::kNcName), "mysqld.exe");
   EXPECT_EQ(model.ItemText(0, 4), "");
-  EXPECT_EQ(model.ItemText(2, control::ncAddress), "") << "a line past the end";
+  EXPECT_EQ(model.ItemText(2, control::kNcAddress), "") << "a line past the end";
   const NetRowColours maroon{{NetColour::kRgb, {255, 255, 255}}, {NetColour::kRgb, {128, 0, 0}}};
   const NetRowColours lime{{NetColour::kWindowText}, {NetColour::kRgb, {0, 255, 0}}};
   const NetRowColours white{{NetColour::kWindowText}, {NetColour::kWindow}};

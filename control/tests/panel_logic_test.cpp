@@ -44,7 +44,7 @@ TEST(DistributionVersion, FileFallsBackForMissingEmptyAndBinaryFiles) {
   EXPECT_EQ(ReadDistributionVersion(path), "1.8.3");
   testutil::WriteFile(path, "Ostrel for Windows Version 1.8.2 (built 2013)\r\nversion 9.9 x\r\n");
   EXPECT_EQ(ReadDistributionVersion(path), "1.8.2");
-  EXPECT_EQ(ReadDistributionVersion(dir.path().string()), "1.8.3");  // a folder
+  EXPECT_EQ(ReadDistributionVersion(dir.Path().string()), "1.8.3");  // a folder
 }
 
 TEST(SpecialCharacters, BlankAndSpecialCharactersCountOnceEach) {

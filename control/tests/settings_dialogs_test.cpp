@@ -80,7 +80,7 @@ TEST_F(SettingsDialogs, ConfigDialogFillsFromTheSettings) {
   want.ASMySQL = true;
   want.TomcatVisible = true;
   want.CheckDefaultPorts = true;
-  want.DebugDetails = 1;
+  want.debug_details = 1;
   EXPECT_EQ(f, want);
   EXPECT_FALSE(control::DebugDetailsVisible(f));
   f.Debug = true;
@@ -88,7 +88,7 @@ TEST_F(SettingsDialogs, ConfigDialogFillsFromTheSettings) {
 
   for (int level : {2, -1, 99}) {  // no item of the list: none chosen
     cfg.DebugLevel = level;
-    EXPECT_EQ(control::FillConfigDialog(cfg).DebugDetails, -1) << level;
+    EXPECT_EQ(control::FillConfigDialog(cfg).debug_details, -1) << level;
   }
 }
 
@@ -102,7 +102,7 @@ TEST_F(SettingsDialogs, ConfigDialogSaveTrimsTextsAndStoresEveryControl) {
   f.TomcatVisible = false;
   f.CheckDefaultPorts = false;
   f.Debug = false;  // hidden list: the level it shows is kept
-  f.DebugDetails = 1;
+  f.debug_details = 1;
   ASSERT_TRUE(control::SaveConfigDialog(f, cfg, store));
   ASSERT_EQ(store.saved.size(), 1u);
   const tConfig& s = store.saved[0];

@@ -16,7 +16,7 @@ using namespace control;
 TEST(TomcatModule, InterpreterIsChosenAtEachUse) {
   testutil::ScratchDir dir;
   const auto cwd = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  std::filesystem::current_path(dir.Path());
   EXPECT_EQ(tTomcat::Interpreter(), "cmd");
   testutil::WriteFile(kSysnativeInterpreter, "MZ");
   EXPECT_EQ(tTomcat::Interpreter(), kSysnativeInterpreter);

@@ -54,24 +54,24 @@ class Translation : public ::testing::Test {
 
 TEST_F(Translation, WithoutCatalogueTheIdComesBackUnchanged) {
   testutil::ScratchDir dir;
-  EXPECT_FALSE(control::UseLanguage(dir.path().string(), "en"));
+  EXPECT_FALSE(control::UseLanguage(dir.Path().string(), "en"));
   EXPECT_EQ(_("请先安装 %s 服务"), "请先安装 %s 服务");
 }
 
 TEST_F(Translation, CatalogueOnDiskTranslatesKnownIdsOnly) {
   testutil::ScratchDir dir;
-  auto folder = dir.path() / "de" / "LC_MESSAGES";
+  auto folder = dir.Path() / "de" / "LC_MESSAGES";
   std::filesystem::create_directories(folder);
   testutil::WriteFile((folder / "ostrel_control.mo").string(),
                           MoImage({{"", "Content-Type: text/plain; charset=UTF-8\n"},
                                    {"Start", "Starten"},
                                    {"请先安装 %s 服务", "Bitte zuerst den Dienst %s installieren"}}));
-  ASSERT_TRUE(control::UseLanguage(dir.path().string(), "de"));
+  ASSERT_TRUE(control::UseLanguage(dir.Path().string(), "de"));
   EXPECT_EQ(_("Start"), "Starten");
   EXPECT_EQ(_("请先安装 %s 服务"), "Bitte zuerst den Dienst %s installieren");
   EXPECT_EQ(_("Stop"), "Stop");
   EXPECT_EQ(_(""), "");
-  EXPECT_FALSE(control::UseLanguage(dir.path().string(), "en"));
+  EXPECT_FALSE(control::UseLanguage(dir.Path().string(), "en"));
   EXPECT_EQ(_("Start"), "Start");
 }
 

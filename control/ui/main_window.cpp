@@ -109,7 +109,7 @@ MainWindow::MainWindow(const PanelServices& s)
       }) {}
 
 bool MainWindow::PanelSettingsStore::Save(const tConfig& cfg) {
-  return SettingsFileStore(Process().SettingsPath, box_).Save(cfg);
+  return SettingsFileStore(Process().settings_path, box_).Save(cfg);
 }
 
 POINT MainWindow::Origin() const {
@@ -351,8 +351,8 @@ void MainWindow::OnCommand(int id) {
     case kTrayShowHide: ShowHide(); break;
     case kTrayQuit:
     case kQuitButton: form_.Quit(); break;
-    case kShellButton: OstrelShellClick(Process().Root, DiskFiles(), services_.launch, services_.box); break;
-    case kExplorerButton: ExplorerClick(Process().Root, services_.launch); break;
+    case kShellButton: OstrelShellClick(Process().root, DiskFiles(), services_.launch, services_.box); break;
+    case kExplorerButton: ExplorerClick(Process().root, services_.launch); break;
     case kServicesButton: SCMClick(services_.launch); break;
     case kNetstatButton: ShowNetstat(); break;
     case kConfigButton: {

@@ -278,7 +278,7 @@ void ConfigDialog::OnShow() {
   SetChecked(kCfgTomcatVisible, f.TomcatVisible);
   SetChecked(kCfgCheckDefaultPorts, f.CheckDefaultPorts);
   SetChecked(kCfgDebug, f.Debug);
-  SendMessageW(Item(kCfgDebugDetails), CB_SETCURSEL, static_cast<WPARAM>(f.DebugDetails), 0);
+  SendMessageW(Item(kCfgDebugDetails), CB_SETCURSEL, static_cast<WPARAM>(f.debug_details), 0);
   ShowDetails();
 }
 
@@ -298,7 +298,7 @@ ConfigDialogFields ConfigDialog::Fields() const {
   f.TomcatVisible = Checked(kCfgTomcatVisible);
   f.CheckDefaultPorts = Checked(kCfgCheckDefaultPorts);
   f.Debug = Checked(kCfgDebug);
-  f.DebugDetails = static_cast<int>(SendMessageW(Item(kCfgDebugDetails), CB_GETCURSEL, 0, 0));  // CB_ERR is -1
+  f.debug_details = static_cast<int>(SendMessageW(Item(kCfgDebugDetails), CB_GETCURSEL, 0, 0));  // CB_ERR is -1
   return f;
 }
 

@@ -64,14 +64,14 @@ NetRowColours ColoursOf(tNetState state) {
 }
 
 int CompareEntries(const tNetEntry& a, const tNetEntry& b, int sort_column) {
-  const int sA = Sign(a.AddrR, b.AddrR);
-  const int sP = Sign(a.Port, b.Port);
-  const int sI = Sign(a.PID, b.PID);
+  const int s_a = Sign(a.AddrR, b.AddrR);
+  const int s_p = Sign(a.Port, b.Port);
+  const int s_i = Sign(a.PID, b.PID);
   switch (sort_column) {
-    case ncAddress: return 4 * sA + 2 * sP + sI;
-    case ncPort: return 2 * sA + 4 * sP + sI;
-    case ncPID: return 2 * sA + sP + 4 * sI;
-    case ncName: return 8 * CompareTextAscii(a.ProcName, b.ProcName) + 4 * sA + 2 * sP + sI;
+    case kNcAddress: return 4 * s_a + 2 * s_p + s_i;
+    case kNcPort: return 2 * s_a + 4 * s_p + s_i;
+    case kNcPid: return 2 * s_a + s_p + 4 * s_i;
+    case kNcName: return 8 * CompareTextAscii(a.ProcName, b.ProcName) + 4 * s_a + 2 * s_p + s_i;
     default: return 0;
   }
 }
@@ -151,10 +151,10 @@ std::string NetstatListModel::ItemText(std::size_t i, int column) const {
   if (i >= Count()) return "";
   const tNetEntry& e = Entry(i);
   switch (column) {
-    case ncAddress: return e.AddrStr;
-    case ncPort: return std::to_string(e.Port);
-    case ncPID: return std::to_string(e.PID);
-    case ncName: return e.ProcName;
+    case kNcAddress: return e.AddrStr;
+    case kNcPort: return std::to_string(e.Port);
+    case kNcPid: return std::to_string(e.PID);
+    case kNcName: return e.ProcName;
     default: return "";
   }
 }

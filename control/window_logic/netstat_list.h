@@ -65,7 +65,7 @@ struct tNetEntry {
 };
 
 // The columns of the list view, in order, with their headings and widths.
-enum NetColumn : int { ncAddress = 0, ncPort = 1, ncPID = 2, ncName = 3 };
+enum NetColumn : int { kNcAddress = 0, kNcPort = 1, kNcPid = 2, kNcName = 3 };
 inline constexpr int kNetColumnCount = 4;
 struct NetColumnLayout {
   const char* heading;
@@ -122,7 +122,7 @@ class NetstatListModel {
   std::vector<tNetEntry> entries_;          // in the order they were added
   std::vector<std::size_t> order_;          // display order: indices into entries_
   std::unordered_map<Key, std::size_t, KeyHash> index_;  // line -> index into entries_
-  int sort_column_ = ncAddress;
+  int sort_column_ = kNcAddress;
 };
 
 }  // namespace control

@@ -76,7 +76,7 @@ ConfigDialogFields FillConfigDialog(const tConfig& cfg) {
   f.Browser = cfg.BrowserApp;
   for (const BoxBinding& b : kBoxes) f.*b.box = *b.field(c);
   const int items = static_cast<int>(std::size(kDebugDetailsItems));
-  f.DebugDetails = (cfg.DebugLevel >= 0 && cfg.DebugLevel < items) ? cfg.DebugLevel : -1;
+  f.debug_details = (cfg.DebugLevel >= 0 && cfg.DebugLevel < items) ? cfg.DebugLevel : -1;
   return f;
 }
 
@@ -84,7 +84,7 @@ void ApplyConfigDialog(const ConfigDialogFields& f, tConfig& cfg) {
   cfg.EditorApp = TrimBlanks(f.Editor);
   cfg.BrowserApp = TrimBlanks(f.Browser);
   for (const BoxBinding& b : kBoxes) *b.field(cfg) = f.*b.box;
-  cfg.DebugLevel = f.DebugDetails;
+  cfg.DebugLevel = f.debug_details;
 }
 
 bool SaveConfigDialog(const ConfigDialogFields& f, tConfig& cfg, ISettingsStore& store) {
@@ -104,7 +104,7 @@ PickerStart PickerStartFor(std::string_view edit_text) {
 // --- TfServiceSettings ------------------------------------------------------
 
 const std::vector<ServiceField>& ServiceFields() {
-  static const std::vector<ServiceField> fields = {
+  static const std::vector<ServiceField> kFields = {
       {"tApacheName", "Apache", "Service Name", kName, "Apache Name: \"", NAME(ServiceNames.Apache)},
       {"tApacheMain", "Apache", "Main Port", kPort, "Apache Main: \"", PORT(ServicePorts.Apache)},
       {"tApacheSSL", "Apache", "SSL Port", kPort, "Apache SSL: \"", PORT(ServicePorts.ApacheSSL)},
@@ -126,7 +126,7 @@ const std::vector<ServiceField>& ServiceFields() {
       {"tTomcatHTTP", "Tomcat", "HTTP Port", kPort, "Tomcat: \"", PORT(ServicePorts.TomcatHTTP)},
       {"tTomcatAJP", "Tomcat", "AJP Port", kPort, "Tomcat: \"", PORT(ServicePorts.TomcatAJP)},
   };
-  return fields;
+  return kFields;
 }
 
 std::vector<std::string> FillServiceSettings(const tConfig& cfg) {

@@ -91,7 +91,7 @@ struct ConfigDialogFields {
   bool TomcatVisible = false;      // cbTomcatVisible
   bool CheckDefaultPorts = false;  // cbCheckDefaultPorts
   bool Debug = false;              // cbDebug
-  int DebugDetails = -1;           // cbDebugDetails: index of the chosen item, -1 none
+  int debug_details = -1;           // cbDebugDetails: index of the chosen item, -1 none
   bool operator==(const ConfigDialogFields&) const = default;
 };
 

@@ -85,7 +85,7 @@ long Perform(const Paths& paths, const Run& run) {
     Check(false, "corvinst.exe starts");
     return -1;
   }
-  HWND dialog = WaitForDialog(program.id(), kDialogTitle, kWaitMs);
+  HWND dialog = WaitForDialog(program.Id(), kDialogTitle, kWaitMs);
   Check(dialog != nullptr, "dialog \"" + kDialogTitle + "\" appears");
   if (dialog == nullptr) return -1;
   if (run.check_opening) {
@@ -116,7 +116,7 @@ long Perform(const Paths& paths, const Run& run) {
   }
 
   if (!run.expected_caption.empty()) {
-    HWND box = WaitForDialog(program.id(), run.expected_caption, kWaitMs);
+    HWND box = WaitForDialog(program.Id(), run.expected_caption, kWaitMs);
     Check(box != nullptr, "message box \"" + run.expected_caption + "\" appears");
     if (box == nullptr) return -1;
     const std::vector<std::string> texts = StaticTexts(box);

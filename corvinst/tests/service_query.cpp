@@ -15,7 +15,7 @@ class Handle {
   }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
-  SC_HANDLE get() const { return h_; }
+  SC_HANDLE Get() const { return h_; }
 
  private:
   SC_HANDLE h_;
@@ -43,16 +43,16 @@ DWORD WaitWhile(SC_HANDLE service, DWORD transient, DWORD wait_ms) {
 
 std::optional<StoredService> QueryStoredService(const std::string& name) {
   Handle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
-  if (manager.get() == nullptr) return std::nullopt;
-  Handle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_QUERY_CONFIG));
-  if (service.get() == nullptr) return std::nullopt;
+  if (manager.Get() == nullptr) return std::nullopt;
+  Handle service(OpenServiceA(manager.Get(), name.c_str(), SERVICE_QUERY_CONFIG));
+  if (service.Get() == nullptr) return std::nullopt;
 
   DWORD needed = 0;
-  QueryServiceConfigA(service.get(), nullptr, 0, &needed);
+  QueryServiceConfigA(service.Get(), nullptr, 0, &needed);
   if (needed == 0) return std::nullopt;
   std::vector<unsigned char> buffer(needed);
   auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data());
-  if (!QueryServiceConfigA(service.get(), config, needed, &needed)) return std::nullopt;
+  if (!QueryServiceConfigA(service.Get(), config, needed, &needed)) return std::nullopt;
 
   StoredService stored;
   stored.service_type = config->dwServiceType;
@@ -66,24 +66,24 @@ std::optional<StoredService> QueryStoredService(const std::string& name) {
   stored.tag = config->dwTagId;
 
   needed = 0;
-  QueryServiceConfig2A(service.get(), SERVICE_CONFIG_DESCRIPTION, nullptr, 0, &needed);
+  QueryServiceConfig2A(service.Get(), SERVICE_CONFIG_DESCRIPTION, nullptr, 0, &needed);
   if (needed != 0) {
     std::vector<unsigned char> text(needed);
     auto* info = reinterpret_cast<SERVICE_DESCRIPTIONA*>(text.data());
-    if (QueryServiceConfig2A(service.get(), SERVICE_CONFIG_DESCRIPTION, text.data(), needed,
+    if (QueryServiceConfig2A(service.Get(), SERVICE_CONFIG_DESCRIPTION, text.data(), needed,
                              &needed)) {
       stored.description = Text(info->lpDescription);
     }
   }
 
   needed = 0;
-  if (!QueryServiceConfig2A(service.get(), SERVICE_CONFIG_FAILURE_ACTIONS, nullptr, 0, &needed) &&
+  if (!QueryServiceConfig2A(service.Get(), SERVICE_CONFIG_FAILURE_ACTIONS, nullptr, 0, &needed) &&
       GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
     stored.failure_actions_error = GetLastError();
   } else if (needed != 0) {
     std::vector<unsigned char> data(needed);
     auto* info = reinterpret_cast<SERVICE_FAILURE_ACTIONSA*>(data.data());
-    if (QueryServiceConfig2A(service.get(), SERVICE_CONFIG_FAILURE_ACTIONS, data.data(), needed,
+    if (QueryServiceConfig2A(service.Get(), SERVICE_CONFIG_FAILURE_ACTIONS, data.data(), needed,
                              &needed)) {
       StoredService::Actions actions;
       actions.reset_period_s = info->dwResetPeriod;
@@ -103,32 +103,32 @@ std::optional<StoredService> QueryStoredService(const std::string& name) {
 
 bool DeleteStoredService(const std::string& name) {
   Handle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
-  if (manager.get() == nullptr) return false;
-  Handle service(OpenServiceA(manager.get(), name.c_str(), DELETE));
-  if (service.get() == nullptr) return false;
-  return DeleteService(service.get()) != FALSE;
+  if (manager.Get() == nullptr) return false;
+  Handle service(OpenServiceA(manager.Get(), name.c_str(), DELETE));
+  if (service.Get() == nullptr) return false;
+  return DeleteService(service.Get()) != FALSE;
 }
 
 std::uint32_t StartStoredService(const std::string& name, std::uint32_t wait_ms) {
   Handle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
-  if (manager.get() == nullptr) return 0;
-  Handle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_START | SERVICE_QUERY_STATUS));
-  if (service.get() == nullptr || !StartServiceA(service.get(), 0, nullptr)) return 0;
-  return WaitWhile(service.get(), SERVICE_START_PENDING, wait_ms);
+  if (manager.Get() == nullptr) return 0;
+  Handle service(OpenServiceA(manager.Get(), name.c_str(), SERVICE_START | SERVICE_QUERY_STATUS));
+  if (service.Get() == nullptr || !StartServiceA(service.Get(), 0, nullptr)) return 0;
+  return WaitWhile(service.Get(), SERVICE_START_PENDING, wait_ms);
 }
 
 bool StopStoredService(const std::string& name, std::uint32_t wait_ms) {
   Handle manager(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT));
-  if (manager.get() == nullptr) return false;
-  Handle service(OpenServiceA(manager.get(), name.c_str(), SERVICE_STOP | SERVICE_QUERY_STATUS));
-  if (service.get() == nullptr) return false;
-  if (CurrentState(service.get()) == SERVICE_STOPPED) return true;
+  if (manager.Get() == nullptr) return false;
+  Handle service(OpenServiceA(manager.Get(), name.c_str(), SERVICE_STOP | SERVICE_QUERY_STATUS));
+  if (service.Get() == nullptr) return false;
+  if (CurrentState(service.Get()) == SERVICE_STOPPED) return true;
   SERVICE_STATUS status{};
-  ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
-  DWORD state = CurrentState(service.get());
+  ControlService(service.Get(), SERVICE_CONTROL_STOP, &status);
+  DWORD state = CurrentState(service.Get());
   for (DWORD waited = 0; state != SERVICE_STOPPED && waited < wait_ms; waited += 100) {
     Sleep(100);
-    state = CurrentState(service.get());
+    state = CurrentState(service.Get());
   }
   return state == SERVICE_STOPPED;
 }

@@ -16,29 +16,29 @@
 
 namespace foldmend {
 
-static void stop_at_from_environment(void (*kill_self)()) {
+static void StopAtFromEnvironment(void (*kill_self)()) {
   const char* v = std::getenv("FOLDMEND_STOP_AT");
   if (!v) return;
   long n = std::strtol(v, nullptr, 10);
   if (n < 1) return;
-  set_mutation_hook([n, kill_self, count = 0L]() mutable {
+  SetMutationHook([n, kill_self, count = 0L]() mutable {
     if (++count < n) return;
     kill_self();
   });
 }
 
-int run(const std::string& command_line, void (*kill_self)()) {
-  stop_at_from_environment(kill_self);
+int Run(const std::string& command_line, void (*kill_self)()) {
+  StopAtFromEnvironment(kill_self);
   Context ctx;
-  ctx.rng.seed(tick_count());
+  ctx.rng.Seed(TickCount());
   if (std::getenv("FOLDMEND_ECHO"))
-    ctx.out.set_sink([](int, const std::string& text) {
+    ctx.out.SetSink([](int, const std::string& text) {
       std::fwrite(text.data(), 1, text.size(), stdout);
       std::fflush(stdout);
     });
-  Platform pf = make_platform(ctx);
+  Platform pf = MakePlatform(ctx);
   ctx.progress = pf.progress;
-  return program_entry(ctx, pf, command_line);
+  return ProgramEntry(ctx, pf, command_line);
 }
 
 }  // namespace foldmend

@@ -8,6 +8,6 @@
 
 namespace foldmend {
 
-int run(const std::string& command_line, void (*kill_self)());
+int Run(const std::string& command_line, void (*kill_self)());
 
 }  // namespace foldmend

@@ -6,7 +6,7 @@
 
 #include "app/main.h"
 
-static void kill_self() { std::raise(SIGKILL); }
+static void KillSelf() { std::raise(SIGKILL); }
 
 int main(int argc, char** argv) {
   std::string line;
@@ -24,5 +24,5 @@ int main(int argc, char** argv) {
       line += a;
     }
   }
-  return foldmend::run(line, kill_self);
+  return foldmend::Run(line, KillSelf);
 }

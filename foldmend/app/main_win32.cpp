@@ -3,6 +3,6 @@
 
 #include "app/main.h"
 
-static void kill_self() { TerminateProcess(GetCurrentProcess(), 137); }
+static void KillSelf() { TerminateProcess(GetCurrentProcess(), 137); }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmd, int) { return foldmend::run(cmd ? cmd : "", kill_self); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmd, int) { return foldmend::Run(cmd ? cmd : "", KillSelf); }

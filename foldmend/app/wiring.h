@@ -8,6 +8,6 @@
 
 namespace foldmend {
 
-Platform make_platform(Context& ctx);
+Platform MakePlatform(Context& ctx);
 
 }  // namespace foldmend

@@ -13,10 +13,10 @@ extern char** environ;
 
 namespace foldmend {
 
-Platform make_platform(Context&) {
+Platform MakePlatform(Context&) {
   Platform pf;
   pf.message_box = [](const std::string& text) { std::fprintf(stderr, "%s: %s\n", kCaption, text.c_str()); };
-  pf.usage = [] { std::fputs(usage_text().c_str(), stdout); };
+  pf.usage = [] { std::fputs(UsageText().c_str(), stdout); };
   pf.run_program = [](const std::string& cmd) {
     pid_t pid;
     const char* argv[] = {"/bin/sh", "-c", cmd.c_str(), nullptr};

@@ -8,13 +8,13 @@
 
 namespace foldmend {
 
-Platform make_platform(Context& ctx) {
+Platform MakePlatform(Context& ctx) {
   static ui::MoveDialog move_dialog;
-  ui::init_windows(GetModuleHandleA(nullptr));
+  ui::InitWindows(GetModuleHandleA(nullptr));
   Platform pf;
   pf.message_box = [](const std::string& text) { MessageBoxA(nullptr, text.c_str(), kCaption, MB_OK); };
-  pf.usage = [] { ui::show_usage(nullptr); };
-  pf.main_window = [&ctx] { ui::run_main_window(ctx, [](const char* n) -> const char* { return std::getenv(n); }); };
+  pf.usage = [] { ui::ShowUsage(nullptr); };
+  pf.main_window = [&ctx] { ui::RunMainWindow(ctx, [](const char* n) -> const char* { return std::getenv(n); }); };
   pf.progress = &move_dialog;
   pf.run_program = [](const std::string& cmd) {
     STARTUPINFOA si{};

@@ -30,7 +30,7 @@ const char* const kUsageLines[10] = {
     "FOLDMEND.EXE without options.",
 };
 
-std::string usage_text() {
+std::string UsageText() {
   constexpr std::size_t kWidth = 79;
   std::string out = "Using FOLDMEND from the commandline\n\n";
   auto wrapped = [&](const std::string& text, const std::string& indent) {
@@ -63,7 +63,7 @@ std::string usage_text() {
 
 constexpr std::size_t kOptionMax = 510, kPathMax = 254, kUserMax = 78;
 
-bool Tokenizer::next(std::string& tok, std::size_t max) {
+bool Tokenizer::Next(std::string& tok, std::size_t max) {
   tok.clear();
   while (p_ < s_.size() && (s_[p_] == ' ' || s_[p_] == '\t')) ++p_;
   if (p_ >= s_.size()) return false;
@@ -95,11 +95,11 @@ bool Tokenizer::next(std::string& tok, std::size_t max) {
 
 namespace {
 
-int lock_wait(Context& ctx, const std::string& dir, std::string& error) {
-  std::string pattern = join_path(dir, "MAILBOX*.LCK");
+int LockWait(Context& ctx, const std::string& dir, std::string& error) {
+  std::string pattern = JoinPath(dir, "MAILBOX*.LCK");
   std::int64_t start = ctx.now_seconds();
-  while (any_entry_matches(pattern)) {
-    ctx.wait_ms(250);
+  while (AnyEntryMatches(pattern)) {
+    ctx.WaitMs(250);
     if (ctx.now_seconds() - start > 10) {
       error = "#035 -WAIT command timed out waiting for lock to expire";
       return -1;
@@ -110,10 +110,10 @@ int lock_wait(Context& ctx, const std::string& dir, std::string& error) {
 
 }  // namespace
 
-int parse_command_line(Context& ctx, Platform& pf, const std::string& line, std::string& error) {
+int ParseCommandLine(Context& ctx, Platform& pf, const std::string& line, std::string& error) {
   Tokenizer tk(line);
   std::string tok, a, b;
-  if (!tk.next(tok, kOptionMax)) {
+  if (!tk.Next(tok, kOptionMax)) {
     error = "#028 No commands to process.";
     return 0;
   }
@@ -123,53 +123,53 @@ int parse_command_line(Context& ctx, Platform& pf, const std::string& line, std:
       return 0;
     }
     std::string key = tok.substr(1, 2);
-    if (iequals(key, "QU")) {
+    if (Iequals(key, "QU")) {
       ctx.quiet = !ctx.quiet;
-    } else if (iequals(key, "US")) {
-      if (!tk.next(a, kUserMax)) return error = "#030 -USER command incomplete or invalid", -1;
+    } else if (Iequals(key, "US")) {
+      if (!tk.Next(a, kUserMax)) return error = "#030 -USER command incomplete or invalid", -1;
       ctx.user = a;
-    } else if (iequals(key, "MO")) {
-      if (!tk.next(a, kPathMax) || !tk.next(b, kPathMax))
+    } else if (Iequals(key, "MO")) {
+      if (!tk.Next(a, kPathMax) || !tk.Next(b, kPathMax))
         return error = "#031 -MOVE command incomplete or invalid", -1;
-      if (move_mailbox(ctx, a, b, nullptr, ctx.patch) != 1) return error = "-MOVE command failed.", -1;
-    } else if (iequals(key, "RE")) {
-      if (!tk.next(a, kPathMax)) return error = "#032 -REPAIR command incomplete or invalid", -1;
-      if (repair_folder(ctx, a, pf.getenv) == 0) return error = "-REPAIR command failed.", -1;
-      if (fix_ids_folder(ctx, a) == -1) return error = "** Errors occurred while checking message IDs.", -1;
-    } else if (iequals(key, "CH")) {
-      if (!tk.next(a, kPathMax)) return error = "#033 -CHECK command incomplete or invalid", -1;
-      check_matching(ctx, a);
-    } else if (iequals(key, "WA")) {
-      if (!tk.next(a, kPathMax)) return error = "#034 -WAIT command incomplete or invalid", -1;
-      if (lock_wait(ctx, a, error) != 1) return -1;
-    } else if (iequals(key, "RU")) {
-      std::string rest = tk.rest();
+      if (MoveMailbox(ctx, a, b, nullptr, ctx.patch) != 1) return error = "-MOVE command failed.", -1;
+    } else if (Iequals(key, "RE")) {
+      if (!tk.Next(a, kPathMax)) return error = "#032 -REPAIR command incomplete or invalid", -1;
+      if (RepairFolder(ctx, a, pf.getenv) == 0) return error = "-REPAIR command failed.", -1;
+      if (FixIdsFolder(ctx, a) == -1) return error = "** Errors occurred while checking message IDs.", -1;
+    } else if (Iequals(key, "CH")) {
+      if (!tk.Next(a, kPathMax)) return error = "#033 -CHECK command incomplete or invalid", -1;
+      CheckMatching(ctx, a);
+    } else if (Iequals(key, "WA")) {
+      if (!tk.Next(a, kPathMax)) return error = "#034 -WAIT command incomplete or invalid", -1;
+      if (LockWait(ctx, a, error) != 1) return -1;
+    } else if (Iequals(key, "RU")) {
+      std::string rest = tk.Rest();
       while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
       std::size_t s = rest.find_first_not_of(" \t");
       rest = s == std::string::npos ? "" : rest.substr(s);
       if (pf.run_program && !pf.run_program(rest))
         return error = "#037 -RU command could not start the program", -1;
       return 1;
-    } else if (iequals(key, "DE")) {
+    } else if (Iequals(key, "DE")) {
       ctx.delete_command_file = !ctx.delete_command_file;
-    } else if (iequals(key, "PA")) {
-      if (tk.next(a, kOptionMax)) {
+    } else if (Iequals(key, "PA")) {
+      if (tk.Next(a, kOptionMax)) {
         if (a[0] == 'n' || a[0] == 'N') ctx.patch = false;
         else if (a[0] == 'y' || a[0] == 'Y') ctx.patch = true;
       } else {
         ctx.patch = !ctx.patch;
       }
-    } else if (iequals(key, "CO")) {
-      if (!tk.next(a, kPathMax)) return error = "#036 -COMPRESS command incomplete or invalid", -1;
-      compact_matching(ctx, a);
-    } else if (iequals(key, "FI")) {
-      if (!tk.next(a, kPathMax)) return error = "#038 -FIXIDS command incomplete or invalid", -1;
-      fix_ids_matching(ctx, a);
+    } else if (Iequals(key, "CO")) {
+      if (!tk.Next(a, kPathMax)) return error = "#036 -COMPRESS command incomplete or invalid", -1;
+      CompactMatching(ctx, a);
+    } else if (Iequals(key, "FI")) {
+      if (!tk.Next(a, kPathMax)) return error = "#038 -FIXIDS command incomplete or invalid", -1;
+      FixIdsMatching(ctx, a);
     } else {
       error = "#029 Invalid command on commandline.";
       return 0;
     }
-    if (!tk.next(tok, kOptionMax)) return 1;
+    if (!tk.Next(tok, kOptionMax)) return 1;
   }
 }
 
@@ -177,25 +177,25 @@ namespace {
 
 // A failure's numbered text becomes the status number, so that the exit
 // code tells the caller which failure it was (its box shows the same text).
-void take_number(Context& ctx, const std::string& error) {
-  if (int n = message_number(error); n >= 0) ctx.out.set_status(n);
+void TakeNumber(Context& ctx, const std::string& error) {
+  if (int n = MessageNumber(error); n >= 0) ctx.out.SetStatus(n);
 }
 
 // The command file could not be opened or read: a numbered failure.
-int command_file_failed(Context& ctx, Platform& pf, const char* what, const std::string& name, bool show) {
+int CommandFileFailed(Context& ctx, Platform& pf, const char* what, const std::string& name, bool show) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "#027 Could not %s command file '%.60s'", what, name.c_str());
   if (show && pf.message_box) pf.message_box(buf);
-  take_number(ctx, buf);
-  return ctx.out.status();
+  TakeNumber(ctx, buf);
+  return ctx.out.Status();
 }
 
 }  // namespace
 
-int program_entry(Context& ctx, Platform& pf, const std::string& command_line) {
+int ProgramEntry(Context& ctx, Platform& pf, const std::string& command_line) {
   Tokenizer tk(command_line);
   std::string first;
-  if (!tk.next(first, kOptionMax)) {
+  if (!tk.Next(first, kOptionMax)) {
     if (pf.main_window)
       pf.main_window();
     else if (pf.usage)
@@ -204,35 +204,35 @@ int program_entry(Context& ctx, Platform& pf, const std::string& command_line) {
   }
   std::string error;
   if (first[0] == '-') {
-    int r = parse_command_line(ctx, pf, command_line, error);
+    int r = ParseCommandLine(ctx, pf, command_line, error);
     if (r == -1 && !ctx.quiet && pf.message_box) pf.message_box(error);
     if (r == 0 && !ctx.quiet && pf.usage) pf.usage();
-    if (r != 1) take_number(ctx, error);
-    return ctx.out.status();
+    if (r != 1) TakeNumber(ctx, error);
+    return ctx.out.Status();
   }
   // Shown also when quiet: the quiet switch can only be set by the file.
   File f;
-  if (fs_is_dir(first) || !f.open(first, "rt")) return command_file_failed(ctx, pf, "open", first, true);
+  if (FsIsDir(first) || !f.Open(first, "rt")) return CommandFileFailed(ctx, pf, "open", first, true);
   char buf[256];
-  while (f.gets(buf, sizeof buf)) {
+  while (f.Gets(buf, sizeof buf)) {
     std::string line = buf;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    int r = parse_command_line(ctx, pf, line, error);
+    int r = ParseCommandLine(ctx, pf, line, error);
     if (r != 1) {
-      f.close();
+      f.Close();
       if (!ctx.quiet) {
         if (r == 0 && pf.usage) pf.usage();
         if (r == -1 && pf.message_box) pf.message_box(error);
       }
-      take_number(ctx, error);
-      return ctx.out.status();
+      TakeNumber(ctx, error);
+      return ctx.out.Status();
     }
   }
-  bool read_failed = f.error();
-  f.close();
-  if (read_failed) return command_file_failed(ctx, pf, "read", first, !ctx.quiet);
-  if (ctx.delete_command_file) fs_remove(first);
-  return ctx.out.status();
+  bool read_failed = f.Error();
+  f.Close();
+  if (read_failed) return CommandFileFailed(ctx, pf, "read", first, !ctx.quiet);
+  if (ctx.delete_command_file) FsRemove(first);
+  return ctx.out.Status();
 }
 
 }  // namespace foldmend

@@ -31,8 +31,8 @@ class Tokenizer {
   explicit Tokenizer(const std::string& line) : s_(line) {}
   // Next token cut to max characters; false when there is none (also for a
   // quoted token without its closing quote).
-  bool next(std::string& tok, std::size_t max);
-  std::string rest() const { return s_.substr(p_); }
+  bool Next(std::string& tok, std::size_t max);
+  std::string Rest() const { return s_.substr(p_); }
 
  private:
   std::string s_;
@@ -43,10 +43,10 @@ extern const char* const kUsageLines[10];
 // The usage text for a console: the dialog's lines grouped as the dialog
 // shows them (syntax, options indented, notes), each note a paragraph of
 // its own wrapped at 79 columns.
-std::string usage_text();
+std::string UsageText();
 extern const char* const kCaption;
 
-int parse_command_line(Context& ctx, Platform& pf, const std::string& line, std::string& error);
-int program_entry(Context& ctx, Platform& pf, const std::string& command_line);
+int ParseCommandLine(Context& ctx, Platform& pf, const std::string& line, std::string& error);
+int ProgramEntry(Context& ctx, Platform& pf, const std::string& command_line);
 
 }  // namespace foldmend

@@ -8,21 +8,21 @@
 
 namespace foldmend {
 
-void Output::emit(int level, const char* fmt, ...) {
+void Output::Emit(int level, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::string text = format_line(fmt, ap);
+  std::string text = FormatLine(fmt, ap);
   va_end(ap);
-  emit_text(level, text);
+  EmitText(level, text);
 }
 
-int message_number(const std::string& text) {
+int MessageNumber(const std::string& text) {
   return !text.empty() && text[0] == '#' ? std::atoi(text.c_str() + 1) : -1;
 }
 
-void Output::emit_text(int level, const std::string& text) {
+void Output::EmitText(int level, const std::string& text) {
   std::string t = text.substr(0, kMaxLine);
-  if (int n = message_number(t); n >= 0) status_ = n;
+  if (int n = MessageNumber(t); n >= 0) status_ = n;
   if (sink_) sink_(level, t);
 }
 
@@ -38,7 +38,7 @@ Context::Context() {
 std::string Context::draw8(unsigned& counter) {
   std::string s(8, ' ');
   for (auto& c : s) {
-    unsigned r = rng.next();
+    unsigned r = rng.Next();
     c = kIdAlphabet[(r + counter) % 36];
     ++counter;
   }

@@ -26,19 +26,19 @@ constexpr const char* kIdAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // The number of a numbered line ("#017 ..." gives 17, "#51 ..." gives 51),
 // or -1 when the text does not begin with "#".
-int message_number(const std::string& text);
+int MessageNumber(const std::string& text);
 
 class Output {
  public:
   using Sink = std::function<void(int level, const std::string& text)>;
-  void set_sink(Sink s) { sink_ = std::move(s); }
+  void SetSink(Sink s) { sink_ = std::move(s); }
 #if defined(__GNUC__)
   __attribute__((format(printf, 3, 4)))
 #endif
-  void emit(int level, const char* fmt, ...);
-  void emit_text(int level, const std::string& text);  // no formatting; same rules
-  int status() const { return status_; }
-  void set_status(int s) { status_ = s; }
+  void Emit(int level, const char* fmt, ...);
+  void EmitText(int level, const std::string& text);  // no formatting; same rules
+  int Status() const { return status_; }
+  void SetStatus(int s) { status_ = s; }
 
  private:
   Sink sink_;
@@ -48,8 +48,8 @@ class Output {
 class Random {
  public:
   explicit Random(std::uint32_t seed = 1) : state_(seed) {}
-  void seed(std::uint32_t s) { state_ = s; }
-  unsigned next() {
+  void Seed(std::uint32_t s) { state_ = s; }
+  unsigned Next() {
     state_ = state_ * 214013u + 2531011u;
     return (state_ >> 16) & 0x7fff;
   }
@@ -76,13 +76,13 @@ struct Context : OpContext {
   std::string draw8(unsigned& counter);
 
   // What the folder operations see (ops/op_context.h).
-  void emit_text(int level, const std::string& text) override { out.emit_text(level, text); }
-  std::string draw8(IdCounter c) override { return draw8(c == IdCounter::kFixIds ? fix_counter : other_counter); }
-  void wait_ms(unsigned ms) override {
+  void EmitText(int level, const std::string& text) override { out.EmitText(level, text); }
+  std::string Draw8(IdCounter c) override { return draw8(c == IdCounter::kFixIds ? fix_counter : other_counter); }
+  void WaitMs(unsigned ms) override {
     if (sleep) sleep(ms);
   }
-  bool is_quiet() const override { return quiet; }
-  MoveProgress* move_progress() const override { return progress; }
+  bool IsQuiet() const override { return quiet; }
+  MoveProgress* ProgressOfMove() const override { return progress; }
 };
 
 }  // namespace foldmend

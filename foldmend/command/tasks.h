@@ -31,16 +31,16 @@ struct TaskUi {
   std::function<void()> mailbox_not_accessible;         // the E_MOVE dialog
 };
 
-void separate(Context& ctx, std::size_t log_length);
-void check_task(Context& ctx, const std::string& field, std::size_t log_length);
-void repair_task(Context& ctx, const std::string& field, std::size_t log_length,
+void Separate(Context& ctx, std::size_t log_length);
+void CheckTask(Context& ctx, const std::string& field, std::size_t log_length);
+void RepairTask(Context& ctx, const std::string& field, std::size_t log_length,
                  const std::function<const char*(const char*)>& getenv_fn);
-void compact_task(Context& ctx, const std::string& field, std::size_t log_length);
-void fix_ids_task(Context& ctx, const std::string& field, std::size_t log_length);
-int move_task(Context& ctx, const std::string& settings_dir, const std::string& destination, std::size_t log_length,
+void CompactTask(Context& ctx, const std::string& field, std::size_t log_length);
+void FixIdsTask(Context& ctx, const std::string& field, std::size_t log_length);
+int MoveTask(Context& ctx, const std::string& settings_dir, const std::string& destination, std::size_t log_length,
               const TaskUi& ui);
 
-std::string settings_directory(const std::string& chosen_file);
-std::string picker_start(const std::string& edit_text, const std::string& last_path);
+std::string SettingsDirectory(const std::string& chosen_file);
+std::string PickerStart(const std::string& edit_text, const std::string& last_path);
 
 }  // namespace foldmend

@@ -6,11 +6,11 @@
 
 namespace foldmend {
 
-ReadView::ReadView(File& f) : f_(f) { size_ = f.size(); }
+ReadView::ReadView(File& f) : f_(f) { size_ = f.Size(); }
 
-ReadView::~ReadView() { unmap(map_, size_); }
+ReadView::~ReadView() { Unmap(map_, size_); }
 
-const unsigned char* ReadView::bytes(std::uint64_t at, std::size_t n) {
+const unsigned char* ReadView::Bytes(std::uint64_t at, std::size_t n) {
   if (n > kMaxPiece || at > size_ || n > size_ - at) return nullptr;
   if (map_) return map_ + at;
   if (whole_) return buf_.data() + at;
@@ -25,18 +25,18 @@ const unsigned char* ReadView::bytes(std::uint64_t at, std::size_t n) {
   if (k > rest) k = static_cast<std::size_t>(rest);
   if (buf_.size() < k || buf_.empty()) buf_.resize(k > kWindow ? k : kWindow);
   buf_len_ = 0;
-  if (k > 0 && f_.read_at(at, buf_.data(), k) != k) return read_failed_ = true, nullptr;
+  if (k > 0 && f_.ReadAt(at, buf_.data(), k) != k) return read_failed_ = true, nullptr;
   buf_at_ = at;
   buf_len_ = k;
   return buf_.data();
 }
 
-const unsigned char* ReadView::whole() {
+const unsigned char* ReadView::Whole() {
   if (map_) return map_;
   if (whole_) return buf_.data();
   read_failed_ = false;
-  if (fault(FileOp::kRead, f_.path())) return read_failed_ = true, nullptr;  // a mapping reads too
-  map_ = map_read_only(f_, size_);
+  if (Fault(FileOp::kRead, f_.Path())) return read_failed_ = true, nullptr;  // a mapping reads too
+  map_ = MapReadOnly(f_, size_);
   if (map_) return map_;
   if (size_ > SIZE_MAX / 2) return nullptr;
   try {
@@ -45,7 +45,7 @@ const unsigned char* ReadView::whole() {
     return nullptr;
   }
   buf_len_ = 0;
-  if (size_ > 0 && f_.read_at(0, buf_.data(), static_cast<std::size_t>(size_)) != size_)
+  if (size_ > 0 && f_.ReadAt(0, buf_.data(), static_cast<std::size_t>(size_)) != size_)
     return read_failed_ = true, nullptr;
   whole_ = true;
   return buf_.data();

@@ -42,10 +42,10 @@ class ReadView {
   ReadView(const ReadView&) = delete;
   ReadView& operator=(const ReadView&) = delete;
   ~ReadView();
-  std::uint64_t size() const { return size_; }
-  const unsigned char* bytes(std::uint64_t at, std::size_t n);
-  const unsigned char* whole();
-  bool read_failed() const { return read_failed_; }
+  std::uint64_t Size() const { return size_; }
+  const unsigned char* Bytes(std::uint64_t at, std::size_t n);
+  const unsigned char* Whole();
+  bool ReadFailed() const { return read_failed_; }
 
  private:
   File& f_;

@@ -20,16 +20,16 @@
 
 namespace foldmend {
 
-bool iequals(const std::string& a, const std::string& b);
-bool istarts_with(const std::string& s, const std::string& prefix);
-bool wild_match(const std::string& pattern, const std::string& name);
+bool Iequals(const std::string& a, const std::string& b);
+bool IstartsWith(const std::string& s, const std::string& prefix);
+bool WildMatch(const std::string& pattern, const std::string& name);
 
-std::vector<std::string> list_matches(const std::string& path);
-bool any_entry_matches(const std::string& path);
+std::vector<std::string> ListMatches(const std::string& path);
+bool AnyEntryMatches(const std::string& path);
 
 // The temporary directory: TEMP, else TMP, else BTMP, leading spaces dropped,
 // one trailing backslash or slash removed when longer than 3 characters.
 // getenv is injectable for tests.
-std::string temp_dir(const std::function<const char*(const char*)>& getenv_fn);
+std::string TempDir(const std::function<const char*(const char*)>& getenv_fn);
 
 }  // namespace foldmend

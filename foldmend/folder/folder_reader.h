@@ -38,6 +38,6 @@ struct FolderContents {
   std::size_t deleted = 0;
 };
 
-FolderContents read_folder(std::string_view master, std::string_view index);
+FolderContents ReadFolder(std::string_view master, std::string_view index);
 
 }  // namespace foldmend

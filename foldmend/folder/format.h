@@ -74,45 +74,45 @@ constexpr std::size_t kRecClientB = 109;    // u8
 constexpr std::size_t kRecDateKey = 110;    // s32
 constexpr std::size_t kRecLength = 114;     // u32
 
-inline std::uint16_t get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-inline std::uint32_t get32(const unsigned char* p) {
+inline std::uint16_t Get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint32_t Get32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
-inline void put16(unsigned char* p, std::uint32_t v) {
+inline void Put16(unsigned char* p, std::uint32_t v) {
   p[0] = static_cast<unsigned char>(v);
   p[1] = static_cast<unsigned char>(v >> 8);
 }
-inline void put32(unsigned char* p, std::uint32_t v) {
+inline void Put32(unsigned char* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 struct FolderHeader {
   std::array<unsigned char, kHeaderSize> b{};
-  void set_unread_count(std::uint16_t n) { put16(&b[kHeaderUnreadCount], n); }
-  void clear_deleted() {
-    put16(&b[kHeaderDeletedCount], 0);
-    put32(&b[kHeaderDeletedBytes], 0);
+  void SetUnreadCount(std::uint16_t n) { Put16(&b[kHeaderUnreadCount], n); }
+  void ClearDeleted() {
+    Put16(&b[kHeaderDeletedCount], 0);
+    Put32(&b[kHeaderDeletedBytes], 0);
   }
-  void clear_counters() {
-    put16(&b[kHeaderCounterA], 0);
-    put16(&b[kHeaderCounterB], 0);
+  void ClearCounters() {
+    Put16(&b[kHeaderCounterA], 0);
+    Put16(&b[kHeaderCounterB], 0);
   }
 };
 
 struct Record {
   std::array<unsigned char, kRecordSize> b{};
-  std::uint32_t flags() const { return get32(&b[kRecFlags]); }
-  void set_flags(std::uint32_t v) { put32(&b[kRecFlags], v); }
-  std::uint32_t offset() const { return get32(&b[kRecOffset]); }
-  void set_offset(std::uint32_t v) { put32(&b[kRecOffset], v); }
-  std::uint16_t sequence() const { return get16(&b[kRecSequence]); }
-  void set_sequence(std::uint32_t v) { put16(&b[kRecSequence], v); }
+  std::uint32_t Flags() const { return Get32(&b[kRecFlags]); }
+  void SetFlags(std::uint32_t v) { Put32(&b[kRecFlags], v); }
+  std::uint32_t Offset() const { return Get32(&b[kRecOffset]); }
+  void SetOffset(std::uint32_t v) { Put32(&b[kRecOffset], v); }
+  std::uint16_t Sequence() const { return Get16(&b[kRecSequence]); }
+  void SetSequence(std::uint32_t v) { Put16(&b[kRecSequence], v); }
   // The ID text: bytes up to the first NUL, at most the 14 bytes of the field.
-  std::string id() const;
-  void set_id(const std::string& id);  // at most 13 characters, zero-padded
-  std::uint32_t length() const { return get32(&b[kRecLength]); }
-  void set_length(std::uint32_t v) { put32(&b[kRecLength], v); }
+  std::string Id() const;
+  void SetId(const std::string& id);  // at most 13 characters, zero-padded
+  std::uint32_t Length() const { return Get32(&b[kRecLength]); }
+  void SetLength(std::uint32_t v) { Put32(&b[kRecLength], v); }
 };
 
 // The date as stated in a message (Date or Sent header).
@@ -123,27 +123,27 @@ struct StatedDate {
 };
 
 // "%d %s %d %d:%02d"; empty when year or month is 0.
-std::string date_text(const StatedDate& d);
-std::int16_t zone_minutes(const StatedDate& d);  // zone x 30, or 1 for 0
-std::int32_t date_key(const StatedDate& d);
+std::string DateText(const StatedDate& d);
+std::int16_t ZoneMinutes(const StatedDate& d);  // zone x 30, or 1 for 0
+std::int32_t DateKey(const StatedDate& d);
 extern const char* const kMonthNames[12];
 
 // Names. The file-name part follows the last colon, backslash or slash.
-bool is_separator(char c);
-std::string dir_part(const std::string& path);   // up to and including the last separator
-std::string name_part(const std::string& path);
-bool has_extension(const std::string& path);     // a full stop in the name part
-std::string replace_extension(const std::string& path, const std::string& ext);
-std::string with_master_extension(const std::string& path);  // ".VTM" appended when none
-inline std::string index_name(const std::string& m) { return replace_extension(m, ".VTI"); }
-inline std::string uid_map_name(const std::string& m) { return replace_extension(m, ".VNM"); }
-inline std::string backup_name(const std::string& m) { return m + ".old"; }
+bool IsSeparator(char c);
+std::string DirPart(const std::string& path);   // up to and including the last separator
+std::string NamePart(const std::string& path);
+bool HasExtension(const std::string& path);     // a full stop in the name part
+std::string ReplaceExtension(const std::string& path, const std::string& ext);
+std::string WithMasterExtension(const std::string& path);  // ".VTM" appended when none
+inline std::string IndexName(const std::string& m) { return ReplaceExtension(m, ".VTI"); }
+inline std::string UidMapName(const std::string& m) { return ReplaceExtension(m, ".VNM"); }
+inline std::string BackupName(const std::string& m) { return m + ".old"; }
 // Where a compaction keeps an old folder file while the new one takes its
 // name; a repair restores a master from here (or from the backup) when the
 // master itself is missing.
-inline std::string aside_name(const std::string& f) { return f + ".cmp"; }
+inline std::string AsideName(const std::string& f) { return f + ".cmp"; }
 // Directory and name joined with a backslash unless the directory is empty or
 // ends in a separator.
-std::string join_path(const std::string& dir, const std::string& name);
+std::string JoinPath(const std::string& dir, const std::string& name);
 
 }  // namespace foldmend

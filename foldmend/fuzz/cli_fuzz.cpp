@@ -68,13 +68,13 @@ void TokenizerChecks(const std::string& line, std::size_t max) {
   foldmend::Tokenizer tk(line);
   std::vector<std::string> tokens;
   std::string tok;
-  while (tk.next(tok, max)) {
+  while (tk.Next(tok, max)) {
     FUZZ_CHECK(tok.size() <= max);
-    const std::string rest = tk.rest();
+    const std::string rest = tk.Rest();
     FUZZ_CHECK(rest.size() <= line.size() && line.compare(line.size() - rest.size(), rest.size(), rest) == 0);
     tokens.push_back(tok);
   }
-  FUZZ_CHECK(tk.rest().empty() || tk.rest().find_first_not_of(" \t") == std::string::npos);
+  FUZZ_CHECK(tk.Rest().empty() || tk.Rest().find_first_not_of(" \t") == std::string::npos);
   if (line.find('"') == std::string::npos) FUZZ_CHECK(tokens == BlankRuns(line, max));
 }
 
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     foldmend::Context ctx = QuickContext();
     std::string error;
-    const int r = foldmend::parse_command_line(ctx, pf, first_line, error);
+    const int r = foldmend::ParseCommandLine(ctx, pf, first_line, error);
     FUZZ_CHECK(r == -1 || r == 0 || r == 1);
     FUZZ_CHECK((r == 1) == error.empty());
   }
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
     if (std::fclose(f) != 0) std::abort();
     foldmend::Context ctx = QuickContext();
-    const int status = foldmend::program_entry(ctx, pf, "commands.txt");
+    const int status = foldmend::ProgramEntry(ctx, pf, "commands.txt");
     FUZZ_CHECK(status >= 0);
   }
   return 0;

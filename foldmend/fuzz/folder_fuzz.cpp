@@ -48,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string line;
   std::string dir = g_dir;
   auto env = [&dir](const char* n) -> const char* { return std::string(n) == "TEMP" ? dir.c_str() : nullptr; };
-  foldmend::check_folder(ctx, master, line);
-  foldmend::fix_ids_folder(ctx, master);
-  foldmend::compact_folder(ctx, master);
-  foldmend::repair_folder(ctx, master, env);
-  foldmend::check_folder(ctx, master, line);
-  foldmend::fix_ids_folder(ctx, master);
+  foldmend::CheckFolder(ctx, master, line);
+  foldmend::FixIdsFolder(ctx, master);
+  foldmend::CompactFolder(ctx, master);
+  foldmend::RepairFolder(ctx, master, env);
+  foldmend::CheckFolder(ctx, master, line);
+  foldmend::FixIdsFolder(ctx, master);
   return 0;
 }

@@ -58,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   foldmend::Context ctx;
   std::string old_location;
-  const bool had_location = foldmend::read_mailbox_location(ctx, ini, old_location);
+  const bool had_location = foldmend::ReadMailboxLocation(ctx, ini, old_location);
   const std::string new_dir = "D:\\Mail\\New Place";
-  FUZZ_CHECK(foldmend::patch_settings(ctx, ini, new_dir) == 1);
+  FUZZ_CHECK(foldmend::PatchSettings(ctx, ini, new_dir) == 1);
 
   const std::string patched = ostrel_fuzz::ReadWholeFile(ini);
   const std::vector<std::string> before = LinesOf(input);
@@ -71,13 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(crlf == after.size() && (patched.empty() || patched.ends_with("\r\n")));
   for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
     if (after[i] == before[i]) continue;
-    FUZZ_CHECK(foldmend::istarts_with(before[i], "Home mailbox location"));
+    FUZZ_CHECK(foldmend::IstartsWith(before[i], "Home mailbox location"));
     const std::size_t eq = before[i].find('=');
     FUZZ_CHECK(eq != std::string::npos && after[i].ends_with(new_dir) &&
           after[i].compare(0, eq + 1, before[i], 0, eq + 1) == 0);
   }
   std::string location;
-  FUZZ_CHECK(foldmend::read_mailbox_location(ctx, ini, location) == had_location);
+  FUZZ_CHECK(foldmend::ReadMailboxLocation(ctx, ini, location) == had_location);
   if (had_location) FUZZ_CHECK(location == new_dir);
   std::size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(Dir())) files += e.is_regular_file();

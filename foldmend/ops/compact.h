@@ -28,7 +28,7 @@
 
 namespace foldmend {
 
-int compact_folder(OpContext& ctx, const std::string& path);
-void compact_matching(OpContext& ctx, const std::string& path);
+int CompactFolder(OpContext& ctx, const std::string& path);
+void CompactMatching(OpContext& ctx, const std::string& path);
 
 }  // namespace foldmend

@@ -30,7 +30,7 @@ struct Key {
 static_assert(kIdField <= 16, "an ID field fits in a key");
 
 // From the ID field of a record: bytes up to the first NUL.
-Key key_of_field(const unsigned char* field) {
+Key KeyOfField(const unsigned char* field) {
   unsigned char k[16] = {};
   for (std::size_t i = 0; i < kIdField && field[i] != 0; ++i)
     k[i] = field[i] >= 'A' && field[i] <= 'Z' ? static_cast<unsigned char>(field[i] + ('a' - 'A')) : field[i];
@@ -40,10 +40,10 @@ Key key_of_field(const unsigned char* field) {
   return key;
 }
 
-Key key_of(const std::string& id) {
+Key KeyOf(const std::string& id) {
   unsigned char f[kIdField + 1] = {};
   std::memcpy(f, id.data(), id.size() < kIdField ? id.size() : kIdField);
-  return key_of_field(f);
+  return KeyOfField(f);
 }
 
 struct Event {
@@ -61,18 +61,18 @@ struct Entry {
 class Records {
  public:
   Records(const unsigned char* base, std::size_t n) : base_(base), n_(n) {}
-  std::size_t size() const { return n_; }
-  std::uint32_t flags(std::size_t i) const { return get32(base_ + i * kRecordSize); }
-  const unsigned char* id_field(std::size_t i) const { return base_ + i * kRecordSize + 10; }
-  Record get(std::size_t i) const {
+  std::size_t Size() const { return n_; }
+  std::uint32_t Flags(std::size_t i) const { return Get32(base_ + i * kRecordSize); }
+  const unsigned char* IdField(std::size_t i) const { return base_ + i * kRecordSize + 10; }
+  Record Get(std::size_t i) const {
     auto it = changed_.find(i);
     if (it != changed_.end()) return it->second;
     Record r;
     std::memcpy(r.b.data(), base_ + i * kRecordSize, kRecordSize);
     return r;
   }
-  void put(std::size_t i, const Record& r) { changed_[i] = r; }
-  const std::map<std::size_t, Record>& changed() const { return changed_; }
+  void Put(std::size_t i, const Record& r) { changed_[i] = r; }
+  const std::map<std::size_t, Record>& Changed() const { return changed_; }
 
  private:
   const unsigned char* base_;
@@ -83,7 +83,7 @@ class Records {
 // The (j, k) pairs at which the all-pairs walk gives a new ID, and to whom.
 // New IDs are unique when made, so they never start another pair: each group
 // of equal IDs is settled by its own members alone.
-std::vector<Event> plan(const Records& recs, const std::vector<Entry>& sorted) {
+std::vector<Event> Plan(const Records& recs, const std::vector<Entry>& sorted) {
   std::vector<Event> events;
   std::size_t g = 0;
   while (g < sorted.size()) {
@@ -92,11 +92,11 @@ std::vector<Event> plan(const Records& recs, const std::vector<Entry>& sorted) {
     std::size_t m = g;
     while (m + 1 < e) {
       std::size_t j = sorted[m].index;
-      bool j_keeps = recs.flags(j) & kFlagKeepId;
+      bool j_keeps = recs.Flags(j) & kFlagKeepId;
       std::size_t next = e;
       for (std::size_t x = m + 1; x < e; ++x) {
         std::size_t k = sorted[x].index;
-        bool k_keeps = recs.flags(k) & kFlagKeepId;
+        bool k_keeps = recs.Flags(k) & kFlagKeepId;
         if (!k_keeps) {
           events.push_back({j, k, k, 42});
         } else if (!j_keeps) {
@@ -122,16 +122,16 @@ std::vector<Event> plan(const Records& recs, const std::vector<Entry>& sorted) {
 class IdsInUse {
  public:
   explicit IdsInUse(const std::vector<Entry>& sorted) : sorted_(sorted) {}
-  bool contains(const Key& k) const {
-    std::size_t n = original(k);
+  bool Contains(const Key& k) const {
+    std::size_t n = Original(k);
     if (n > 0) {
       auto it = given_up_.find(k);
       if (it == given_up_.end() || it->second < n) return true;
     }
     return added_.count(k) > 0;
   }
-  void replace(const Key& old_key, const Key& new_key) {
-    std::size_t n = original(old_key);
+  void Replace(const Key& old_key, const Key& new_key) {
+    std::size_t n = Original(old_key);
     std::size_t& gone = given_up_[old_key];
     if (n > gone) {
       ++gone;
@@ -142,11 +142,11 @@ class IdsInUse {
   }
 
  private:
-  std::size_t original(const Key& k) const {
-    auto range = std::equal_range(sorted_.begin(), sorted_.end(), Entry{k, 0}, by_key);
+  std::size_t Original(const Key& k) const {
+    auto range = std::equal_range(sorted_.begin(), sorted_.end(), Entry{k, 0}, ByKey);
     return static_cast<std::size_t>(range.second - range.first);
   }
-  static bool by_key(const Entry& a, const Entry& b) { return a.key < b.key; }
+  static bool ByKey(const Entry& a, const Entry& b) { return a.key < b.key; }
   const std::vector<Entry>& sorted_;
   std::map<Key, std::size_t> given_up_;  // per original ID: records that left it
   std::set<Key> added_;
@@ -154,93 +154,93 @@ class IdsInUse {
 
 }  // namespace
 
-int fix_ids_folder(OpContext& ctx, const std::string& path) {
-  std::string iname = index_name(path);
+int FixIdsFolder(OpContext& ctx, const std::string& path) {
+  std::string iname = IndexName(path);
   File f;
-  if (!f.open(iname, "r+b")) {
-    ctx.emit(0, "#039 Could not open the specified folder's existing index file.\r\n");
+  if (!f.Open(iname, "r+b")) {
+    ctx.Emit(0, "#039 Could not open the specified folder's existing index file.\r\n");
     return -1;
   }
-  std::uint64_t len = f.size();
+  std::uint64_t len = f.Size();
   if (len == 0) {
-    ctx.emit(0, "Folder contains no messages - nothing to do.\r\n");
+    ctx.Emit(0, "Folder contains no messages - nothing to do.\r\n");
     return 0;
   }
   if (len % kRecordSize != 0) {
-    ctx.emit(0, "#045 Folder index is an invalid size - aborting.\r\n");
+    ctx.Emit(0, "#045 Folder index is an invalid size - aborting.\r\n");
     return -1;
   }
   // The index is mapped (or read) whole; only changed records are copied.
   ReadView view(f);
-  const unsigned char* base = view.whole();
+  const unsigned char* base = view.Whole();
   if (!base) {
-    if (view.read_failed())
-      ctx.emit(0, "#041 File read error while loading folder index.\r\n");
+    if (view.ReadFailed())
+      ctx.Emit(0, "#041 File read error while loading folder index.\r\n");
     else
-      ctx.emit(0, "#040 Memory allocation error while loading folder index.\r\n");
+      ctx.Emit(0, "#040 Memory allocation error while loading folder index.\r\n");
     return -1;
   }
   Records recs(base, static_cast<std::size_t>(len / kRecordSize));
   std::vector<Entry> sorted;
   try {
-    sorted.resize(recs.size());
+    sorted.resize(recs.Size());
   } catch (const std::bad_alloc&) {
-    ctx.emit(0, "#040 Memory allocation error while loading folder index.\r\n");
+    ctx.Emit(0, "#040 Memory allocation error while loading folder index.\r\n");
     return -1;
   }
-  for (std::size_t i = 0; i < recs.size(); ++i) sorted[i] = {key_of_field(recs.id_field(i)), i};
+  for (std::size_t i = 0; i < recs.Size(); ++i) sorted[i] = {KeyOfField(recs.IdField(i)), i};
   std::sort(sorted.begin(), sorted.end());
   IdsInUse in_use(sorted);
   int corrections = 0;
-  for (const Event& e : plan(recs, sorted)) {
+  for (const Event& e : Plan(recs, sorted)) {
     bool made = false;
     for (int attempt = 0; attempt < 30 && !made; ++attempt) {
-      std::string id = ctx.draw8(IdCounter::kFixIds) + ".CNM";
-      Key key = key_of(id);
-      if (in_use.contains(key)) continue;
-      Record r = recs.get(e.r);
-      in_use.replace(key_of_field(&r.b[kRecId]), key);
-      r.set_id(id);
-      recs.put(e.r, r);
+      std::string id = ctx.Draw8(IdCounter::kFixIds) + ".CNM";
+      Key key = KeyOf(id);
+      if (in_use.Contains(key)) continue;
+      Record r = recs.Get(e.r);
+      in_use.Replace(KeyOfField(&r.b[kRecId]), key);
+      r.SetId(id);
+      recs.Put(e.r, r);
       made = true;
     }
     if (!made) {
-      ctx.emit(0, "#%03d Could not create unique ID for message.\r\n", e.number);
+      ctx.Emit(0, "#%03d Could not create unique ID for message.\r\n", e.number);
       return -1;
     }
     ++corrections;
   }
-  std::string name = name_part(path);
+  std::string name = NamePart(path);
   if (corrections == 0) {
-    ctx.emit(0, "No ID corrections were required in folder '%s'.\r\n", name.c_str());
+    ctx.Emit(0, "No ID corrections were required in folder '%s'.\r\n", name.c_str());
     return 0;
   }
   // Only ID fields changed: records that kept theirs are already on disk.
   bool write_ok = true;
-  for (const auto& [i, r] : recs.changed())
-    write_ok = write_ok && f.write_at(i * kRecordSize, r.b.data(), kRecordSize);
+  for (const auto& [i, r] : recs.Changed())
+    write_ok = write_ok && f.WriteAt(i * kRecordSize, r.b.data(), kRecordSize);
   // Committed before the UID mapping file goes: it is stale only once the
   // new IDs are on the disk.
-  if (!write_ok || !f.commit_and_close()) {
-    ctx.emit(0, "#041 File write error saving index - you will need to rebuild this folder.\r\n");
+  if (!write_ok || !f.CommitAndClose()) {
+    ctx.Emit(0, "#041 File write error saving index - you will need to rebuild this folder.\r\n");
     return -1;
   }
-  ctx.emit(0, "Made %d ID corrections to folder '%s'.\r\n", corrections, name.c_str());
-  std::string vnm = uid_map_name(path);
-  if (fs_is_file(vnm)) {
-    ctx.emit(0, "CorvaneI UID mapping file '%s' is now invalid - removing it.\r\n", name_part(vnm).c_str());
-    fs_remove(vnm);
+  ctx.Emit(0, "Made %d ID corrections to folder '%s'.\r\n", corrections, name.c_str());
+  std::string vnm = UidMapName(path);
+  if (FsIsFile(vnm)) {
+    ctx.Emit(0, "CorvaneI UID mapping file '%s' is now invalid - removing it.\r\n", NamePart(vnm).c_str());
+    FsRemove(vnm);
   }
   return corrections;
 }
 
-int fix_ids_matching(OpContext& ctx, const std::string& path) {
+int FixIdsMatching(OpContext& ctx, const std::string& path) {
   ForEachMatchingFolder(ctx, path, NoMatch::kReport, [&](const std::string& folder, const std::string& name) {
-    ctx.emit(0, "Correcting IDs in '%s'...\r\n", name.c_str());
-    if (fix_ids_folder(ctx, folder) == -1)
-      ctx.emit(0, "** Errors occurred while checking message IDs.\r\n");
+    ctx.Emit(0, "Correcting IDs in '%s'...\r\n", name.c_str());
+    if (FixIdsFolder(ctx, folder) == -1)
+      ctx.Emit(0, "** Errors occurred while checking message IDs.\r\n");
     else
-      ctx.emit(0, "** ID checking and correction completed without errors. **\r\n");
+      ctx.Emit(0, "** ID checking and correction completed without errors. **\r\n");
     return 0;  // every folder, whatever happened in one
   });
   return 1;

@@ -20,7 +20,7 @@
 
 namespace foldmend {
 
-int fix_ids_folder(OpContext& ctx, const std::string& path);
-int fix_ids_matching(OpContext& ctx, const std::string& path);
+int FixIdsFolder(OpContext& ctx, const std::string& path);
+int FixIdsMatching(OpContext& ctx, const std::string& path);
 
 }  // namespace foldmend

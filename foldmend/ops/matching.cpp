@@ -6,12 +6,12 @@
 namespace foldmend {
 
 int ForEachMatchingFolder(OpContext& ctx, const std::string& path, NoMatch no_match, const FolderOp& op) {
-  auto names = list_matches(path);
+  auto names = ListMatches(path);
   if (names.empty()) {
-    if (no_match == NoMatch::kReport) ctx.emit(0, "#041 No matching folder files found.\r\n");
+    if (no_match == NoMatch::kReport) ctx.Emit(0, "#041 No matching folder files found.\r\n");
     return kNoMatchStatus;
   }
-  std::string dir = dir_part(path);
+  std::string dir = DirPart(path);
   for (const auto& name : names) {
     int status = op(dir + name, name);
     if (status != 0) return status;

@@ -15,11 +15,11 @@ namespace {
 
 // One whole line, however long (read in 1024-byte pieces), trailing CR and
 // LF removed.
-bool read_ini_line(File& f, std::string& line) {
+bool ReadIniLine(File& f, std::string& line) {
   char buf[1024];
   line.clear();
   bool any = false;
-  while (f.gets(buf, sizeof buf)) {
+  while (f.Gets(buf, sizeof buf)) {
     any = true;
     line += buf;
     if (line.back() == '\n') break;
@@ -31,9 +31,9 @@ bool read_ini_line(File& f, std::string& line) {
 
 // The file's lines as the C library's text mode reads them, each ended by
 // CR LF as the patched file has them.
-std::string read_ini_text(File& f) {
+std::string ReadIniText(File& f) {
   std::string text, line;
-  while (read_ini_line(f, line)) {
+  while (ReadIniLine(f, line)) {
     text += line;
     text += "\r\n";
   }
@@ -62,7 +62,7 @@ constexpr common::IniRules kVmailIniRules = [] {
 constexpr char kSection[] = "GENERAL";
 constexpr char kKey[] = "Home mailbox location";
 
-std::uint64_t file_time(const std::string& p) {
+std::uint64_t FileTime(const std::string& p) {
   std::error_code ec;
   auto t = std::filesystem::last_write_time(p, ec);
   return ec ? 0 : static_cast<std::uint64_t>(t.time_since_epoch().count());
@@ -70,14 +70,14 @@ std::uint64_t file_time(const std::string& p) {
 
 }  // namespace
 
-bool read_mailbox_location(OpContext& ctx, const std::string& ini, std::string& location) {
-  ctx.emit(0, "Attempting to read mailbox location from '%.40s'...\r\n", ini.c_str());
+bool ReadMailboxLocation(OpContext& ctx, const std::string& ini, std::string& location) {
+  ctx.Emit(0, "Attempting to read mailbox location from '%.40s'...\r\n", ini.c_str());
   File f;
-  if (!f.open(ini, "rt")) {
-    ctx.emit(0, "Could not open '%.60s'.\r\n", ini.c_str());
+  if (!f.Open(ini, "rt")) {
+    ctx.Emit(0, "Could not open '%.60s'.\r\n", ini.c_str());
     return false;
   }
-  const common::IniText settings(read_ini_text(f), kVmailIniRules);
+  const common::IniText settings(ReadIniText(f), kVmailIniRules);
   const auto value = settings.Get(kSection, kKey);
   if (!value) return false;
   location = *value;
@@ -86,81 +86,81 @@ bool read_mailbox_location(OpContext& ctx, const std::string& ini, std::string& 
 
 // The patched copy is written beside the settings file, so that it can take
 // the settings file's place in one step.
-static std::string draw_patch_name(OpContext& ctx, const std::string& ini) {
-  std::string dir = dir_part(ini), path;
+static std::string DrawPatchName(OpContext& ctx, const std::string& ini) {
+  std::string dir = DirPart(ini), path;
   for (int i = 0; i < 20; ++i) {
-    path = dir + ctx.draw8(IdCounter::kOther) + ".TMP";
-    if (!fs_exists(path)) break;
+    path = dir + ctx.Draw8(IdCounter::kOther) + ".TMP";
+    if (!FsExists(path)) break;
   }
   return path;
 }
 
-int patch_settings(OpContext& ctx, const std::string& ini, const std::string& new_dir) {
-  ctx.emit(0, "Patching user's VMAIL.INI settings file to use new location...\r\n");
+int PatchSettings(OpContext& ctx, const std::string& ini, const std::string& new_dir) {
+  ctx.Emit(0, "Patching user's VMAIL.INI settings file to use new location...\r\n");
   File in;
-  if (!in.open(ini, "rt")) {
-    ctx.emit(0, "#002 Could not open user's existing VMAIL.INI for patching.\r\n");
+  if (!in.Open(ini, "rt")) {
+    ctx.Emit(0, "#002 Could not open user's existing VMAIL.INI for patching.\r\n");
     return 0;
   }
-  std::string temp = draw_patch_name(ctx, ini);
+  std::string temp = DrawPatchName(ctx, ini);
   File out;
-  if (!out.create_new(temp)) {
-    ctx.emit(0, "#001 Could not create temporary file for INI patching.\r\n");
+  if (!out.CreateNew(temp)) {
+    ctx.Emit(0, "#001 Could not create temporary file for INI patching.\r\n");
     return 0;
   }
-  common::IniText settings(read_ini_text(in), kVmailIniRules);
+  common::IniText settings(ReadIniText(in), kVmailIniRules);
   settings.Replace(kSection, kKey, new_dir);
   bool ok = true;
   for (std::string line : settings.Lines()) {
     line += "\r\n";
-    ok = out.write(line.data(), line.size()) == line.size();
+    ok = out.Write(line.data(), line.size()) == line.size();
     if (!ok) break;
   }
-  ok = ok && !in.error() && out.sync();
-  in.close();
-  ok = out.close() && ok;
+  ok = ok && !in.Error() && out.Sync();
+  in.Close();
+  ok = out.Close() && ok;
   if (!ok) {
-    fs_remove(temp);
-    ctx.emit(0, "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n");
+    FsRemove(temp);
+    ctx.Emit(0, "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n");
     return 0;
   }
-  if (!fs_replace(temp, ini)) {
-    fs_remove(temp);
-    ctx.emit(0, "#002 Could not replace user's VMAIL.INI with the patched copy - VMAIL.INI is unchanged.\r\n");
+  if (!FsReplace(temp, ini)) {
+    FsRemove(temp);
+    ctx.Emit(0, "#002 Could not replace user's VMAIL.INI with the patched copy - VMAIL.INI is unchanged.\r\n");
     return 0;
   }
-  fs_sync_dir(dir_part(ini));
+  FsSyncDir(DirPart(ini));
   return 1;
 }
 
 // One file under two names: the same name, size and time stamp.
-static bool same_file(const std::string& dst, const std::string& src) {
+static bool SameFile(const std::string& dst, const std::string& src) {
   std::uint64_t ds = 0, ss = 0;
-  return iequals(name_part(dst), name_part(src)) && fs_size(dst, ds) && fs_size(src, ss) && ds == ss &&
-         file_time(dst) == file_time(src);
+  return Iequals(NamePart(dst), NamePart(src)) && FsSize(dst, ds) && FsSize(src, ss) && ds == ss &&
+         FileTime(dst) == FileTime(src);
 }
 
-int copy_file(const std::string& dst, const std::string& src, bool* dst_written) {
+int CopyFile(const std::string& dst, const std::string& src, bool* dst_written) {
   if (dst_written) *dst_written = false;
-  if (same_file(dst, src)) return 0;
+  if (SameFile(dst, src)) return 0;
   File in, out;
-  if (!in.open(src, "rb")) return 0;
-  if (!out.create_new(dst)) return 0;  // a file already there is never touched
+  if (!in.Open(src, "rb")) return 0;
+  if (!out.CreateNew(dst)) return 0;  // a file already there is never touched
   if (dst_written) *dst_written = true;
   std::vector<unsigned char> buf(20480);
   for (;;) {
-    std::size_t n = in.read(buf.data(), buf.size());
-    if (in.error()) return 0;
-    if (out.write(buf.data(), n) != n) return 0;
+    std::size_t n = in.Read(buf.data(), buf.size());
+    if (in.Error()) return 0;
+    if (out.Write(buf.data(), n) != n) return 0;
     if (n < buf.size()) break;
   }
   // On the disk before the caller may remove the source.
-  return out.commit_and_close() ? 1 : 0;
+  return out.CommitAndClose() ? 1 : 0;
 }
 
-void create_directory_path(const std::string& path) {
+void CreateDirectoryPath(const std::string& path) {
   std::size_t i = 0;
-  if (path.size() >= 3 && path[1] == ':' && is_separator(path[2]) && path[2] != ':') {
+  if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2]) && path[2] != ':') {
     i = 3;
   } else if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/')) {
     // \\server\share\ stays as it is
@@ -176,116 +176,116 @@ void create_directory_path(const std::string& path) {
   while (i <= path.size()) {
     std::size_t e = i;
     while (e < path.size() && path[e] != '\\' && path[e] != '/') ++e;
-    if (e > i) fs_mkdir(path.substr(0, e));
+    if (e > i) FsMkdir(path.substr(0, e));
     i = e + 1;
   }
 }
 
 // The settings file a move patches: "VMAIL.INI" in the settings directory,
 // else in the source, else in the destination; empty when there is none.
-static std::string settings_file(const std::string& settings_dir, const std::string& src, const std::string& dst) {
+static std::string SettingsFile(const std::string& settings_dir, const std::string& src, const std::string& dst) {
   for (const std::string* d : {&settings_dir, &src, &dst}) {
-    std::string p = join_path(*d, "VMAIL.INI");
-    if (fs_is_file(p)) return p;
+    std::string p = JoinPath(*d, "VMAIL.INI");
+    if (FsIsFile(p)) return p;
   }
   return {};
 }
 
-int move_mailbox(OpContext& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
+int MoveMailbox(OpContext& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
                  bool patch) {
-  if (!fs_is_dir(src)) {
-    ctx.emit(2, "#003 MOVE: source directory does not exist.\r\n");
+  if (!FsIsDir(src)) {
+    ctx.Emit(2, "#003 MOVE: source directory does not exist.\r\n");
     return -1;
   }
-  if (!fs_is_dir(dst)) {
-    create_directory_path(dst);
-    if (!fs_is_dir(dst)) {
-      ctx.emit(2, "#004 MOVE: cannot create destination directory.\r\n");
+  if (!FsIsDir(dst)) {
+    CreateDirectoryPath(dst);
+    if (!FsIsDir(dst)) {
+      ctx.Emit(2, "#004 MOVE: cannot create destination directory.\r\n");
       return -1;
     }
   }
-  ctx.emit(0, "Moving mailbox from '%s' to '%s'...\r\n", src.c_str(), dst.c_str());
-  MoveProgress* pr = ctx.is_quiet() ? nullptr : ctx.move_progress();
-  if (!ctx.is_quiet()) {
-    ctx.emit(0, "Preparing to move data...");
-    if (pr) pr->open(src, dst);
+  ctx.Emit(0, "Moving mailbox from '%s' to '%s'...\r\n", src.c_str(), dst.c_str());
+  MoveProgress* pr = ctx.IsQuiet() ? nullptr : ctx.ProgressOfMove();
+  if (!ctx.IsQuiet()) {
+    ctx.Emit(0, "Preparing to move data...");
+    if (pr) pr->Open(src, dst);
   }
   std::vector<std::string> files;
   std::uint64_t total = 0;
-  for (const auto& name : list_matches(join_path(src, "*.*"))) {
-    if (iequals(name, "VMAIL.INI") || iequals(name, "HOMEBOX.VT")) continue;
+  for (const auto& name : ListMatches(JoinPath(src, "*.*"))) {
+    if (Iequals(name, "VMAIL.INI") || Iequals(name, "HOMEBOX.VT")) continue;
     std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && iequals(name.substr(dot), ".CNM")) continue;
+    if (dot != std::string::npos && Iequals(name.substr(dot), ".CNM")) continue;
     files.push_back(name);
     std::uint64_t sz = 0;
-    fs_size(join_path(src, name), sz);
+    FsSize(JoinPath(src, name), sz);
     total += sz;
   }
-  if (!ctx.is_quiet())
-    ctx.emit(0, "\r\nMoving %d files, %dKB\r\n", static_cast<int>(files.size()), static_cast<int>(total / 1024));
+  if (!ctx.IsQuiet())
+    ctx.Emit(0, "\r\nMoving %d files, %dKB\r\n", static_cast<int>(files.size()), static_cast<int>(total / 1024));
   // A file of the mailbox's names already in the destination is the user's:
   // it is neither overwritten nor, on a failure, removed.
   for (const auto& name : files) {
-    std::string there = join_path(dst, name);
-    if (fs_exists(there) && !same_file(there, join_path(src, name))) {
-      if (pr) pr->close();
-      ctx.emit(2, "#004 MOVE: '%.40s' already exists in the destination - move refused, nothing was copied.\r\n",
+    std::string there = JoinPath(dst, name);
+    if (FsExists(there) && !SameFile(there, JoinPath(src, name))) {
+      if (pr) pr->Close();
+      ctx.Emit(2, "#004 MOVE: '%.40s' already exists in the destination - move refused, nothing was copied.\r\n",
                    name.c_str());
       return -1;
     }
   }
   std::vector<std::string> copied;
   auto remove_copies = [&] {
-    for (const auto& c : copied) fs_remove(join_path(dst, c));
+    for (const auto& c : copied) FsRemove(JoinPath(dst, c));
   };
   std::uint64_t done = 0;
   for (const auto& name : files) {
-    if (pr) pr->current_file(name);
-    if (!ctx.is_quiet()) ctx.emit(0, "Moving '%s'...\r\n", name.c_str());
+    if (pr) pr->CurrentFile(name);
+    if (!ctx.IsQuiet()) ctx.Emit(0, "Moving '%s'...\r\n", name.c_str());
     bool written = false;
-    if (!copy_file(join_path(dst, name), join_path(src, name), &written)) {
-      if (pr) pr->close();
+    if (!CopyFile(JoinPath(dst, name), JoinPath(src, name), &written)) {
+      if (pr) pr->Close();
       remove_copies();
-      if (written) fs_remove(join_path(dst, name));  // the incomplete copy
-      ctx.emit(2, "#004 MOVE: An error occurred copying '%.40s' - move aborted.\r\n", name.c_str());
+      if (written) FsRemove(JoinPath(dst, name));  // the incomplete copy
+      ctx.Emit(2, "#004 MOVE: An error occurred copying '%.40s' - move aborted.\r\n", name.c_str());
       return -1;
     }
     std::uint64_t sz = 0;
-    fs_size(join_path(src, name), sz);
+    FsSize(JoinPath(src, name), sz);
     done += sz;
-    if (pr) pr->gauge(done, total);
+    if (pr) pr->Gauge(done, total);
     copied.push_back(name);
   }
   // The new names are on the disk too before anything at the source goes.
-  if (!fs_sync_dir(dst)) {
-    if (pr) pr->close();
+  if (!FsSyncDir(dst)) {
+    if (pr) pr->Close();
     remove_copies();
-    ctx.emit(2, "#004 MOVE: The copies could not be committed to the disk - move aborted.\r\n");
+    ctx.Emit(2, "#004 MOVE: The copies could not be committed to the disk - move aborted.\r\n");
     return -1;
   }
   // The settings are patched while the source is still complete: when that
   // fails, the copies go and settings and mailbox still agree.
   if (patch && settings_dir) {
-    std::string ini = settings_file(*settings_dir, src, dst);
+    std::string ini = SettingsFile(*settings_dir, src, dst);
     bool patched = false;
     if (ini.empty())
-      ctx.emit(0, "#005 Could not locate user's VMAIL.INI for patching.\r\n");
+      ctx.Emit(0, "#005 Could not locate user's VMAIL.INI for patching.\r\n");
     else
-      patched = patch_settings(ctx, ini, dst) == 1;
+      patched = PatchSettings(ctx, ini, dst) == 1;
     if (!patched) {
-      if (pr) pr->close();
+      if (pr) pr->Close();
       remove_copies();
-      ctx.emit(2, "#004 MOVE: VMAIL.INI could not be patched - move aborted, the mailbox stays in '%.40s'.\r\n",
+      ctx.Emit(2, "#004 MOVE: VMAIL.INI could not be patched - move aborted, the mailbox stays in '%.40s'.\r\n",
                    src.c_str());
       return -1;
     }
   }
-  if (pr) pr->current_file("*** Cleaning up...");
-  if (!ctx.is_quiet()) ctx.emit(0, "Cleaning up source directory...\r\n");
-  for (const auto& c : copied) fs_remove(join_path(src, c));
-  ctx.wait_ms(500);
-  if (pr) pr->close();
-  ctx.emit(0, "Mailbox successfully moved.\r\n");
+  if (pr) pr->CurrentFile("*** Cleaning up...");
+  if (!ctx.IsQuiet()) ctx.Emit(0, "Cleaning up source directory...\r\n");
+  for (const auto& c : copied) FsRemove(JoinPath(src, c));
+  ctx.WaitMs(500);
+  if (pr) pr->Close();
+  ctx.Emit(0, "Mailbox successfully moved.\r\n");
   return 1;
 }
 

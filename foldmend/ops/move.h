@@ -34,11 +34,11 @@
 
 namespace foldmend {
 
-int move_mailbox(OpContext& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
+int MoveMailbox(OpContext& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
                  bool patch);
-bool read_mailbox_location(OpContext& ctx, const std::string& ini, std::string& location);
-int patch_settings(OpContext& ctx, const std::string& ini, const std::string& new_dir);
-int copy_file(const std::string& dst, const std::string& src, bool* dst_written = nullptr);
-void create_directory_path(const std::string& path);
+bool ReadMailboxLocation(OpContext& ctx, const std::string& ini, std::string& location);
+int PatchSettings(OpContext& ctx, const std::string& ini, const std::string& new_dir);
+int CopyFile(const std::string& dst, const std::string& src, bool* dst_written = nullptr);
+void CreateDirectoryPath(const std::string& path);
 
 }  // namespace foldmend

@@ -4,18 +4,18 @@
 
 namespace foldmend {
 
-std::string format_line(const char* fmt, va_list ap) {
+std::string FormatLine(const char* fmt, va_list ap) {
   char buf[kMaxLine + 1];
   std::vsnprintf(buf, sizeof buf, fmt, ap);
   return buf;
 }
 
-void OpContext::emit(int level, const char* fmt, ...) {
+void OpContext::Emit(int level, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  std::string text = format_line(fmt, ap);
+  std::string text = FormatLine(fmt, ap);
   va_end(ap);
-  emit_text(level, text);
+  EmitText(level, text);
 }
 
 }  // namespace foldmend

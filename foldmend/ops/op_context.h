@@ -25,7 +25,7 @@ namespace foldmend {
 constexpr std::size_t kMaxLine = 1023;
 
 // fmt formatted as by vsnprintf, cut to kMaxLine characters.
-std::string format_line(const char* fmt, va_list ap);
+std::string FormatLine(const char* fmt, va_list ap);
 
 enum class IdCounter { kFixIds, kOther };
 
@@ -35,12 +35,12 @@ class OpContext {
 #if defined(__GNUC__)
   __attribute__((format(printf, 3, 4)))
 #endif
-  void emit(int level, const char* fmt, ...);
-  virtual void emit_text(int level, const std::string& text) = 0;
-  virtual std::string draw8(IdCounter counter) = 0;
-  virtual void wait_ms(unsigned ms) = 0;
-  virtual bool is_quiet() const = 0;
-  virtual MoveProgress* move_progress() const = 0;
+  void Emit(int level, const char* fmt, ...);
+  virtual void EmitText(int level, const std::string& text) = 0;
+  virtual std::string Draw8(IdCounter counter) = 0;
+  virtual void WaitMs(unsigned ms) = 0;
+  virtual bool IsQuiet() const = 0;
+  virtual MoveProgress* ProgressOfMove() const = 0;
 
  protected:
   OpContext() = default;

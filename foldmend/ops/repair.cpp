@@ -18,13 +18,13 @@ namespace {
 // The cleaned copy's name: the temporary directory (temp_dir), a separator,
 // 8 drawn characters and ".TMP"; up to 20 names are drawn until one names no
 // existing file.
-std::string temp_path(OpContext& ctx, const std::function<const char*(const char*)>& getenv_fn) {
-  std::string dir = temp_dir(getenv_fn);
+std::string TempPath(OpContext& ctx, const std::function<const char*(const char*)>& getenv_fn) {
+  std::string dir = TempDir(getenv_fn);
   std::string path;
   for (int i = 0; i < 20; ++i) {
-    std::string name = ctx.draw8(IdCounter::kOther) + ".TMP";
-    path = dir.empty() ? name : join_path(dir, name);
-    if (!fs_exists(path)) break;
+    std::string name = ctx.Draw8(IdCounter::kOther) + ".TMP";
+    path = dir.empty() ? name : JoinPath(dir, name);
+    if (!FsExists(path)) break;
   }
   return path;
 }
@@ -32,7 +32,7 @@ std::string temp_path(OpContext& ctx, const std::function<const char*(const char
 // Position of the first byte that cleaning drops (a NUL, or a Ctrl+Z after a
 // Ctrl+Z), scanning from `from` with the previous byte's Ctrl+Z state; the
 // end of the buffer when there is none.
-std::size_t first_drop(const unsigned char* b, std::size_t n, bool& last_z) {
+std::size_t FirstDrop(const unsigned char* b, std::size_t n, bool& last_z) {
   std::size_t i = 0;
   while (i < n) {
     const void* nul = std::memchr(b + i, 0, n - i);
@@ -57,7 +57,7 @@ std::size_t first_drop(const unsigned char* b, std::size_t n, bool& last_z) {
 
 // A header line: a field name of printable characters other than a blank,
 // then a colon.
-bool starts_with_header_line(const unsigned char* b, std::size_t n) {
+bool StartsWithHeaderLine(const unsigned char* b, std::size_t n) {
   std::size_t i = 0;
   while (i < n && b[i] > ' ' && b[i] < 0x7F && b[i] != ':') ++i;
   return i > 0 && i < n && b[i] == ':';
@@ -65,8 +65,8 @@ bool starts_with_header_line(const unsigned char* b, std::size_t n) {
 
 }  // namespace
 
-bool looks_like_master(File& f) {
-  std::uint64_t size = f.size();
+bool LooksLikeMaster(File& f) {
+  std::uint64_t size = f.Size();
   if (size < kHeaderSize) return false;
   std::vector<unsigned char> buf(1 << 16);
   // The first message (after any NUL or Ctrl+Z) begins with a header line,
@@ -74,8 +74,8 @@ bool looks_like_master(File& f) {
   std::uint64_t at = kHeaderSize;
   bool first = true;
   for (;;) {
-    std::size_t n = f.read_at(at, buf.data(), buf.size());
-    if (n == 0) return !f.error() && first;
+    std::size_t n = f.ReadAt(at, buf.data(), buf.size());
+    if (n == 0) return !f.Error() && first;
     std::size_t i = 0;
     if (first) {
       while (i < n && (buf[i] == 0 || buf[i] == kCtrlZ)) ++i;
@@ -84,7 +84,7 @@ bool looks_like_master(File& f) {
           at += i;
           continue;
         }
-        if (starts_with_header_line(buf.data() + i, n - i)) return true;
+        if (StartsWithHeaderLine(buf.data() + i, n - i)) return true;
         first = false;
       }
     }
@@ -93,30 +93,30 @@ bool looks_like_master(File& f) {
   }
 }
 
-int clean_master(OpContext& ctx, const std::string& master, const std::string& temp) {
+int CleanMaster(OpContext& ctx, const std::string& master, const std::string& temp) {
   File in;
-  if (!in.open(master, "r+b")) {
-    ctx.emit(0, "#072 Could not open the specified folder master file.\r\n");
+  if (!in.Open(master, "r+b")) {
+    ctx.Emit(0, "#072 Could not open the specified folder master file.\r\n");
     return 0;
   }
   WorkFiles work;  // the copy, handed to the caller when it is made
   File* made = work.Create(temp, "wb");
   if (!made) {
-    in.close();
-    ctx.emit(0, "#073 Could not open a temporary file needed for the rebuild operation.\r\n");
+    in.Close();
+    ctx.Emit(0, "#073 Could not open a temporary file needed for the rebuild operation.\r\n");
     return 0;
   }
   File& out = *made;
   std::vector<unsigned char> buf(1 << 16), obuf(1 << 16);
   // First a read-only pass to the first byte to drop: a sound master is
   // not copied at all.
-  std::uint64_t clean_len = in.read(buf.data(), kHeaderSize);
+  std::uint64_t clean_len = in.Read(buf.data(), kHeaderSize);
   bool last_z = false, found = false;
   for (;;) {
-    std::size_t n = in.read(buf.data(), buf.size());
+    std::size_t n = in.Read(buf.data(), buf.size());
     if (n == 0) break;
     bool z = last_z;
-    std::size_t d = first_drop(buf.data(), n, z);
+    std::size_t d = FirstDrop(buf.data(), n, z);
     if (d < n) {
       clean_len += d;
       found = true;
@@ -126,25 +126,25 @@ int clean_master(OpContext& ctx, const std::string& master, const std::string& t
     clean_len += n;
   }
   if (!found) {
-    in.close();
-    out.close();
+    in.Close();
+    out.Close();
     work.Commit();
     return 2;
   }
   // Copy the sound part, then clean the rest byte by byte.
-  bool ok = in.seek(0);
+  bool ok = in.Seek(0);
   for (std::uint64_t left = clean_len; ok && left > 0;) {
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, buf.size()));
-    ok = in.read(buf.data(), n) == n && out.write(buf.data(), n) == n;
+    ok = in.Read(buf.data(), n) == n && out.Write(buf.data(), n) == n;
     left -= n;
   }
   last_z = clean_len > kHeaderSize && ok && [&] {
     unsigned char prev = 0;
-    return in.seek(clean_len - 1) && in.read(&prev, 1) == 1 && prev == kCtrlZ;
+    return in.Seek(clean_len - 1) && in.Read(&prev, 1) == 1 && prev == kCtrlZ;
   }();
   unsigned long long dropped = 0;
   while (ok) {
-    std::size_t n = in.read(buf.data(), buf.size());
+    std::size_t n = in.Read(buf.data(), buf.size());
     if (n == 0) break;
     std::size_t o = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -156,15 +156,15 @@ int clean_master(OpContext& ctx, const std::string& master, const std::string& t
       last_z = c == kCtrlZ;
       obuf[o++] = c;
     }
-    ok = out.write(obuf.data(), o) == o;
+    ok = out.Write(obuf.data(), o) == o;
   }
-  in.close();
+  in.Close();
   // Committed: the damaged master may go aside only once its copy is safe.
-  ok = out.commit_and_close() && ok;
+  ok = out.CommitAndClose() && ok;
   if (!ok) {
     // A short write would lose bytes: treat it as a failure to make the copy.
     work.Discard();
-    ctx.emit(0, "#073 Could not open a temporary file needed for the rebuild operation.\r\n");
+    ctx.Emit(0, "#073 Could not open a temporary file needed for the rebuild operation.\r\n");
     return 0;
   }
   work.Commit();
@@ -173,11 +173,11 @@ int clean_master(OpContext& ctx, const std::string& master, const std::string& t
 
 // Puts a master back that an interrupted compaction or repair left under
 // another name.
-static void restore_missing_master(OpContext& ctx, const std::string& master) {
-  if (fs_exists(master)) return;
-  for (const std::string& from : {aside_name(master), backup_name(master)}) {
-    if (fs_is_file(from) && fs_rename(from, master)) {
-      ctx.emit(0, "Folder master file restored from '%s'.\r\n", from.c_str());
+static void RestoreMissingMaster(OpContext& ctx, const std::string& master) {
+  if (FsExists(master)) return;
+  for (const std::string& from : {AsideName(master), BackupName(master)}) {
+    if (FsIsFile(from) && FsRename(from, master)) {
+      ctx.Emit(0, "Folder master file restored from '%s'.\r\n", from.c_str());
       return;
     }
   }
@@ -186,49 +186,49 @@ static void restore_missing_master(OpContext& ctx, const std::string& master) {
 // The cleaned copy (the one work file) takes the master's place; the master
 // stays as its backup. #075 when the master cannot go aside, #076/#077 when
 // the copy cannot take its place.
-static bool replace_master(OpContext& ctx, const std::string& master, WorkFiles& work) {
-  std::string temp = work.path(0), backup = backup_name(master);
+static bool ReplaceMaster(OpContext& ctx, const std::string& master, WorkFiles& work) {
+  std::string temp = work.Path(0), backup = BackupName(master);
   SwapResult r = SwapInMoved({temp, master, backup}, work);
   if (r.outcome == SwapResult::kDone) return true;
   if (r.outcome == SwapResult::kNothingMoved) {
-    ctx.emit(0, "#075 Error renaming damaged master folder.\r\n");
-    if (fs_exists(backup))  // an earlier repair's backup is never overwritten
-      ctx.emit(0, "The backup file '%s' already exists: move it away, then repair again.\r\n", backup.c_str());
+    ctx.Emit(0, "#075 Error renaming damaged master folder.\r\n");
+    if (FsExists(backup))  // an earlier repair's backup is never overwritten
+      ctx.Emit(0, "The backup file '%s' already exists: move it away, then repair again.\r\n", backup.c_str());
     return false;
   }
-  ctx.emit(0, "#076 Error copying scrubbed master file '%s'.\r\n", temp.c_str());
+  ctx.Emit(0, "#076 Error copying scrubbed master file '%s'.\r\n", temp.c_str());
   if (r.outcome == SwapResult::kPutBack) {
-    ctx.emit(0, "#077 Master file restored, but the operation cannot continue.\r\n");
+    ctx.Emit(0, "#077 Master file restored, but the operation cannot continue.\r\n");
   } else {
-    ctx.emit(0, "#077 Error restoring original folder master file.\r\n");
-    ctx.emit(0, "**** This indicates a serious system error at the Windows level.\r\n");
-    ctx.emit(0, "**** To recover the folder, you must manually locate the file -\r\n");
-    ctx.emit(0, "****    '%s'\r\n", backup.c_str());
-    ctx.emit(0, "**** and copy it to the following filename:\r\n");
-    ctx.emit(0, "****    '%s'\r\n", master.c_str());
+    ctx.Emit(0, "#077 Error restoring original folder master file.\r\n");
+    ctx.Emit(0, "**** This indicates a serious system error at the Windows level.\r\n");
+    ctx.Emit(0, "**** To recover the folder, you must manually locate the file -\r\n");
+    ctx.Emit(0, "****    '%s'\r\n", backup.c_str());
+    ctx.Emit(0, "**** and copy it to the following filename:\r\n");
+    ctx.Emit(0, "****    '%s'\r\n", master.c_str());
   }
   return false;
 }
 
-static Record make_record(const MessageSummary& s, OpContext& ctx) {
+static Record MakeRecord(const MessageSummary& s, OpContext& ctx) {
   Record r;
   auto trim = [](std::string t) {
     while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.pop_back();
     return t;
   };
-  r.set_flags(s.flags & ~kFlagPriority);
-  r.set_id(s.id);
+  r.SetFlags(s.flags & ~kFlagPriority);
+  r.SetId(s.id);
   std::string from = trim(s.from).substr(0, 29);
   std::string subject = trim(s.subject).substr(0, 35);
   std::memcpy(&r.b[kRecFrom], from.data(), from.size());
   std::memcpy(&r.b[kRecSubject], subject.data(), subject.size());
   r.b[kRecClientA] = static_cast<unsigned char>(s.client_a);
   r.b[kRecClientB] = static_cast<unsigned char>((s.client_b_source >> 16) & 0xFF);
-  std::string dt = date_text(s.date);
+  std::string dt = DateText(s.date);
   std::memcpy(&r.b[kRecDateText], dt.data(), dt.size());
-  put16(&r.b[kRecZone], static_cast<std::uint16_t>(zone_minutes(s.date)));
-  put32(&r.b[kRecDateKey], static_cast<std::uint32_t>(date_key(s.date)));
-  if (s.id.empty()) r.set_id(ctx.draw8(IdCounter::kOther) + ".CNR");
+  Put16(&r.b[kRecZone], static_cast<std::uint16_t>(ZoneMinutes(s.date)));
+  Put32(&r.b[kRecDateKey], static_cast<std::uint32_t>(DateKey(s.date)));
+  if (s.id.empty()) r.SetId(ctx.Draw8(IdCounter::kOther) + ".CNR");
   return r;
 }
 
@@ -236,9 +236,9 @@ static Record make_record(const MessageSummary& s, OpContext& ctx) {
 // left as it was.
 static bool RefusesNonMaster(OpContext& ctx, const std::string& master) {
   File probe;
-  if (!probe.open(master, "rb") || looks_like_master(probe)) return false;
-  ctx.emit(0, "#078 '%s' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n",
-           name_part(master).c_str());
+  if (!probe.Open(master, "rb") || LooksLikeMaster(probe)) return false;
+  ctx.Emit(0, "#078 '%s' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n",
+           NamePart(master).c_str());
   return true;
 }
 
@@ -247,15 +247,15 @@ static bool RefusesNonMaster(OpContext& ctx, const std::string& master) {
 // after #074 or replace_master's lines.
 static bool CleanMaster(OpContext& ctx, const std::string& master,
                         const std::function<const char*(const char*)>& getenv_fn) {
-  std::string temp = temp_path(ctx, getenv_fn);
-  int cleaned = clean_master(ctx, master, temp);
+  std::string temp = TempPath(ctx, getenv_fn);
+  int cleaned = CleanMaster(ctx, master, temp);
   if (cleaned == 0) {
-    ctx.emit(0, "#074 Unable to proceed with rebuild operation.\r\n");
+    ctx.Emit(0, "#074 Unable to proceed with rebuild operation.\r\n");
     return false;
   }
   WorkFiles work;
   work.Adopt(temp);
-  if (cleaned == 1) return replace_master(ctx, master, work);
+  if (cleaned == 1) return ReplaceMaster(ctx, master, work);
   work.Discard();  // nothing dropped: the master stays as it is
   return true;
 }
@@ -263,13 +263,13 @@ static bool CleanMaster(OpContext& ctx, const std::string& master,
 // The master opened for the rebuild and its header read (#006); a master
 // shorter than a header is allowed.
 static bool OpenMaster(OpContext& ctx, const std::string& master, File& mf, FolderHeader& header) {
-  if (!mf.open(master, "r+b")) {
-    ctx.emit(0, "#006 Could not open the specified folder master file.\r\n");
+  if (!mf.Open(master, "r+b")) {
+    ctx.Emit(0, "#006 Could not open the specified folder master file.\r\n");
     return false;
   }
-  mf.read(header.b.data(), kHeaderSize);
-  if (mf.error()) {
-    ctx.emit(0, "#006 Could not read the header of the specified folder master file.\r\n");
+  mf.Read(header.b.data(), kHeaderSize);
+  if (mf.Error()) {
+    ctx.Emit(0, "#006 Could not read the header of the specified folder master file.\r\n");
     return false;
   }
   return true;
@@ -286,51 +286,51 @@ struct Tally {
 // rejects), from the master's messages between Ctrl+Z and NUL bytes; false
 // when a record could not be written.
 static bool WriteRecords(OpContext& ctx, File& mf, File& idx, Tally& tally) {
-  ClockFields now = local_clock();
+  ClockFields now = LocalClock();
   ByteReader in(mf);
-  in.seek(kHeaderSize);
+  in.Seek(kHeaderSize);
   bool io_ok = true;
   for (;;) {
-    int c = in.get();
-    while (c == 0) c = in.get();
+    int c = in.Get();
+    while (c == 0) c = in.Get();
     if (c < 0) break;
     if (c == kCtrlZ) continue;
-    std::uint64_t start = in.tell() - 1;
-    in.seek(start);
+    std::uint64_t start = in.Tell() - 1;
+    in.Seek(start);
     MessageSummary s;
-    bool ok = parse_message(in, s, now);
+    bool ok = ParseMessage(in, s, now);
     if (!(s.flags & kFlagUnread)) ++tally.read;
-    in.seek(start);
-    in.skip_to(kCtrlZ);
-    std::uint64_t end = in.tell();
+    in.Seek(start);
+    in.SkipTo(kCtrlZ);
+    std::uint64_t end = in.Tell();
     if (!ok) {
-      ctx.emit(0, "#008 Parser failure during rebuild operation (badly corrupt master file?)\r\n");
+      ctx.Emit(0, "#008 Parser failure during rebuild operation (badly corrupt master file?)\r\n");
       continue;
     }
     if (s.id.empty()) ++tally.new_ids;
-    Record r = make_record(s, ctx);
-    r.set_offset(static_cast<std::uint32_t>(start));
-    r.set_sequence(tally.records++);
-    r.set_length(static_cast<std::uint32_t>(end - start));
-    io_ok = idx.write(r.b.data(), kRecordSize) == kRecordSize && io_ok;
+    Record r = MakeRecord(s, ctx);
+    r.SetOffset(static_cast<std::uint32_t>(start));
+    r.SetSequence(tally.records++);
+    r.SetLength(static_cast<std::uint32_t>(end - start));
+    io_ok = idx.Write(r.b.data(), kRecordSize) == kRecordSize && io_ok;
   }
   return io_ok;
 }
 
 // The old index removed and a new one written and committed (#007).
 static bool WriteNewIndex(OpContext& ctx, const std::string& master, File& mf, Tally& tally) {
-  std::string iname = index_name(master);
-  fs_remove(iname);
+  std::string iname = IndexName(master);
+  FsRemove(iname);
   File idx;
-  if (!idx.open(iname, "wb")) {
-    ctx.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
+  if (!idx.Open(iname, "wb")) {
+    ctx.Emit(0, "#007 Could not create the specified folder's new index file.\r\n");
     return false;
   }
   bool io_ok = WriteRecords(ctx, mf, idx, tally);
-  io_ok = idx.commit_and_close() && io_ok;
+  io_ok = idx.CommitAndClose() && io_ok;
   if (!io_ok) {
     // An index cut short would silently drop messages from the folder.
-    ctx.emit(0, "#007 Could not create the specified folder's new index file.\r\n");
+    ctx.Emit(0, "#007 Could not create the specified folder's new index file.\r\n");
     return false;
   }
   return true;
@@ -338,8 +338,8 @@ static bool WriteNewIndex(OpContext& ctx, const std::string& master, File& mf, T
 
 // Messages that could not be read would be missing from the index (#006).
 static bool MasterReadWhole(OpContext& ctx, File& mf) {
-  if (!mf.error()) return true;
-  ctx.emit(0, "#006 Could not read the specified folder master file.\r\n");
+  if (!mf.Error()) return true;
+  ctx.Emit(0, "#006 Could not read the specified folder master file.\r\n");
   return false;
 }
 
@@ -347,20 +347,20 @@ static bool MasterReadWhole(OpContext& ctx, File& mf) {
 // committed with the folder's entries (#006).
 static bool WriteBackHeader(OpContext& ctx, const std::string& master, File& mf, FolderHeader& header,
                             const Tally& tally) {
-  header.set_unread_count(static_cast<std::uint16_t>(tally.read));
-  header.clear_deleted();
-  header.clear_counters();
-  bool written = mf.seek(0) && mf.write(header.b.data(), kHeaderSize) == kHeaderSize && mf.sync();
-  written = mf.close() && written;
-  written = fs_sync_dir(dir_part(master)) && written;
+  header.SetUnreadCount(static_cast<std::uint16_t>(tally.read));
+  header.ClearDeleted();
+  header.ClearCounters();
+  bool written = mf.Seek(0) && mf.Write(header.b.data(), kHeaderSize) == kHeaderSize && mf.Sync();
+  written = mf.Close() && written;
+  written = FsSyncDir(DirPart(master)) && written;
   if (written) return true;
-  ctx.emit(0, "#006 Could not write the header of the specified folder master file.\r\n");
+  ctx.Emit(0, "#006 Could not write the header of the specified folder master file.\r\n");
   return false;
 }
 
-int repair_folder(OpContext& ctx, const std::string& master,
+int RepairFolder(OpContext& ctx, const std::string& master,
                   const std::function<const char*(const char*)>& getenv_fn, RepairSummary* summary) {
-  restore_missing_master(ctx, master);
+  RestoreMissingMaster(ctx, master);
   if (RefusesNonMaster(ctx, master)) return 0;
   if (!CleanMaster(ctx, master, getenv_fn)) return 0;
   File mf;

@@ -32,15 +32,15 @@
 
 namespace foldmend {
 
-bool looks_like_master(File& f);
-int clean_master(OpContext& ctx, const std::string& master, const std::string& temp);
+bool LooksLikeMaster(File& f);
+int CleanMaster(OpContext& ctx, const std::string& master, const std::string& temp);
 // What a successful rebuild put into the new index.
 struct RepairSummary {
   unsigned records = 0;  // index records written
   unsigned new_ids = 0;  // of them, messages that had no ID and were given one
 };
 
-int repair_folder(OpContext& ctx, const std::string& master,
+int RepairFolder(OpContext& ctx, const std::string& master,
                   const std::function<const char*(const char*)>& getenv_fn,
                   RepairSummary* summary = nullptr);
 

@@ -14,8 +14,8 @@ constexpr unsigned kAsideWaitMs = 500;
 
 bool RenameWithRetries(OpContext& ctx, const std::string& from, const std::string& to) {
   for (int i = 0; i < kAsideTries; ++i) {
-    if (fs_rename(from, to)) return true;
-    ctx.wait_ms(kAsideWaitMs);
+    if (FsRename(from, to)) return true;
+    ctx.WaitMs(kAsideWaitMs);
   }
   return false;
 }
@@ -24,13 +24,13 @@ bool RenameWithRetries(OpContext& ctx, const std::string& from, const std::strin
 // first that fails; true when all are back.
 bool PutOldBack(const std::vector<Placement>& places, std::size_t n) {
   for (std::size_t i = n; i-- > 0;)
-    if (!fs_rename(places[i].aside, places[i].target)) return false;
+    if (!FsRename(places[i].aside, places[i].target)) return false;
   return true;
 }
 
 void RemoveLeftoverAside(const std::vector<Placement>& places) {
   for (const auto& p : places)
-    if (fs_exists(p.aside)) fs_remove(p.aside);
+    if (FsExists(p.aside)) FsRemove(p.aside);
 }
 
 // Each old file aside in order. On the first failure: `moved` of them went.
@@ -42,7 +42,7 @@ bool MoveOldAside(OpContext& ctx, const std::vector<Placement>& places, std::siz
 
 bool RenameNewInPlace(const std::vector<Placement>& places) {
   for (const auto& p : places)
-    if (!fs_rename(p.fresh, p.target)) return false;
+    if (!FsRename(p.fresh, p.target)) return false;
   return true;
 }
 
@@ -50,12 +50,12 @@ bool RenameNewInPlace(const std::vector<Placement>& places) {
 // work name, the last first, where that name is free.
 void ReturnNewToWorkNames(const std::vector<Placement>& places) {
   for (std::size_t i = places.size(); i-- > 0;)
-    if (fs_exists(places[i].target) && !fs_exists(places[i].fresh)) fs_rename(places[i].target, places[i].fresh);
+    if (FsExists(places[i].target) && !FsExists(places[i].fresh)) FsRename(places[i].target, places[i].fresh);
 }
 
 void RemoveAsideOnceCommitted(const std::vector<Placement>& places) {
-  if (!fs_sync_dir(dir_part(places.front().target))) return;
-  for (const auto& p : places) fs_remove(p.aside);
+  if (!FsSyncDir(DirPart(places.front().target))) return;
+  for (const auto& p : places) FsRemove(p.aside);
 }
 
 }  // namespace
@@ -64,13 +64,13 @@ SwapResult SwapInRenamed(OpContext& ctx, const std::vector<Placement>& places, W
   RemoveLeftoverAside(places);
   std::size_t moved = 0;
   if (!MoveOldAside(ctx, places, moved)) {
-    SwapResult r{SwapResult::kNothingMoved, fs_last_error()};
+    SwapResult r{SwapResult::kNothingMoved, FsLastError()};
     work.Discard();
     if (moved > 0) r.outcome = PutOldBack(places, moved) ? SwapResult::kPutBack : SwapResult::kNotPutBack;
     return r;
   }
   if (!RenameNewInPlace(places)) {
-    SwapResult r{SwapResult::kNotPutBack, fs_last_error()};
+    SwapResult r{SwapResult::kNotPutBack, FsLastError()};
     ReturnNewToWorkNames(places);
     if (PutOldBack(places, places.size())) {
       r.outcome = SwapResult::kPutBack;
@@ -86,19 +86,19 @@ SwapResult SwapInRenamed(OpContext& ctx, const std::vector<Placement>& places, W
 }
 
 SwapResult SwapInMoved(const Placement& place, WorkFiles& work) {
-  if (!fs_rename(place.target, place.aside)) {
-    SwapResult r{SwapResult::kNothingMoved, fs_last_error()};
+  if (!FsRename(place.target, place.aside)) {
+    SwapResult r{SwapResult::kNothingMoved, FsLastError()};
     work.Discard();
     return r;
   }
-  if (fs_move(place.fresh, place.target)) {
+  if (FsMove(place.fresh, place.target)) {
     work.Commit();
-    fs_sync_dir(dir_part(place.target));
+    FsSyncDir(DirPart(place.target));
     return {};
   }
-  SwapResult r{SwapResult::kNotPutBack, fs_last_error()};
+  SwapResult r{SwapResult::kNotPutBack, FsLastError()};
   work.Commit();
-  if (fs_rename(place.aside, place.target)) r.outcome = SwapResult::kPutBack;
+  if (FsRename(place.aside, place.target)) r.outcome = SwapResult::kPutBack;
   return r;
 }
 

@@ -8,7 +8,7 @@ WorkFiles::~WorkFiles() {
 
 File* WorkFiles::Create(const std::string& path, const char* mode) {
   auto entry = std::make_unique<Entry>();
-  if (!entry->file.open(path, mode)) return nullptr;
+  if (!entry->file.Open(path, mode)) return nullptr;
   entry->path = path;
   files_.push_back(std::move(entry));
   return &files_.back()->file;
@@ -21,8 +21,8 @@ void WorkFiles::Adopt(const std::string& path) {
 }
 
 void WorkFiles::Discard() {
-  for (auto& e : files_) e->file.close();
-  for (auto& e : files_) fs_remove(e->path);
+  for (auto& e : files_) e->file.Close();
+  for (auto& e : files_) FsRemove(e->path);
   files_.clear();
 }
 

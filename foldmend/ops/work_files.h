@@ -41,9 +41,9 @@ class WorkFiles {
   void Discard();
   void Commit();
 
-  std::size_t size() const { return files_.size(); }
-  const std::string& path(std::size_t i) const { return files_[i]->path; }
-  File& file(std::size_t i) { return files_[i]->file; }
+  std::size_t Size() const { return files_.size(); }
+  const std::string& Path(std::size_t i) const { return files_[i]->path; }
+  File& FileAt(std::size_t i) { return files_[i]->file; }
 
  private:
   struct Entry {

@@ -31,12 +31,12 @@ const char* const kNames[kHeaderNames] = {
     "X-VTDFROM", "X-VTDSUBJECT", "X-PRIORITY", "IMPORTANCE", "RETURN-PATH", "RECEIVED"};
 
 // One logical header line; false for the empty line (end of header).
-bool read_header_line(ByteReader& in, std::string& line, bool& at_end) {
+bool ReadHeaderLine(ByteReader& in, std::string& line, bool& at_end) {
   line.clear();
   if (at_end) return false;
   bool any = false;
   for (;;) {
-    int c = in.get();
+    int c = in.Get();
     if (c < 0 || c == kCtrlZ) {
       at_end = true;
       return any;
@@ -44,9 +44,9 @@ bool read_header_line(ByteReader& in, std::string& line, bool& at_end) {
     if (c == '\r') continue;
     if (c == '\n') {
       if (!any) return false;
-      int n = in.peek();
+      int n = in.Peek();
       if (n == ' ' || n == '\t') {
-        in.get();
+        in.Get();
         if (line.size() < kLineMax) line += static_cast<char>(n);
         continue;
       }
@@ -58,10 +58,10 @@ bool read_header_line(ByteReader& in, std::string& line, bool& at_end) {
 }
 
 // fgets with a 512-byte buffer: up to 511 bytes or through the LF.
-bool read_raw_line(ByteReader& in, std::string& line) {
+bool ReadRawLine(ByteReader& in, std::string& line) {
   line.clear();
   while (line.size() < kLineMax) {
-    int c = in.get();
+    int c = in.Get();
     if (c < 0) break;
     line += static_cast<char>(c);
     if (c == '\n') break;
@@ -69,7 +69,7 @@ bool read_raw_line(ByteReader& in, std::string& line) {
   return !line.empty();
 }
 
-std::string upper(std::string s) {
+std::string Upper(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
@@ -78,38 +78,38 @@ struct State {
   bool confirm = false, resent = false, trace_names = true;
 };
 
-void from_rule(MessageSummary& s, const std::string& v) {
+void FromRule(MessageSummary& s, const std::string& v) {
   std::string decoded;
-  if (v.find("=?") != std::string::npos && decode_words(v, decoded)) {
-    s.from = display_name(decoded);
+  if (v.find("=?") != std::string::npos && DecodeWords(v, decoded)) {
+    s.from = DisplayName(decoded);
     if (!s.from.empty()) return;
   }
-  s.from = display_name(v);
+  s.from = DisplayName(v);
   if (!s.from.empty()) return;
-  s.from = address_of(v);
+  s.from = AddressOf(v);
 }
 
-void subject_rule(MessageSummary& s, const std::string& v) {
+void SubjectRule(MessageSummary& s, const std::string& v) {
   std::string decoded;
-  if (v.find("=?") != std::string::npos && decode_words(v, decoded))
+  if (v.find("=?") != std::string::npos && DecodeWords(v, decoded))
     s.subject = decoded;
   else
     s.subject = v;
   if (s.subject.size() > 49) s.subject.resize(49);
 }
 
-void vtflags_rule(MessageSummary& s, const std::string& v) {
+void VtflagsRule(MessageSummary& s, const std::string& v) {
   const char* p = v.c_str();
   const char* e;
-  s.flags = static_cast<std::uint32_t>(parse_number(p, &e));
+  s.flags = static_cast<std::uint32_t>(ParseNumber(p, &e));
   p = e;
   if (*p != ' ') return;
   ++p;
-  s.client_a = static_cast<std::int8_t>(static_cast<std::uint8_t>(parse_number(p) & 0xFF));
+  s.client_a = static_cast<std::int8_t>(static_cast<std::uint8_t>(ParseNumber(p) & 0xFF));
   p = std::strchr(p, ' ');
   if (!p) return;
   ++p;
-  s.client_b_source = static_cast<std::uint32_t>(parse_number(p)) & ~0xFFu;
+  s.client_b_source = static_cast<std::uint32_t>(ParseNumber(p)) & ~0xFFu;
   p = std::strchr(p, ' ');
   if (!p) return;
   while (*p == ' ' || *p == '\t') ++p;
@@ -117,29 +117,29 @@ void vtflags_rule(MessageSummary& s, const std::string& v) {
   s.id = std::string(p).substr(0, 13);
 }
 
-void content_type_rule(MessageSummary& s, const std::string& v) {
-  if (istarts_with(v, "MULTIPART")) {
+void ContentTypeRule(MessageSummary& s, const std::string& v) {
+  if (IstartsWith(v, "MULTIPART")) {
     s.flags |= kFlagMultipart;
-    if (istarts_with(v.substr(9), "/ALTERNATIVE")) s.flags |= kFlagAlternative;
-  } else if (istarts_with(v, "TEXT/HTML")) {
+    if (IstartsWith(v.substr(9), "/ALTERNATIVE")) s.flags |= kFlagAlternative;
+  } else if (IstartsWith(v, "TEXT/HTML")) {
     s.flags |= kFlagHtml;
-  } else if (istarts_with(v, "TEXT/ENRICHED")) {
+  } else if (IstartsWith(v, "TEXT/ENRICHED")) {
     s.flags |= kFlagEnriched;
-  } else if (istarts_with(v, "TEXT/X-RTF") || istarts_with(v, "TEXT/RTF")) {
+  } else if (IstartsWith(v, "TEXT/X-RTF") || IstartsWith(v, "TEXT/RTF")) {
     s.flags |= kFlagRtf;
-  } else if (istarts_with(v, "MESSAGE/RFC822")) {
+  } else if (IstartsWith(v, "MESSAGE/RFC822")) {
     s.flags |= kFlagForwarded;
   }
 }
 
-void apply(MessageSummary& s, State& st, int no, const std::string& v, const ClockFields& now) {
+void Apply(MessageSummary& s, State& st, int no, const std::string& v, const ClockFields& now) {
   switch (no) {
     case kFrom:
       if (!(s.flags & kFlagInternet) && v.find('@') != std::string::npos) s.flags |= kFlagInternet;
-      if (!(s.flags & kFlagCopyToSelf)) from_rule(s, v);
+      if (!(s.flags & kFlagCopyToSelf)) FromRule(s, v);
       break;
-    case kSubj: case kSubject: case kXVtDSubject: subject_rule(s, v); break;
-    case kDate: case kSent: s.date = parse_date(v); break;
+    case kSubj: case kSubject: case kXVtDSubject: SubjectRule(s, v); break;
+    case kDate: case kSent: s.date = ParseDate(v); break;
     case kXFile: s.flags |= kFlagFile; break;
     case kXVtUue: s.flags |= kFlagUuencoded; break;
     case kXVtEnc: s.flags |= kFlagEncrypted; break;
@@ -150,27 +150,27 @@ void apply(MessageSummary& s, State& st, int no, const std::string& v, const Clo
       break;
     case kResentFrom: st.resent = true; break;
     case kPriority:
-      if (istarts_with(v, "URGENT")) s.flags |= kFlagPriority;
+      if (IstartsWith(v, "URGENT")) s.flags |= kFlagPriority;
       break;
     case kMimeVersion: s.flags |= kFlagMime; break;
     case kXBinHex: s.flags |= kFlagBinHex; break;
     case kExpiryDate: {
-      StatedDate x = parse_date(v);
+      StatedDate x = ParseDate(v);
       if (std::tie(x.year, x.month, x.day, x.hour, x.minute, x.second) <
           std::tie(now.year, now.month, now.day, now.hour, now.minute, now.second))
         s.flags |= kFlagExpired;
       break;
     }
-    case kXVtFlags: vtflags_rule(s, v); break;
+    case kXVtFlags: VtflagsRule(s, v); break;
     case kXEnclosureInfo: s.flags |= kFlagEnclosure; break;
-    case kContentType: content_type_rule(s, v); break;
+    case kContentType: ContentTypeRule(s, v); break;
     case kXVtCirculateTo: s.flags |= kFlagCirculate; break;
-    case kXVtDFrom: from_rule(s, v); break;
+    case kXVtDFrom: FromRule(s, v); break;
     case kXPriority:
-      if (parse_number(v.c_str()) == 1) s.flags |= kFlagPriority;
+      if (ParseNumber(v.c_str()) == 1) s.flags |= kFlagPriority;
       break;
     case kImportance:
-      if (istarts_with(v, "HIGH")) s.flags |= kFlagPriority;
+      if (IstartsWith(v, "HIGH")) s.flags |= kFlagPriority;
       break;
     case kReturnPath: case kReceived:
       s.flags |= kFlagInternet;
@@ -180,7 +180,7 @@ void apply(MessageSummary& s, State& st, int no, const std::string& v, const Clo
   }
 }
 
-void header_line(MessageSummary& s, State& st, const std::string& line, const ClockFields& now) {
+void HeaderLine(MessageSummary& s, State& st, const std::string& line, const ClockFields& now) {
   if (line.empty() || line[0] == ' ' || line[0] == '\t') return;
   std::size_t colon = line.find(':');
   if (colon == std::string::npos) return;
@@ -189,11 +189,11 @@ void header_line(MessageSummary& s, State& st, const std::string& line, const Cl
     name.pop_back();
   std::size_t v = colon + 1;
   while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
-  name = upper(name);
+  name = Upper(name);
   for (int no = 0; no < kHeaderNames; ++no) {
     if ((no == kReturnPath || no == kReceived) && !st.trace_names) continue;
     if (name == kNames[no]) {
-      apply(s, st, no, line.substr(v), now);
+      Apply(s, st, no, line.substr(v), now);
       return;
     }
   }
@@ -201,19 +201,19 @@ void header_line(MessageSummary& s, State& st, const std::string& line, const Cl
 
 }  // namespace
 
-bool parse_message(ByteReader& in, MessageSummary& s, const ClockFields& now) {
+bool ParseMessage(ByteReader& in, MessageSummary& s, const ClockFields& now) {
   std::string line;
   bool at_end = false;
-  bool more = read_header_line(in, line, at_end);
-  if (!line.empty() && (static_cast<unsigned char>(line[0]) == kRejectedMark || istarts_with(line, "SMF-71"))) return false;
+  bool more = ReadHeaderLine(in, line, at_end);
+  if (!line.empty() && (static_cast<unsigned char>(line[0]) == kRejectedMark || IstartsWith(line, "SMF-71"))) return false;
   State st;
   while (more) {
-    header_line(s, st, line, now);
-    more = read_header_line(in, line, at_end);
+    HeaderLine(s, st, line, now);
+    more = ReadHeaderLine(in, line, at_end);
   }
   if (st.confirm && ((s.flags & kFlagCirculate) || !st.resent)) s.flags |= kFlagConfirmReading;
   if (!(s.flags & kFlagMultipart)) {
-    for (int i = 0; i < 20 && read_raw_line(in, line); ++i) {
+    for (int i = 0; i < 20 && ReadRawLine(in, line); ++i) {
       if (line.compare(0, 6, "begin ") == 0) {
         std::size_t k = 5;
         while (k < line.size() && line[k] == ' ') ++k;
@@ -222,7 +222,7 @@ bool parse_message(ByteReader& in, MessageSummary& s, const ClockFields& now) {
           break;
         }
       }
-      if (istarts_with(line, "(THIS FILE MUST BE CONVERTED WITH BINHEX")) {
+      if (IstartsWith(line, "(THIS FILE MUST BE CONVERTED WITH BINHEX")) {
         s.flags |= (kFlagEnclosure | kFlagBinHex);
         break;
       }

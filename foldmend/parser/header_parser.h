@@ -32,6 +32,6 @@ struct MessageSummary {
   StatedDate date;
 };
 
-bool parse_message(ByteReader& in, MessageSummary& s, const ClockFields& now);
+bool ParseMessage(ByteReader& in, MessageSummary& s, const ClockFields& now);
 
 }  // namespace foldmend

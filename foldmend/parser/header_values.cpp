@@ -8,7 +8,7 @@
 
 namespace foldmend {
 
-long long parse_number(const char* s, const char** end) {
+long long ParseNumber(const char* s, const char** end) {
   while (*s == ' ' || *s == '\t') ++s;
   bool neg = false;
   if (*s == '+' || *s == '-') neg = *s++ == '-';
@@ -22,7 +22,7 @@ long long parse_number(const char* s, const char** end) {
   return neg ? -v : v;
 }
 
-static int b64(char c) {
+static int B64(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
   if (c >= '0' && c <= '9') return c - '0' + 52;
@@ -31,19 +31,19 @@ static int b64(char c) {
   return -1;
 }
 
-static int hexval(char c) {
+static int Hexval(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
 
-static bool decode_one(const std::string& enc, bool qp, std::string& out) {
+static bool DecodeOne(const std::string& enc, bool qp, std::string& out) {
   if (qp) {
     for (std::size_t i = 0; i < enc.size(); ++i) {
       char c = enc[i];
-      if (c == '=' && i + 2 < enc.size() && hexval(enc[i + 1]) >= 0 && hexval(enc[i + 2]) >= 0) {
-        out += static_cast<char>(hexval(enc[i + 1]) * 16 + hexval(enc[i + 2]));
+      if (c == '=' && i + 2 < enc.size() && Hexval(enc[i + 1]) >= 0 && Hexval(enc[i + 2]) >= 0) {
+        out += static_cast<char>(Hexval(enc[i + 1]) * 16 + Hexval(enc[i + 2]));
         i += 2;
       } else if (c == '_') {
         out += ' ';
@@ -58,7 +58,7 @@ static bool decode_one(const std::string& enc, bool qp, std::string& out) {
   for (char c : enc) {
     if (c == '\r' || c == '\n') continue;
     if (c == '=') break;
-    int v = b64(c);
+    int v = B64(c);
     if (v < 0) continue;
     acc = (acc << 6) | static_cast<unsigned>(v);
     if (++n == 4) {
@@ -78,7 +78,7 @@ static bool decode_one(const std::string& enc, bool qp, std::string& out) {
   return true;
 }
 
-bool decode_words(const std::string& t, std::string& out) {
+bool DecodeWords(const std::string& t, std::string& out) {
   out.clear();
   int words = 0;
   std::size_t i = 0;
@@ -92,7 +92,7 @@ bool decode_words(const std::string& t, std::string& out) {
       if (close == std::string::npos) return false;
       std::size_t len = close - start;
       if (len == 0 || len > 75) return false;
-      decode_one(t.substr(start, len), qp, out);
+      DecodeOne(t.substr(start, len), qp, out);
       ++words;
       i = close + 2;
       std::size_t j = i;
@@ -109,11 +109,11 @@ bool decode_words(const std::string& t, std::string& out) {
   return words > 0;
 }
 
-static void rtrim(std::string& s) {
+static void Rtrim(std::string& s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
 }
 
-std::string display_name(const std::string& text) {
+std::string DisplayName(const std::string& text) {
   std::string copy;
   bool quoted = false;
   int angle = 0;
@@ -159,15 +159,15 @@ std::string display_name(const std::string& text) {
     r = s == std::string::npos ? "" : copy.substr(s);
   }
   if (r.size() > 41) r.resize(41);
-  rtrim(r);
+  Rtrim(r);
   return r;
 }
 
-static bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+static bool IsWs(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string address_of(const std::string& text) {
+std::string AddressOf(const std::string& text) {
   std::size_t s = 0;
-  while (s < text.size() && is_ws(text[s])) ++s;
+  while (s < text.size() && IsWs(text[s])) ++s;
   std::string el = text.substr(s);
   {
     bool q = false;
@@ -188,7 +188,7 @@ std::string address_of(const std::string& text) {
   }
   std::string r;
   if (!el.empty() && el[0] != '@' && el.find(':') != std::string::npos &&
-      (istarts_with(el, "IN:") || istarts_with(el, "SMTP:") || istarts_with(el, "VT:") || istarts_with(el, "MHS:"))) {
+      (IstartsWith(el, "IN:") || IstartsWith(el, "SMTP:") || IstartsWith(el, "VT:") || IstartsWith(el, "MHS:"))) {
     r = el.substr(0, 40);
   } else {
     std::string noq;
@@ -214,9 +214,9 @@ std::string address_of(const std::string& text) {
         r = rest.substr(lt + 1, gt - lt - 1);
     } else {
       std::size_t k = 0;
-      if (istarts_with(rest, "IN:") || istarts_with(rest, "VT:")) k = 3;
-      else if (istarts_with(rest, "SMTP:")) k = 5;
-      while (k < rest.size() && is_ws(rest[k])) ++k;
+      if (IstartsWith(rest, "IN:") || IstartsWith(rest, "VT:")) k = 3;
+      else if (IstartsWith(rest, "SMTP:")) k = 5;
+      while (k < rest.size() && IsWs(rest[k])) ++k;
       r = rest.substr(k);
     }
     if (r.size() > 40) r.resize(40);
@@ -225,7 +225,7 @@ std::string address_of(const std::string& text) {
     std::size_t pos = el.find(r);
     if (pos != std::string::npos) {
       std::size_t k = pos;
-      while (k > 0 && is_ws(el[k - 1])) --k;
+      while (k > 0 && IsWs(el[k - 1])) --k;
       if (k > 0 && el[k - 1] == '"') {
         std::size_t open = k >= 2 ? el.rfind('"', k - 2) : std::string::npos;
         if (open != std::string::npos) {
@@ -235,11 +235,11 @@ std::string address_of(const std::string& text) {
       }
     }
   }
-  rtrim(r);
+  Rtrim(r);
   return r;
 }
 
-StatedDate parse_date(const std::string& text) {
+StatedDate ParseDate(const std::string& text) {
   StatedDate d;
   std::vector<std::string> tokens;
   std::size_t i = 0;
@@ -258,28 +258,28 @@ StatedDate parse_date(const std::string& text) {
   }
   bool have_day = false, have_year = false;
   static const char* zones[8] = {"EST", "EDT", "CST", "CDT", "MST", "MDT", "PST", "PDT"};
-  static const int zone_vals[8] = {10, 8, 12, 10, 14, 12, 16, 14};
+  static const int kZoneVals[8] = {10, 8, 12, 10, 14, 12, 16, 14};
   static const char* days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   auto clamp = [](long long v) { return static_cast<int>(v > 99999 ? 99999 : (v < -99999 ? -99999 : v)); };
   for (const auto& t : tokens) {
     if (t.find(':') != std::string::npos) {
       const char* p = t.c_str();
       const char* e;
-      d.hour = clamp(parse_number(p, &e));
+      d.hour = clamp(ParseNumber(p, &e));
       p = std::strchr(p, ':');
-      d.minute = clamp(parse_number(p + 1, &e));
+      d.minute = clamp(ParseNumber(p + 1, &e));
       p = std::strchr(p + 1, ':');
-      d.second = p ? clamp(parse_number(p + 1, &e)) : 0;
+      d.second = p ? clamp(ParseNumber(p + 1, &e)) : 0;
       continue;
     }
     std::string head = t.substr(0, 3);
     for (int m = 0; m < 12 && t.size() >= 3; ++m)
-      if (iequals(head, kMonthNames[m])) d.month = m + 1;
+      if (Iequals(head, kMonthNames[m])) d.month = m + 1;
     unsigned char c0 = static_cast<unsigned char>(t[0]);
     if (std::isdigit(c0)) {
       std::size_t nd = 0;
       while (nd < t.size() && std::isdigit(static_cast<unsigned char>(t[nd]))) ++nd;
-      long long num = parse_number(t.c_str());
+      long long num = ParseNumber(t.c_str());
       if (nd >= 4) {
         d.year = static_cast<int>(num % 100);
         have_year = true;
@@ -293,16 +293,16 @@ StatedDate parse_date(const std::string& text) {
         }
       }
     } else if ((c0 == '+' || c0 == '-') && t.size() > 1 && std::isdigit(static_cast<unsigned char>(t[1])) &&
-               parse_number(t.c_str() + 1) <= 1400) {
-      long long n = parse_number(t.c_str() + 1);
+               ParseNumber(t.c_str() + 1) <= 1400) {
+      long long n = ParseNumber(t.c_str() + 1);
       long long minutes = (n / 100) * 60 + n % 100;
       if (c0 == '+') minutes = -minutes;
       d.zone = static_cast<int>(minutes / 30);
     } else {
       for (int z = 0; z < 8; ++z)
-        if (iequals(head, zones[z])) d.zone = zone_vals[z];
+        if (Iequals(head, zones[z])) d.zone = kZoneVals[z];
       for (int w = 0; w < 7; ++w)
-        if (iequals(head, days[w])) d.weekday = w;
+        if (Iequals(head, days[w])) d.weekday = w;
     }
   }
   if (d.year < 80) d.year += 100;

@@ -20,11 +20,11 @@
 
 namespace foldmend {
 
-bool decode_words(const std::string& text, std::string& out);
-std::string display_name(const std::string& text);
-std::string address_of(const std::string& text);
-StatedDate parse_date(const std::string& text);
+bool DecodeWords(const std::string& text, std::string& out);
+std::string DisplayName(const std::string& text);
+std::string AddressOf(const std::string& text);
+StatedDate ParseDate(const std::string& text);
 // Leading white space skipped; optional sign; digits. Clamped to +-2^31..2^32.
-long long parse_number(const char* s, const char** end = nullptr);
+long long ParseNumber(const char* s, const char** end = nullptr);
 
 }  // namespace foldmend

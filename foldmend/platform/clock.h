@@ -14,7 +14,7 @@ namespace foldmend {
 struct ClockFields {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
-ClockFields local_clock();
-std::uint32_t tick_count();
+ClockFields LocalClock();
+std::uint32_t TickCount();
 
 }  // namespace foldmend

@@ -16,6 +16,6 @@ struct DirEntry {
   bool hidden_or_system = false;
   bool offline = false;
 };
-std::vector<DirEntry> read_directory(const std::string& dir);
+std::vector<DirEntry> ReadDirectory(const std::string& dir);
 
 }  // namespace foldmend

@@ -6,7 +6,7 @@
 
 namespace foldmend {
 
-std::vector<DirEntry> read_directory(const std::string& dir) {
+std::vector<DirEntry> ReadDirectory(const std::string& dir) {
   std::vector<DirEntry> out;
   std::string d = dir.empty() ? "." : dir;
   DIR* h = opendir(d.c_str());

@@ -43,54 +43,54 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   File(File&& o) noexcept : f_(o.f_), path_(std::move(o.path_)) { o.f_ = nullptr; }
-  ~File() { close(); }
+  ~File() { Close(); }
 
   // mode as for fopen ("rb", "r+b", "w+b", "wt", ...). Modes that create a
   // file pass through the mutation hook.
-  bool open(const std::string& path, const char* mode);
+  bool Open(const std::string& path, const char* mode);
   // Creates a file that does not exist yet, for reading and writing
   // (binary); false when any entry of that name exists (never follows or
   // truncates one). Passes through the mutation hook.
-  bool create_new(const std::string& path);
+  bool CreateNew(const std::string& path);
   // False when the close failed (written data may be lost). The destructor
   // closes too, without a result: close explicitly after writing.
-  bool close();
+  bool Close();
   // sync() then close(); false when either failed.
-  bool commit_and_close();
-  bool is_open() const { return f_ != nullptr; }
-  std::size_t read(void* buf, std::size_t n);
-  std::size_t write(const void* buf, std::size_t n);
-  bool seek(std::uint64_t pos);
-  bool seek_end();
-  std::uint64_t tell();
-  std::uint64_t size();  // keeps the position
-  bool flush();
+  bool CommitAndClose();
+  bool IsOpen() const { return f_ != nullptr; }
+  std::size_t Read(void* buf, std::size_t n);
+  std::size_t Write(const void* buf, std::size_t n);
+  bool Seek(std::uint64_t pos);
+  bool SeekEnd();
+  std::uint64_t Tell();
+  std::uint64_t Size();  // keeps the position
+  bool Flush();
   // fgets through the fault hook.
-  char* gets(char* buf, int n);
+  char* Gets(char* buf, int n);
   // Written data flushed and committed to the disk.
-  bool sync();
+  bool Sync();
   // A read or write of this file failed (not the end of the file).
-  bool error() const;
+  bool Error() const;
   // Copies n bytes from `from` at offset `at` to the end of what was written
   // to this file (its current position), in the kernel where it can; the
   // position then follows the copy. False on a short read or write.
-  bool append_range(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf);
+  bool AppendRange(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf);
   // Positional access for files not also read or written through the
   // stream at the same time: POSIX leaves the stream position alone, other
   // platforms seek the stream. read_at returns the bytes read (fewer only at
   // the end of the file or on an error); write_at and copy_at are false on a
   // short write. copy_at copies n bytes of `from` at `at` to offset `to_at`
   // of this file, in the kernel where it can, else through buf.
-  std::size_t read_at(std::uint64_t at, void* buf, std::size_t n);
-  bool write_at(std::uint64_t at, const void* buf, std::size_t n);
-  bool copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at, std::vector<unsigned char>& buf);
-  std::FILE* get() { return f_; }
-  const std::string& path() const { return path_; }
+  std::size_t ReadAt(std::uint64_t at, void* buf, std::size_t n);
+  bool WriteAt(std::uint64_t at, const void* buf, std::size_t n);
+  bool CopyAt(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at, std::vector<unsigned char>& buf);
+  std::FILE* Get() { return f_; }
+  const std::string& Path() const { return path_; }
 
  private:
   // The copies of append_range and copy_at through the buffer.
-  bool append_by_blocks(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf);
-  bool copy_by_blocks(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
+  bool AppendByBlocks(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf);
+  bool CopyByBlocks(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
                       std::vector<unsigned char>& buf);
   std::FILE* f_ = nullptr;
   std::string path_;     // as opened
@@ -102,24 +102,24 @@ class File {
 class ByteReader {
  public:
   explicit ByteReader(File& f) : f_(f) {}
-  int get() {  // next byte or -1 at end of file
-    if (pos_ == len_ && !fill()) return -1;
+  int Get() {  // next byte or -1 at end of file
+    if (pos_ == len_ && !Fill()) return -1;
     return buf_[pos_++];
   }
-  int peek() {
-    if (pos_ == len_ && !fill()) return -1;
+  int Peek() {
+    if (pos_ == len_ && !Fill()) return -1;
     return buf_[pos_];
   }
-  std::uint64_t tell() const { return base_ + pos_; }
+  std::uint64_t Tell() const { return base_ + pos_; }
   // Up to n bytes; fewer only at the end of the file.
-  std::size_t read(void* dst, std::size_t n);
-  bool seek(std::uint64_t p);
+  std::size_t Read(void* dst, std::size_t n);
+  bool Seek(std::uint64_t p);
   // Reads up to and including the next byte equal to c, or to the end of the
   // file. Returns true when c was found.
-  bool skip_to(unsigned char c);
+  bool SkipTo(unsigned char c);
 
  private:
-  bool fill();
+  bool Fill();
   File& f_;
   unsigned char buf_[65536];
   std::size_t pos_ = 0, len_ = 0;
@@ -128,44 +128,44 @@ class ByteReader {
 
 // The whole file mapped read-only (POSIX), or nullptr where the platform
 // does not map or the mapping fails; unmap() with the same size.
-const unsigned char* map_read_only(File& f, std::uint64_t size);
-void unmap(const unsigned char* map, std::uint64_t size);
+const unsigned char* MapReadOnly(File& f, std::uint64_t size);
+void Unmap(const unsigned char* map, std::uint64_t size);
 
 // The separator join_path() puts between a directory and a name.
 extern const char kNativeSeparator;
 
-void set_mutation_hook(std::function<void()> hook);
-void mutation_point();
+void SetMutationHook(std::function<void()> hook);
+void MutationPoint();
 using FaultHook = std::function<bool(FileOp, const std::string& path)>;
-void set_fault_hook(FaultHook hook);
-bool fault(FileOp op, const std::string& path);  // true: fail this operation
+void SetFaultHook(FaultHook hook);
+bool Fault(FileOp op, const std::string& path);  // true: fail this operation
 
 // The path of an existing entry whose last component equals the given one
 // without regard to case (Windows does this itself); else the path as given.
-std::string resolve_case(const std::string& path);
-bool fs_exists(const std::string& path);  // any kind of entry
-bool fs_is_file(const std::string& path);
-bool fs_is_dir(const std::string& path);
-bool fs_size(const std::string& path, std::uint64_t& size);
-bool fs_rename(const std::string& from, const std::string& to);
+std::string ResolveCase(const std::string& path);
+bool FsExists(const std::string& path);  // any kind of entry
+bool FsIsFile(const std::string& path);
+bool FsIsDir(const std::string& path);
+bool FsSize(const std::string& path, std::uint64_t& size);
+bool FsRename(const std::string& from, const std::string& to);
 // `to` must not exist. Never leaves a partial file under `to`.
-bool fs_move(const std::string& from, const std::string& to);
+bool FsMove(const std::string& from, const std::string& to);
 // The last fs_rename failed because the two names lie on different volumes.
-bool fs_last_error_is_cross_volume();
+bool FsLastErrorIsCrossVolume();
 // Puts `from` in the place of the existing file `to` in one step (same
 // volume): `to` is either the old file or the new one, never a mix.
-bool fs_replace(const std::string& from, const std::string& to);
-bool fs_remove(const std::string& path);
+bool FsReplace(const std::string& from, const std::string& to);
+bool FsRemove(const std::string& path);
 // Copies a file to a new name (created: a file already there is never
 // touched), 64 KiB at a time, and commits it; false on any read, write,
 // commit or close error (the new file is then removed).
-bool fs_copy_new(const std::string& from, const std::string& to);
+bool FsCopyNew(const std::string& from, const std::string& to);
 // Commits the entries of a directory (new names, renames) to the disk where
 // the platform needs it (POSIX); true where nothing is to be done.
-bool fs_sync_dir(const std::string& dir);
-bool fs_mkdir(const std::string& path);
+bool FsSyncDir(const std::string& dir);
+bool FsMkdir(const std::string& path);
 // Last platform error code and its text (for the compaction's failure lines).
-unsigned long fs_last_error();
-std::string fs_error_text(unsigned long code);
+unsigned long FsLastError();
+std::string FsErrorText(unsigned long code);
 
 }  // namespace foldmend

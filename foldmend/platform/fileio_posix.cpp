@@ -23,12 +23,12 @@ unsigned long g_last_error = 0;
 
 const char kNativeSeparator = '/';  // a backslash is an ordinary name character here
 
-bool File::append_range(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf) {
+bool File::AppendRange(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;
-  if (fault(FileOp::kWrite, path_)) return failed_ = true, false;
+  if (Fault(FileOp::kWrite, path_)) return failed_ = true, false;
 #if defined(__linux__)
-  if (!flush()) return false;
-  std::uint64_t pos = tell();
+  if (!Flush()) return false;
+  std::uint64_t pos = Tell();
   off_t in_off = static_cast<off_t>(at), out_off = static_cast<off_t>(pos);
   std::uint64_t left = n;
   bool kernel = true;
@@ -37,22 +37,22 @@ bool File::append_range(File& from, std::uint64_t at, std::uint64_t n, std::vect
     if (k > 0) {
       left -= static_cast<std::uint64_t>(k);
     } else if (k == 0) {
-      seek(static_cast<std::uint64_t>(out_off));
+      Seek(static_cast<std::uint64_t>(out_off));
       return false;  // the source ended early
     } else {
       kernel = false;  // not supported here: copy through the buffer
     }
   }
-  if (!seek(static_cast<std::uint64_t>(out_off))) return false;
+  if (!Seek(static_cast<std::uint64_t>(out_off))) return false;
   at = static_cast<std::uint64_t>(in_off);
   n = left;
 #endif
-  return append_by_blocks(from, at, n, buf);
+  return AppendByBlocks(from, at, n, buf);
 }
 
-std::size_t File::read_at(std::uint64_t at, void* buf, std::size_t n) {
+std::size_t File::ReadAt(std::uint64_t at, void* buf, std::size_t n) {
   if (!f_) return 0;
-  if (fault(FileOp::kRead, path_)) return failed_ = true, 0;
+  if (Fault(FileOp::kRead, path_)) return failed_ = true, 0;
   std::size_t done = 0;
   while (done < n) {
     ssize_t k = ::pread(fileno(f_), static_cast<char*>(buf) + done, n - done, static_cast<off_t>(at + done));
@@ -65,9 +65,9 @@ std::size_t File::read_at(std::uint64_t at, void* buf, std::size_t n) {
   return done;
 }
 
-bool File::write_at(std::uint64_t at, const void* buf, std::size_t n) {
+bool File::WriteAt(std::uint64_t at, const void* buf, std::size_t n) {
   if (!f_) return false;
-  if (fault(FileOp::kWrite, path_)) return failed_ = true, false;
+  if (Fault(FileOp::kWrite, path_)) return failed_ = true, false;
   std::size_t done = 0;
   while (done < n) {
     ssize_t k = ::pwrite(fileno(f_), static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(at + done));
@@ -80,10 +80,10 @@ bool File::write_at(std::uint64_t at, const void* buf, std::size_t n) {
   return true;
 }
 
-bool File::copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
+bool File::CopyAt(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
                    std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;
-  if (fault(FileOp::kWrite, path_)) return failed_ = true, false;
+  if (Fault(FileOp::kWrite, path_)) return failed_ = true, false;
 #if defined(__linux__)
   off_t in_off = static_cast<off_t>(at), out_off = static_cast<off_t>(to_at);
   while (n > 0) {
@@ -99,22 +99,22 @@ bool File::copy_at(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t 
   at = static_cast<std::uint64_t>(in_off);
   to_at = static_cast<std::uint64_t>(out_off);
 #endif
-  return copy_by_blocks(from, at, n, to_at, buf);
+  return CopyByBlocks(from, at, n, to_at, buf);
 }
 
-bool File::sync() {
-  if (!flush()) return false;
-  if (fault(FileOp::kSync, path_)) return failed_ = true, false;
+bool File::Sync() {
+  if (!Flush()) return false;
+  if (Fault(FileOp::kSync, path_)) return failed_ = true, false;
   return ::fsync(fileno(f_)) == 0;
 }
 
-bool File::create_new(const std::string& path) {
-  close();
-  mutation_point();
+bool File::CreateNew(const std::string& path) {
+  Close();
+  MutationPoint();
   failed_ = false;
   path_ = path;
-  if (fault(FileOp::kOpen, path)) return false;
-  if (fs_exists(path)) return g_last_error = EEXIST, false;  // also under another case
+  if (Fault(FileOp::kOpen, path)) return false;
+  if (FsExists(path)) return g_last_error = EEXIST, false;  // also under another case
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return g_last_error = static_cast<unsigned long>(errno), false;
   f_ = ::fdopen(fd, "w+b");
@@ -126,9 +126,9 @@ bool File::create_new(const std::string& path) {
   return true;
 }
 
-bool fs_sync_dir(const std::string& dir) {
+bool FsSyncDir(const std::string& dir) {
   std::string d = dir.empty() ? "." : dir;
-  if (fault(FileOp::kSync, d)) return g_last_error = EIO, false;
+  if (Fault(FileOp::kSync, d)) return g_last_error = EIO, false;
   int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return g_last_error = static_cast<unsigned long>(errno), false;
   bool ok = ::fsync(fd) == 0;
@@ -137,33 +137,33 @@ bool fs_sync_dir(const std::string& dir) {
   return ok;
 }
 
-bool File::seek(std::uint64_t pos) { return f_ && fseeko(f_, static_cast<off_t>(pos), SEEK_SET) == 0; }
-bool File::seek_end() { return f_ && fseeko(f_, 0, SEEK_END) == 0; }
+bool File::Seek(std::uint64_t pos) { return f_ && fseeko(f_, static_cast<off_t>(pos), SEEK_SET) == 0; }
+bool File::SeekEnd() { return f_ && fseeko(f_, 0, SEEK_END) == 0; }
 
-std::uint64_t File::tell() {
+std::uint64_t File::Tell() {
   if (!f_) return 0;
   off_t p = ftello(f_);
   return p < 0 ? 0 : static_cast<std::uint64_t>(p);
 }
 
-const unsigned char* map_read_only(File& f, std::uint64_t size) {
-  if (!f.get() || size == 0 || size > SIZE_MAX) return nullptr;
+const unsigned char* MapReadOnly(File& f, std::uint64_t size) {
+  if (!f.Get() || size == 0 || size > SIZE_MAX) return nullptr;
   // Populated at once: one system call instead of a page fault per piece.
   int flags = MAP_SHARED;
 #ifdef MAP_POPULATE
   flags |= MAP_POPULATE;
 #endif
-  void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, flags, fileno(f.get()), 0);
+  void* p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, flags, fileno(f.Get()), 0);
   return p == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(p);
 }
 
-void unmap(const unsigned char* map, std::uint64_t size) {
+void Unmap(const unsigned char* map, std::uint64_t size) {
   if (map) ::munmap(const_cast<unsigned char*>(map), static_cast<std::size_t>(size));
 }
 
 // Names compare without regard to case, as on Windows: a path whose last
 // component exists only in another case names that entry.
-std::string resolve_case(const std::string& p) {
+std::string ResolveCase(const std::string& p) {
   struct stat st;
   if (::stat(p.c_str(), &st) == 0) return p;
   std::size_t slash = p.rfind('/');
@@ -189,67 +189,67 @@ std::string resolve_case(const std::string& p) {
   return slash == std::string::npos ? found : p.substr(0, slash + 1) + found;
 }
 
-bool fs_exists(const std::string& path) {
-  std::string p = resolve_case(path);
+bool FsExists(const std::string& path) {
+  std::string p = ResolveCase(path);
   struct stat st;
   return ::stat(p.c_str(), &st) == 0;
 }
-bool fs_is_file(const std::string& path) {
-  std::string p = resolve_case(path);
+bool FsIsFile(const std::string& path) {
+  std::string p = ResolveCase(path);
   struct stat st;
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
-bool fs_is_dir(const std::string& path) {
-  std::string p = resolve_case(path);
+bool FsIsDir(const std::string& path) {
+  std::string p = ResolveCase(path);
   struct stat st;
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-bool fs_size(const std::string& path, std::uint64_t& size) {
-  std::string p = resolve_case(path);
+bool FsSize(const std::string& path, std::uint64_t& size) {
+  std::string p = ResolveCase(path);
   struct stat st;
   if (::stat(p.c_str(), &st) != 0) return false;
   size = static_cast<std::uint64_t>(st.st_size);
   return true;
 }
-bool fs_rename(const std::string& from, const std::string& to) {
-  mutation_point();
-  if (fault(FileOp::kRename, from)) return g_last_error = EIO, false;
-  if (fault(FileOp::kCrossVolume, from)) return g_last_error = EXDEV, false;
-  if (fs_exists(to)) {
+bool FsRename(const std::string& from, const std::string& to) {
+  MutationPoint();
+  if (Fault(FileOp::kRename, from)) return g_last_error = EIO, false;
+  if (Fault(FileOp::kCrossVolume, from)) return g_last_error = EXDEV, false;
+  if (FsExists(to)) {
     g_last_error = EEXIST;
     return false;
   }
-  if (std::rename(resolve_case(from).c_str(), to.c_str()) != 0) {
+  if (std::rename(ResolveCase(from).c_str(), to.c_str()) != 0) {
     g_last_error = static_cast<unsigned long>(errno);
     return false;
   }
   return true;
 }
-bool fs_last_error_is_cross_volume() { return g_last_error == EXDEV; }
-bool fs_replace(const std::string& from, const std::string& to) {
-  mutation_point();
-  if (fault(FileOp::kRename, from)) return g_last_error = EIO, false;
-  if (std::rename(resolve_case(from).c_str(), resolve_case(to).c_str()) != 0) {
+bool FsLastErrorIsCrossVolume() { return g_last_error == EXDEV; }
+bool FsReplace(const std::string& from, const std::string& to) {
+  MutationPoint();
+  if (Fault(FileOp::kRename, from)) return g_last_error = EIO, false;
+  if (std::rename(ResolveCase(from).c_str(), ResolveCase(to).c_str()) != 0) {
     g_last_error = static_cast<unsigned long>(errno);
     return false;
   }
   return true;
 }
-bool fs_remove(const std::string& p) {
-  mutation_point();
-  if (fault(FileOp::kRemove, p)) return g_last_error = EIO, false;
-  if (::unlink(resolve_case(p).c_str()) != 0) {
+bool FsRemove(const std::string& p) {
+  MutationPoint();
+  if (Fault(FileOp::kRemove, p)) return g_last_error = EIO, false;
+  if (::unlink(ResolveCase(p).c_str()) != 0) {
     g_last_error = static_cast<unsigned long>(errno);
     return false;
   }
   return true;
 }
-bool fs_mkdir(const std::string& p) {
-  mutation_point();
-  if (fault(FileOp::kMkdir, p)) return g_last_error = EIO, false;
+bool FsMkdir(const std::string& p) {
+  MutationPoint();
+  if (Fault(FileOp::kMkdir, p)) return g_last_error = EIO, false;
   return ::mkdir(p.c_str(), 0777) == 0;
 }
-unsigned long fs_last_error() { return g_last_error; }
-std::string fs_error_text(unsigned long code) { return std::strerror(static_cast<int>(code)); }
+unsigned long FsLastError() { return g_last_error; }
+std::string FsErrorText(unsigned long code) { return std::strerror(static_cast<int>(code)); }
 
 }  // namespace foldmend

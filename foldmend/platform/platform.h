@@ -16,10 +16,10 @@ namespace foldmend {
 class MoveProgress {
  public:
   virtual ~MoveProgress() = default;
-  virtual void open(const std::string& from, const std::string& to) = 0;
-  virtual void current_file(const std::string& name) = 0;
-  virtual void gauge(std::uint64_t done, std::uint64_t total) = 0;
-  virtual void close() = 0;
+  virtual void Open(const std::string& from, const std::string& to) = 0;
+  virtual void CurrentFile(const std::string& name) = 0;
+  virtual void Gauge(std::uint64_t done, std::uint64_t total) = 0;
+  virtual void Close() = 0;
 };
 
 struct Platform {

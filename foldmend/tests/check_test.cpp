@@ -36,7 +36,7 @@ TEST(CheckFolder, ReportsEachDamageWithItsStatusAndLine) {
     Recorded r;
     Folder f = WriteFolder(dir.Str(), "IN", Three(), c.damage);
     std::string line;
-    EXPECT_EQ(check_folder(r.ctx, f.master, line), c.status);
+    EXPECT_EQ(CheckFolder(r.ctx, f.master, line), c.status);
     EXPECT_EQ(line, c.line);
   }
 }
@@ -45,15 +45,15 @@ TEST(CheckFolder, MissingFilesAndEmptyIndex) {
   ScratchDir dir;
   Recorded r;
   std::string line;
-  EXPECT_EQ(check_folder(r.ctx, dir.File("NONE.VTM"), line), 1);
+  EXPECT_EQ(CheckFolder(r.ctx, dir.File("NONE.VTM"), line), 1);
   EXPECT_EQ(line, "#009 Error opening folder master file\r\n");
   WriteAll(dir.File("A.VTM"), "x");
-  EXPECT_EQ(check_folder(r.ctx, dir.File("A.VTM"), line), 2);
+  EXPECT_EQ(CheckFolder(r.ctx, dir.File("A.VTM"), line), 2);
   EXPECT_EQ(line, "#010 Error opening folder index file\r\n");
   WriteAll(dir.File("A.VTI"), "");
-  EXPECT_EQ(check_folder(r.ctx, dir.File("A"), line), 0);  // ".VTM" appended
+  EXPECT_EQ(CheckFolder(r.ctx, dir.File("A"), line), 0);  // ".VTM" appended
   WriteAll(dir.File("A.VTI"), std::string(119, 'x'));
-  EXPECT_EQ(check_folder(r.ctx, dir.File("A.VTM"), line), 3);
+  EXPECT_EQ(CheckFolder(r.ctx, dir.File("A.VTM"), line), 3);
   EXPECT_EQ(r.text, "");
 }
 
@@ -65,15 +65,15 @@ TEST(CheckFolder, CtrlZTestStartsWithTheSecondRecordAndAcceptsTheEnd) {
   m.pop_back();  // first message without its Ctrl+Z
   WriteAll(f.master, m);
   std::string line;
-  EXPECT_EQ(check_folder(r.ctx, f.master, line), 0);
+  EXPECT_EQ(CheckFolder(r.ctx, f.master, line), 0);
   // A second record at the very end of the master passes the bounds test.
   Record rec;
-  rec.set_offset(static_cast<std::uint32_t>(m.size()));
-  rec.set_sequence(1);
-  rec.set_id("B");
+  rec.SetOffset(static_cast<std::uint32_t>(m.size()));
+  rec.SetSequence(1);
+  rec.SetId("B");
   std::string idx = ReadAll(f.index) + std::string(reinterpret_cast<char*>(rec.b.data()), kRecordSize);
   WriteAll(f.index, idx);
-  EXPECT_EQ(check_folder(r.ctx, f.master, line), 8);
+  EXPECT_EQ(CheckFolder(r.ctx, f.master, line), 8);
   EXPECT_EQ(r.text, "Message 0: expected Ctrl+Z at offset " + std::to_string(m.size() - 1) + ".\r\n");
 }
 
@@ -84,7 +84,7 @@ TEST(CheckFolder, DuplicatesAreExactAndWarnedBeforeALaterFault) {
                                {"e", 0, "X"}};
   Folder f = WriteFolder(dir.Str(), "IN", msgs);
   std::string line;
-  EXPECT_EQ(check_folder(r.ctx, f.master, line), 9);
+  EXPECT_EQ(CheckFolder(r.ctx, f.master, line), 9);
   EXPECT_EQ(line, "#017 Folder contains 2 messages with non-unique IDs");
   EXPECT_EQ(r.text,
             "\r\nWarning: message 3 has non-unique ID part (X)\r\n"
@@ -94,7 +94,7 @@ TEST(CheckFolder, DuplicatesAreExactAndWarnedBeforeALaterFault) {
   idx[4 * kRecordSize + 8] = 9;
   WriteAll(f.index, idx);
   r.text.clear();
-  EXPECT_EQ(check_folder(r.ctx, f.master, line), 5);
+  EXPECT_EQ(CheckFolder(r.ctx, f.master, line), 5);
   EXPECT_EQ(r.text, "\r\nWarning: message 3 has non-unique ID part (X)\r\n");
 }
 
@@ -103,10 +103,10 @@ TEST(CheckMatching, StopsAtTheFirstDamagedFolder) {
   Recorded r;
   WriteFolder(dir.Str(), "A", Three());
   WriteFolder(dir.Str(), "B", Three(), Damage::kDuplicateIds);
-  EXPECT_EQ(check_matching(r.ctx, dir.File("A.VTM")), 0);
+  EXPECT_EQ(CheckMatching(r.ctx, dir.File("A.VTM")), 0);
   EXPECT_EQ(r.text, "Checking 'A.VTM'...\r\nFolder appears OK - no consistency errors encountered.\r\n");
   r.text.clear();
-  EXPECT_EQ(check_matching(r.ctx, dir.File("B.vtm")), 9);
+  EXPECT_EQ(CheckMatching(r.ctx, dir.File("B.vtm")), 9);
   EXPECT_EQ(r.text,
             "Checking 'B.VTM'...\r\n\r\nWarning: message 1 has non-unique ID part (M0.CNM)\r\n"
             "!! Found internal consistency error:\r\n"
@@ -115,9 +115,9 @@ TEST(CheckMatching, StopsAtTheFirstDamagedFolder) {
             "Non-unique IDs are only a problem if you access this folder via IMAP.\r\n"
             "You can fix non-unique IDs using the 'Fix IDs' tab without otherwise\r\n"
             "altering or rebuilding the folder.\r\n");
-  EXPECT_EQ(r.ctx.out.status(), 17);
+  EXPECT_EQ(r.ctx.out.Status(), 17);
   r.text.clear();
-  EXPECT_EQ(check_matching(r.ctx, dir.File("*.XYZ")), 1);
+  EXPECT_EQ(CheckMatching(r.ctx, dir.File("*.XYZ")), 1);
   EXPECT_EQ(r.text, "#041 No matching folder files found.\r\n");
-  EXPECT_EQ(r.ctx.out.status(), 41);
+  EXPECT_EQ(r.ctx.out.Status(), 41);
 }

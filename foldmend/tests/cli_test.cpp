@@ -44,23 +44,23 @@ struct Cli : Recorded {
 TEST(Tokenizer, SplitsQuotesEscapesAndCuts) {
   Tokenizer t("  -CH\t\"a b\\\\c\\n\" plain \"open");
   std::string tok;
-  ASSERT_TRUE(t.next(tok, 510));
+  ASSERT_TRUE(t.Next(tok, 510));
   EXPECT_EQ(tok, "-CH");
-  ASSERT_TRUE(t.next(tok, 510));
+  ASSERT_TRUE(t.Next(tok, 510));
   EXPECT_EQ(tok, "a b\\c\n");
-  ASSERT_TRUE(t.next(tok, 3));
+  ASSERT_TRUE(t.Next(tok, 3));
   EXPECT_EQ(tok, "pla");
-  EXPECT_FALSE(t.next(tok, 510));  // quote without its end
-  EXPECT_FALSE(t.next(tok, 510));
+  EXPECT_FALSE(t.Next(tok, 510));  // quote without its end
+  EXPECT_FALSE(t.Next(tok, 510));
 }
 
 TEST(CommandLine, ExitCodeIsTheLastStatusNumber) {
   Cli c;
   WriteFolder(c.dir.Str(), "GOOD", {{SimpleMessage("a")}, {SimpleMessage("b")}});
-  EXPECT_EQ(program_entry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("*.VTM"))), 0);
+  EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("*.VTM"))), 0);
   WriteFolder(c.dir.Str(), "BAD", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kBadSequence);
-  EXPECT_EQ(program_entry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("BAD.VTM"))), 13);
-  EXPECT_EQ(program_entry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("*.XYZ"))), 41);
+  EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("BAD.VTM"))), 13);
+  EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("*.XYZ"))), 41);
   EXPECT_TRUE(c.boxes.empty());
   EXPECT_EQ(c.usages, 0);
 }
@@ -89,7 +89,7 @@ TEST(CommandLine, ErrorsGoToTheMessageBoxUnlessQuietAndTheirNumberIsTheExitCode)
   };
   for (const auto& k : cases) {
     Cli c;
-    EXPECT_EQ(program_entry(c.ctx, c.pf, k.line), k.code) << k.line;
+    EXPECT_EQ(ProgramEntry(c.ctx, c.pf, k.line), k.code) << k.line;
     if (k.box)
       EXPECT_EQ(c.boxes, std::vector<std::string>{k.box}) << k.line;
     else
@@ -100,7 +100,7 @@ TEST(CommandLine, ErrorsGoToTheMessageBoxUnlessQuietAndTheirNumberIsTheExitCode)
 
 TEST(CommandLine, RunStartsTheRestOfTheLine) {
   Cli c;
-  EXPECT_EQ(program_entry(c.ctx, c.pf, "-RU   NOTEPAD.EXE -CH X\r\n"), 0);
+  EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-RU   NOTEPAD.EXE -CH X\r\n"), 0);
   EXPECT_EQ(c.runs, std::vector<std::string>{"NOTEPAD.EXE -CH X"});
   EXPECT_EQ(c.text, "");
 }
@@ -108,20 +108,20 @@ TEST(CommandLine, RunStartsTheRestOfTheLine) {
 TEST(CommandLine, ARunThatCannotStartIsAFailure) {
   Cli c;
   c.pf.run_program = [](const std::string&) { return false; };
-  EXPECT_EQ(program_entry(c.ctx, c.pf, "-RU NOSUCH.EXE"), 37);
+  EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-RU NOSUCH.EXE"), 37);
   EXPECT_EQ(c.boxes, std::vector<std::string>{"#037 -RU command could not start the program"});
 }
 
 TEST(CommandLine, PatchFlagSwitch) {
   Cli c;
   std::string e;
-  EXPECT_EQ(parse_command_line(c.ctx, c.pf, "-PA N", e), 1);
+  EXPECT_EQ(ParseCommandLine(c.ctx, c.pf, "-PA N", e), 1);
   EXPECT_FALSE(c.ctx.patch);
-  EXPECT_EQ(parse_command_line(c.ctx, c.pf, "-PA y", e), 1);
+  EXPECT_EQ(ParseCommandLine(c.ctx, c.pf, "-PA y", e), 1);
   EXPECT_TRUE(c.ctx.patch);
-  EXPECT_EQ(parse_command_line(c.ctx, c.pf, "-PA", e), 1);
+  EXPECT_EQ(ParseCommandLine(c.ctx, c.pf, "-PA", e), 1);
   EXPECT_FALSE(c.ctx.patch);
-  EXPECT_EQ(parse_command_line(c.ctx, c.pf, "-PA maybe", e), 1);
+  EXPECT_EQ(ParseCommandLine(c.ctx, c.pf, "-PA maybe", e), 1);
   EXPECT_FALSE(c.ctx.patch);
 }
 
@@ -132,16 +132,16 @@ TEST(CommandLine, WaitTimesOutWhileALockFileStays) {
   // The time-out abandons the rest of the line (the check is not run) and
   // is the exit code, with the box or quietly.
   const std::string check = " -CH " + c.Q(c.dir.File("IN.VTM"));
-  EXPECT_EQ(program_entry(c.ctx, c.pf, "-WA " + c.Q(c.dir.Str()) + check), 35);
+  EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-WA " + c.Q(c.dir.Str()) + check), 35);
   EXPECT_EQ(c.boxes, std::vector<std::string>{"#035 -WAIT command timed out waiting for lock to expire"});
   EXPECT_EQ(c.clock, 11);
   EXPECT_EQ(c.text, "");
   Cli q;
-  EXPECT_EQ(program_entry(q.ctx, q.pf, "-QU -WA " + q.Q(c.dir.Str()) + check), 35);
+  EXPECT_EQ(ProgramEntry(q.ctx, q.pf, "-QU -WA " + q.Q(c.dir.Str()) + check), 35);
   EXPECT_TRUE(q.boxes.empty());
   std::filesystem::remove(c.dir.File("MAILBOX1.LCK"));
   Cli d;
-  EXPECT_EQ(program_entry(d.ctx, d.pf, "-WA " + d.Q(c.dir.Str()) + " -QU"), 0);
+  EXPECT_EQ(ProgramEntry(d.ctx, d.pf, "-WA " + d.Q(c.dir.Str()) + " -QU"), 0);
   EXPECT_EQ(d.clock, 0);
   EXPECT_TRUE(d.boxes.empty());
 }
@@ -150,7 +150,7 @@ TEST(CommandLine, RepairThenFixIdsAndGoOn) {
   Cli c;
   Folder f = WriteFolder(c.dir.Str(), "IN", {{"X-VTFLAGS: 0 0 0 A.CNM\r\n\r\n"}, {"X-VTFLAGS: 0 0 0 B.CNM\r\n\r\n"}});
   WriteAll(f.index, "");
-  EXPECT_EQ(program_entry(c.ctx, c.pf, "-QU -RE " + c.Q(f.master) + " -CH " + c.Q(f.master)), 0);
+  EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-QU -RE " + c.Q(f.master) + " -CH " + c.Q(f.master)), 0);
   EXPECT_NE(c.text.find("No ID corrections were required in folder 'IN.VTM'."), std::string::npos);
   EXPECT_NE(c.text.find("Folder appears OK"), std::string::npos);
   EXPECT_EQ(ReadAll(f.index).size(), 2 * 118u);
@@ -161,7 +161,7 @@ TEST(CommandFile, RunsEveryLineAndDeletesItselfWithDe) {
   WriteFolder(c.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kMissingCtrlZ);
   std::string cmd = c.dir.File("cmds.txt");
   WriteAll(cmd, "-QU\r\n-CH " + c.Q(c.dir.File("IN.VTM")) + "\r\n-DE\r\n");
-  EXPECT_EQ(program_entry(c.ctx, c.pf, c.Q(cmd)), 16);
+  EXPECT_EQ(ProgramEntry(c.ctx, c.pf, c.Q(cmd)), 16);
   EXPECT_FALSE(std::filesystem::exists(cmd));
 }
 
@@ -170,14 +170,14 @@ TEST(CommandFile, FailingLineStopsWithItsNumber) {
   Cli c;
   std::string cmd = c.dir.File("cmds.txt");
   WriteAll(cmd, "-CH " + c.Q(c.dir.File("*.XYZ")) + "\r\n\r\n-DE\r\n");
-  EXPECT_EQ(program_entry(c.ctx, c.pf, c.Q(cmd)), 28);
+  EXPECT_EQ(ProgramEntry(c.ctx, c.pf, c.Q(cmd)), 28);
   EXPECT_EQ(c.usages, 1);  // the blank line
   EXPECT_TRUE(std::filesystem::exists(cmd));
 
   WriteAll(c.dir.File("MAILBOX7.LCK"), "");
   WriteAll(cmd, "-QU\r\n-WA " + c.Q(c.dir.Str()) + "\r\n-CH " + c.Q(c.dir.File("*.XYZ")) + "\r\n");
   Cli w;
-  EXPECT_EQ(program_entry(w.ctx, w.pf, w.Q(cmd)), 35);
+  EXPECT_EQ(ProgramEntry(w.ctx, w.pf, w.Q(cmd)), 35);
   EXPECT_EQ(w.text, "");  // the check after the wait did not run
   EXPECT_TRUE(w.boxes.empty());
 }
@@ -193,7 +193,7 @@ TEST(CommandFile, OneThatCannotBeReadIsANumberedFailure) {
   for (const auto& k : cases) {
     Cli d;
     d.ctx.quiet = true;
-    EXPECT_EQ(program_entry(d.ctx, d.pf, c.Q(k.name)), 27) << k.name;
+    EXPECT_EQ(ProgramEntry(d.ctx, d.pf, c.Q(k.name)), 27) << k.name;
     ASSERT_EQ(d.boxes.size(), 1u) << k.name;
     EXPECT_EQ(d.boxes[0].substr(0, 32), "#027 Could not open command file") << k.name;
   }
@@ -204,7 +204,7 @@ TEST(CommandFile, OneThatCannotBeReadIsANumberedFailure) {
     Cli r;
     {
       FailFileOp fail(FileOp::kRead, "cmds.txt", 2);
-      EXPECT_EQ(program_entry(r.ctx, r.pf, r.Q(cmd)), 27) << first;
+      EXPECT_EQ(ProgramEntry(r.ctx, r.pf, r.Q(cmd)), 27) << first;
     }
     if (r.ctx.quiet) {
       EXPECT_TRUE(r.boxes.empty());

@@ -29,7 +29,7 @@ std::vector<std::string> Texts(const Folder& f) {
   std::string m = ReadAll(f.master);
   std::vector<std::string> out;
   for (const auto& r : Records(f.index)) {
-    std::string t = m.substr(r.offset(), r.length());
+    std::string t = m.substr(r.Offset(), r.Length());
     while (!t.empty() && t.back() == '\x1A') t.pop_back();
     out.push_back(t);
   }
@@ -44,11 +44,11 @@ TEST(Compact, DropsDeletedMessagesAndRenumbers) {
   Folder f = WriteFolder(dir.Str(), "IN",
                          {{SimpleMessage("a")}, {SimpleMessage("b"), kFlagDeleted}, {SimpleMessage("c")}});
   std::string header = ReadAll(f.master).substr(0, 128);
-  EXPECT_EQ(compact_folder(r.ctx, f.master), 1);
+  EXPECT_EQ(CompactFolder(r.ctx, f.master), 1);
   EXPECT_EQ(Texts(f), (std::vector<std::string>{SimpleMessage("a"), SimpleMessage("c")}));
   auto recs = Records(f.index);
-  EXPECT_EQ(recs[1].sequence(), 1);
-  EXPECT_EQ(recs[0].length(), SimpleMessage("a").size());  // without the Ctrl+Z
+  EXPECT_EQ(recs[1].Sequence(), 1);
+  EXPECT_EQ(recs[0].Length(), SimpleMessage("a").size());  // without the Ctrl+Z
   std::string m = ReadAll(f.master);
   EXPECT_EQ(m.size(), 128 + SimpleMessage("a").size() + SimpleMessage("c").size() + 2);
   EXPECT_EQ(m.substr(0, 58), header.substr(0, 58));
@@ -72,15 +72,15 @@ TEST(Compact, KeepsExactlyOneCtrlZAndHandlesAllDeleted) {
   std::string m = ReadAll(f.master);
   m.insert(128 + 2, "\x1A\x1A");  // message a now ends in three Ctrl+Z
   WriteAll(f.master, m);
-  recs[0].set_length(4);
-  recs[1].set_offset(recs[1].offset() + 2);
+  recs[0].SetLength(4);
+  recs[1].SetOffset(recs[1].Offset() + 2);
   std::string idx;
   for (auto& x : recs) idx.append(reinterpret_cast<char*>(x.b.data()), kRecordSize);
   WriteAll(f.index, idx);
-  EXPECT_EQ(compact_folder(r.ctx, f.master), 1);
+  EXPECT_EQ(CompactFolder(r.ctx, f.master), 1);
   EXPECT_EQ(ReadAll(f.master).substr(128), "a\x1A" "b\x1A");
   Folder g = WriteFolder(dir.Str(), "DEL", {{"a", kFlagDeleted}, {"b", kFlagDeleted}});
-  EXPECT_EQ(compact_folder(r.ctx, g.master), 1);
+  EXPECT_EQ(CompactFolder(r.ctx, g.master), 1);
   EXPECT_EQ(ReadAll(g.master).size(), 128u);
   EXPECT_EQ(ReadAll(g.index), "");
 }
@@ -93,14 +93,14 @@ TEST(Compact, AnEmptyFirstMessageKeepsTheFolderValid) {
   Folder f = WriteFolder(dir.Str(), "IN", {{"\x1A"}, {"b"}});
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    EXPECT_EQ(compact_folder(r.ctx, f.master), 1);
+    EXPECT_EQ(CompactFolder(r.ctx, f.master), 1);
     EXPECT_EQ(ReadAll(f.master).substr(128), "\x1A" "b\x1A");
     auto recs = Records(f.index);
     ASSERT_EQ(recs.size(), 2u);
-    EXPECT_EQ(recs[0].length(), 0u);
-    EXPECT_EQ(recs[1].offset(), 129u);
+    EXPECT_EQ(recs[0].Length(), 0u);
+    EXPECT_EQ(recs[1].Offset(), 129u);
     std::string line;
-    EXPECT_EQ(check_folder(r.ctx, f.master, line), 0) << line;
+    EXPECT_EQ(CheckFolder(r.ctx, f.master, line), 0) << line;
   }
 }
 
@@ -109,13 +109,13 @@ TEST(Compact, RefusesAFolderThatFailsTheCheck) {
   Recorded r;
   Folder f = WriteFolder(dir.Str(), "IN", {{"a"}, {"b"}}, Damage::kDuplicateIds);
   std::string before = ReadAll(f.master);
-  EXPECT_EQ(compact_folder(r.ctx, f.master), 0);
-  EXPECT_EQ(r.ctx.out.status(), 26);  // not 17, the check's number for duplicate IDs
+  EXPECT_EQ(CompactFolder(r.ctx, f.master), 0);
+  EXPECT_EQ(r.ctx.out.Status(), 26);  // not 17, the check's number for duplicate IDs
   EXPECT_NE(r.text.find("#026 Could not compact folder because it failed a consistency check.\r\n"),
             std::string::npos);
   EXPECT_EQ(ReadAll(f.master), before);
   r.text.clear();
-  compact_matching(r.ctx, dir.File("*.XYZ"));
+  CompactMatching(r.ctx, dir.File("*.XYZ"));
   EXPECT_EQ(r.text, "");
 }
 
@@ -124,13 +124,13 @@ TEST(Compact, IoErrorLeavesTheFolderAndNoWorkFiles) {
   Recorded r;
   Folder f = WriteFolder(dir.Str(), "IN", {{"a"}, {"b"}});
   auto recs = Records(f.index);
-  recs[1].set_length(100000);  // runs past the end of the master
+  recs[1].SetLength(100000);  // runs past the end of the master
   std::string idx;
   for (auto& x : recs) idx.append(reinterpret_cast<char*>(x.b.data()), kRecordSize);
   WriteAll(f.index, idx);
   std::string m = ReadAll(f.master);
-  EXPECT_EQ(compact_folder(r.ctx, f.master), 0);
-  EXPECT_EQ(r.ctx.out.status(), 25);
+  EXPECT_EQ(CompactFolder(r.ctx, f.master), 0);
+  EXPECT_EQ(r.ctx.out.Status(), 25);
   EXPECT_EQ(ReadAll(f.master), m);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"IN.VTI", "IN.VTM"}));
 }
@@ -147,21 +147,21 @@ TEST(Compact, NoMessageIsLostWhereverTheProcessStops) {
     Folder f = WriteFolder(dir.Str(), "IN",
                            {{live[0]}, {SimpleMessage("b"), kFlagDeleted}, {live[1]}, {live[2]}});
     int count = 0;
-    set_mutation_hook([&] {
+    SetMutationHook([&] {
       if (++count == stop_at) throw Killed{};
     });
     bool finished = false;
     try {
-      finished = compact_folder(r.ctx, f.master) == 1;
+      finished = CompactFolder(r.ctx, f.master) == 1;
     } catch (const Killed&) {
     }
-    set_mutation_hook(nullptr);
+    SetMutationHook(nullptr);
     std::string line;
-    int status = check_folder(r.ctx, f.master, line);
+    int status = CheckFolder(r.ctx, f.master, line);
     if (status != 0) {
       std::string t = tmp.Str();
       auto env = [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? t.c_str() : nullptr; };
-      ASSERT_EQ(repair_folder(r.ctx, f.master, env), 1) << "stop " << stop_at << ": " << r.text;
+      ASSERT_EQ(RepairFolder(r.ctx, f.master, env), 1) << "stop " << stop_at << ": " << r.text;
     }
     auto texts = Texts(f);
     for (const auto& m : live)
@@ -185,17 +185,17 @@ TEST(Repair, NoMessageIsLostWhereverTheProcessStops) {
     std::string t = tmp.Str();
     auto env = [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? t.c_str() : nullptr; };
     int count = 0;
-    set_mutation_hook([&] {
+    SetMutationHook([&] {
       if (++count == stop_at) throw Killed{};
     });
     bool finished = false;
     try {
-      finished = repair_folder(r.ctx, f.master, env) == 1;
+      finished = RepairFolder(r.ctx, f.master, env) == 1;
     } catch (const Killed&) {
     }
-    set_mutation_hook(nullptr);
+    SetMutationHook(nullptr);
     if (!finished) {
-      ASSERT_EQ(repair_folder(r.ctx, f.master, env), 1) << "stop " << stop_at << ": " << r.text;
+      ASSERT_EQ(RepairFolder(r.ctx, f.master, env), 1) << "stop " << stop_at << ": " << r.text;
     }
     auto texts = Texts(f);
     ASSERT_EQ(texts.size(), 2u) << "stop " << stop_at;
@@ -215,11 +215,11 @@ TEST(Compact, TrailingCtrlZOfLongMessagesAsWithEightKilobyteBlocks) {
   std::string m = ReadAll(f.master).substr(0, 128) + text + "\x1A";
   WriteAll(f.master, m);
   auto recs = Records(f.index);
-  recs[0].set_length(static_cast<std::uint32_t>(text.size()));
+  recs[0].SetLength(static_cast<std::uint32_t>(text.size()));
   WriteAll(f.index, std::string(reinterpret_cast<char*>(recs[0].b.data()), kRecordSize));
-  EXPECT_EQ(compact_folder(r.ctx, f.master), 1);
+  EXPECT_EQ(CompactFolder(r.ctx, f.master), 1);
   EXPECT_EQ(ReadAll(f.master).substr(128), std::string(8190, 'q') + std::string(3, '\x1A'));
-  EXPECT_EQ(Records(f.index)[0].length(), 8192u);
+  EXPECT_EQ(Records(f.index)[0].Length(), 8192u);
 }
 
 // What copying each kept message in 8192-byte blocks gives: the last block
@@ -228,8 +228,8 @@ TEST(Compact, TrailingCtrlZOfLongMessagesAsWithEightKilobyteBlocks) {
 std::string BlockCopy(const Folder& f) {
   std::string m = ReadAll(f.master), out;
   for (const auto& r : Records(f.index)) {
-    if (r.flags() & kFlagDeleted) continue;
-    std::string stored = m.substr(r.offset(), r.length());
+    if (r.Flags() & kFlagDeleted) continue;
+    std::string stored = m.substr(r.Offset(), r.Length());
     std::size_t tail = stored.size() % 8192 == 0 ? 8192 : stored.size() % 8192;
     std::size_t keep = stored.size();
     while (!stored.empty() && keep > stored.size() - tail && stored[keep - 1] == '\x1A') --keep;
@@ -274,15 +274,15 @@ TEST(Compact, EveryLayoutGivesTheBlockCopyResult) {
       int zs = pick(3) == 0 ? pick(12) : 0;
       for (int k = 0; k < zs && k + 1 < size; ++k) text[text.size() - 1 - static_cast<std::size_t>(k)] = '\x1A';
       Record rec = proto;
-      rec.set_flags(pick(4) == 0 ? kFlagDeleted : 0);
-      rec.set_sequence(static_cast<std::uint32_t>(i));
-      rec.set_id("L" + std::to_string(i) + ".CNM");
-      rec.set_offset(static_cast<std::uint32_t>(m.size()));
+      rec.SetFlags(pick(4) == 0 ? kFlagDeleted : 0);
+      rec.SetSequence(static_cast<std::uint32_t>(i));
+      rec.SetId("L" + std::to_string(i) + ".CNM");
+      rec.SetOffset(static_cast<std::uint32_t>(m.size()));
       m += text;
       bool bare_end = i + 1 == count && pick(2) == 0;  // the master ends with the text
       if (!bare_end) m += '\x1A';
       // The record length counts the Ctrl+Z after the text, or not.
-      rec.set_length(static_cast<std::uint32_t>(text.size() + (!bare_end && pick(2) == 0 ? 1 : 0)));
+      rec.SetLength(static_cast<std::uint32_t>(text.size() + (!bare_end && pick(2) == 0 ? 1 : 0)));
       if (i + 1 < count && pick(3) == 0) m += std::string(static_cast<std::size_t>(1 + pick(5)), pick(2) ? 'g' : '\x1A');
       idx.append(reinterpret_cast<const char*>(rec.b.data()), kRecordSize);
     }
@@ -290,12 +290,12 @@ TEST(Compact, EveryLayoutGivesTheBlockCopyResult) {
     WriteAll(f.index, idx);
     for (int pass = 0; pass < 2; ++pass) {
       std::string expect = BlockCopy(f);
-      ASSERT_EQ(compact_folder(r.ctx, f.master), 1) << "round " << round << " pass " << pass << ": " << r.text;
+      ASSERT_EQ(CompactFolder(r.ctx, f.master), 1) << "round " << round << " pass " << pass << ": " << r.text;
       std::string got = ReadAll(f.master).substr(128);
       EXPECT_TRUE(got == expect) << "round " << round << " pass " << pass << ": " << got.size() << " bytes, "
                                  << expect.size() << " expected, first difference at " << FirstDifference(got, expect);
       std::string line;
-      EXPECT_EQ(check_folder(r.ctx, f.master, line), 0) << "round " << round << ": " << line;
+      EXPECT_EQ(CheckFolder(r.ctx, f.master, line), 0) << "round " << round << ": " << line;
     }
   }
 }

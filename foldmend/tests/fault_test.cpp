@@ -24,21 +24,21 @@ constexpr FileOp kAllOps[] = {FileOp::kOpen,   FileOp::kRead,   FileOp::kWrite, 
                               FileOp::kRemove, FileOp::kMkdir, FileOp::kSync,  FileOp::kClose};
 
 const char* OpName(FileOp op) {
-  static const char* const names[] = {"open", "read", "write", "flush", "rename", "remove", "mkdir", "sync", "close",
+  static const char* const kNames[] = {"open", "read", "write", "flush", "rename", "remove", "mkdir", "sync", "close",
                                       "cross-volume"};
-  return names[static_cast<int>(op)];
+  return kNames[static_cast<int>(op)];
 }
 
 // Every file operation, in order, as the fault hook sees it (none fails).
 struct OpLog {
   std::vector<std::pair<FileOp, std::string>> ops;
   OpLog() {
-    set_fault_hook([this](FileOp op, const std::string& path) {
+    SetFaultHook([this](FileOp op, const std::string& path) {
       ops.emplace_back(op, path);
       return false;
     });
   }
-  ~OpLog() { set_fault_hook(nullptr); }
+  ~OpLog() { SetFaultHook(nullptr); }
   // Position of the first operation `op` on a path that `match` accepts;
   // ops.size() when there is none.
   template <class Match>
@@ -78,8 +78,8 @@ struct MailboxMove : Recorded {
     for (const auto& [name, bytes] : files) WriteAll(src + "/" + name, bytes);
     WriteAll(ini, ini_before);
   }
-  std::string ini_after() const { return "[GENERAL]\r\nHome mailbox location = " + dst + "\r\nOther=1\r\n"; }
-  int Run() { return move_mailbox(ctx, src, dst, &settings, true); }
+  std::string IniAfter() const { return "[GENERAL]\r\nHome mailbox location = " + dst + "\r\nOther=1\r\n"; }
+  int Run() { return MoveMailbox(ctx, src, dst, &settings, true); }
 };
 
 }  // namespace
@@ -96,20 +96,20 @@ TEST(MoveFaults, SettingsAndMailboxAlwaysAgree) {
       {
         FailFileOp fail(op, "", n);
         r = m.Run();
-        fired = fail.fired();
+        fired = fail.Fired();
       }
       if (!fired) break;
       std::string what = std::string(OpName(op)) + " #" + std::to_string(n) + ":\n" + m.text;
       EXPECT_TRUE(NamesEndingIn(ScratchDir::View(m.settings), ".TMP").empty()) << what;
       if (r == 1) {
-        EXPECT_EQ(ReadAll(m.ini), m.ini_after()) << what;
+        EXPECT_EQ(ReadAll(m.ini), m.IniAfter()) << what;
         for (const auto& [name, bytes] : m.files) EXPECT_EQ(ReadAll(m.dst + "/" + name), bytes) << what << name;
         EXPECT_TRUE(EndsWith(m.text, "Mailbox successfully moved.\r\n")) << what;
         continue;
       }
       ASSERT_EQ(r, -1) << what;
       EXPECT_FALSE(Has(m.text, "successfully")) << what;
-      EXPECT_NE(m.ctx.out.status(), 0) << what;
+      EXPECT_NE(m.ctx.out.Status(), 0) << what;
       EXPECT_EQ(ReadAll(m.ini), m.ini_before) << what;
       for (const auto& [name, bytes] : m.files) {
         EXPECT_EQ(ReadAll(m.src + "/" + name), bytes) << what << name;
@@ -149,9 +149,9 @@ TEST(MoveFaults, EachFailureHasItsLine) {
     MailboxMove m;
     FailFileOp fail(c.op, c.tail, c.n);
     EXPECT_EQ(m.Run(), -1) << c.name;
-    EXPECT_EQ(fail.fired(), 1) << c.name;
+    EXPECT_EQ(fail.Fired(), 1) << c.name;
     EXPECT_TRUE(Has(m.text, c.line)) << c.name << "\n" << m.text;
-    EXPECT_EQ(m.ctx.out.status(), c.status) << c.name;
+    EXPECT_EQ(m.ctx.out.Status(), c.status) << c.name;
     EXPECT_EQ(ReadAll(m.ini), m.ini_before) << c.name;
     EXPECT_FALSE(std::filesystem::exists(m.dst + "/IN.VTM")) << c.name;
     EXPECT_FALSE(std::filesystem::exists(m.dst + "/IN.VTI")) << c.name;
@@ -196,13 +196,13 @@ TEST(MoveFaults, ACopyNotCommittedFailsTheMove) {
     MailboxMove m;
     std::string target = c.path(m);
     int fired = 0;
-    set_fault_hook([&](FileOp op, const std::string& path) { return op == c.op && path == target && ++fired == 1; });
+    SetFaultHook([&](FileOp op, const std::string& path) { return op == c.op && path == target && ++fired == 1; });
     int r = m.Run();
-    set_fault_hook(nullptr);
+    SetFaultHook(nullptr);
     EXPECT_EQ(r, -1) << c.name;
     EXPECT_EQ(fired, 1) << c.name;
     EXPECT_TRUE(Has(m.text, c.line)) << c.name << "\n" << m.text;
-    EXPECT_EQ(m.ctx.out.status(), 4) << c.name;
+    EXPECT_EQ(m.ctx.out.Status(), 4) << c.name;
     EXPECT_EQ(ReadAll(m.ini), m.ini_before) << c.name;
     for (const auto& [name, bytes] : m.files) {
       EXPECT_EQ(ReadAll(m.src + "/" + name), bytes) << c.name << " " << name;
@@ -228,8 +228,8 @@ TEST(PatchSettings, AFailedPatchLeavesTheFileAsItWas) {
       int r, fired;
       {
         FailFileOp fail(op, "", n);
-        r = patch_settings(m.ctx, m.ini, "D:\\NEW");
-        fired = fail.fired();
+        r = PatchSettings(m.ctx, m.ini, "D:\\NEW");
+        fired = fail.Fired();
       }
       if (!fired) break;
       std::string what = std::string(OpName(op)) + " #" + std::to_string(n) + ":\n" + m.text;
@@ -238,7 +238,7 @@ TEST(PatchSettings, AFailedPatchLeavesTheFileAsItWas) {
         EXPECT_EQ(ReadAll(m.ini), "[GENERAL]\r\nHome mailbox location = D:\\NEW\r\nOther=1\r\n") << what;
       } else {
         EXPECT_EQ(ReadAll(m.ini), m.ini_before) << what;
-        EXPECT_TRUE(m.ctx.out.status() == 1 || m.ctx.out.status() == 2) << what;
+        EXPECT_TRUE(m.ctx.out.Status() == 1 || m.ctx.out.Status() == 2) << what;
       }
     }
   }
@@ -310,9 +310,9 @@ TEST(CompactFaults, EachFailureHasItsLineAndKeepsTheFolder) {
   for (const auto& c : cases) {
     CompactRun r;
     FailFileOp fail(c.op, c.tail, c.n, c.times);
-    EXPECT_EQ(compact_folder(r.ctx, r.f.master), 0) << c.name;
-    EXPECT_GE(fail.fired(), 1) << c.name;
-    EXPECT_EQ(r.ctx.out.status(), c.status) << c.name << "\n" << r.text;
+    EXPECT_EQ(CompactFolder(r.ctx, r.f.master), 0) << c.name;
+    EXPECT_GE(fail.Fired(), 1) << c.name;
+    EXPECT_EQ(r.ctx.out.Status(), c.status) << c.name << "\n" << r.text;
     EXPECT_TRUE(Has(r.text, c.line)) << c.name << "\n" << r.text;
     r.ExpectUnchanged(c.name);
     EXPECT_TRUE(NamesEndingIn(r.dir, ".$$$").empty()) << c.name;
@@ -326,7 +326,7 @@ TEST(CompactFaults, NewFilesAreOnTheDiskBeforeTheSwap) {
   CompactRun r;
   auto work = r.NextWorkNames(2);
   OpLog log;
-  ASSERT_EQ(compact_folder(r.ctx, r.f.master), 1) << r.text;
+  ASSERT_EQ(CompactFolder(r.ctx, r.f.master), 1) << r.text;
   std::size_t swap = log.First(FileOp::kRename, r.f.index);
   ASSERT_LT(swap, log.ops.size());
   for (const auto& w : work) {
@@ -334,7 +334,7 @@ TEST(CompactFaults, NewFilesAreOnTheDiskBeforeTheSwap) {
     EXPECT_LT(log.First(FileOp::kSync, is_work), swap) << w;
     EXPECT_LT(log.First(FileOp::kClose, is_work), swap) << w;
   }
-  std::string dir = dir_part(r.f.master);
+  std::string dir = DirPart(r.f.master);
   auto is_dir = [&](const std::string& p) { return p == dir; };
   std::size_t entries = log.First(FileOp::kSync, is_dir);
   EXPECT_LT(entries, swap);
@@ -351,12 +351,12 @@ TEST(CompactFaults, NewFilesAreOnTheDiskBeforeTheSwap) {
 TEST(CompactFaults, The51LinesSayWhetherTheOldFolderWasPutBack) {
   for (bool index_comes_back : {true, false}) {
     CompactRun r;
-    set_fault_hook([&](FileOp op, const std::string& path) {
+    SetFaultHook([&](FileOp op, const std::string& path) {
       return op == FileOp::kRename && (EndsWith(path, "H.VTM") || (!index_comes_back && EndsWith(path, "H.VTI.cmp")));
     });
-    EXPECT_EQ(compact_folder(r.ctx, r.f.master), 0);
-    set_fault_hook(nullptr);
-    EXPECT_EQ(r.ctx.out.status(), 51);
+    EXPECT_EQ(CompactFolder(r.ctx, r.f.master), 0);
+    SetFaultHook(nullptr);
+    EXPECT_EQ(r.ctx.out.Status(), 51);
     bool must_rebuild = Has(r.text, "#51 state and must be rebuilt using the 'Repair' option.");
     bool unchanged = Has(r.text, "the folder is unchanged and need not be\r\n");
     EXPECT_EQ(must_rebuild, !index_comes_back) << r.text;
@@ -373,12 +373,12 @@ TEST(CompactFaults, NoFreeWorkNameIsReported) {
     CompactRun r;
     auto names = r.NextWorkNames(41);
     for (int i = taken_from; i < taken_from + 40; ++i) WriteAll(r.dir.File(names[i]), "");
-    EXPECT_EQ(compact_folder(r.ctx, r.f.master), 0);
+    EXPECT_EQ(CompactFolder(r.ctx, r.f.master), 0);
     if (taken_from == 0) {
-      EXPECT_EQ(r.ctx.out.status(), 20);
+      EXPECT_EQ(r.ctx.out.Status(), 20);
       EXPECT_TRUE(Has(r.text, "#020 Could not create a temporary file for compaction.\r\n")) << r.text;
     } else {
-      EXPECT_EQ(r.ctx.out.status(), 21);
+      EXPECT_EQ(r.ctx.out.Status(), 21);
       EXPECT_TRUE(Has(r.text, "#021 Could not create a temporary file (2) for compaction.\r\n")) << r.text;
     }
     r.ExpectUnchanged("taken from " + std::to_string(taken_from));
@@ -454,15 +454,15 @@ TEST(RepairFaults, EachFailureHasItsLine) {
   };
   for (const auto& c : cases) {
     RepairRun r(c.damage);
-    set_fault_hook([&](FileOp op, const std::string& path) {
+    SetFaultHook([&](FileOp op, const std::string& path) {
       for (const auto& [o, tail] : c.fail)
         if (o == op && EndsWith(path, tail)) return true;
       return false;
     });
-    int got = repair_folder(r.ctx, r.f.master, r.env);
-    set_fault_hook(nullptr);
+    int got = RepairFolder(r.ctx, r.f.master, r.env);
+    SetFaultHook(nullptr);
     EXPECT_EQ(got, 0) << c.name;
-    EXPECT_EQ(r.ctx.out.status(), c.status) << c.name << "\n" << r.text;
+    EXPECT_EQ(r.ctx.out.Status(), c.status) << c.name << "\n" << r.text;
     for (const char* line : c.lines) EXPECT_TRUE(Has(r.text, line)) << c.name << "\n" << r.text;
     if (*c.kept) {
       EXPECT_EQ(ReadAll(r.dir.File(c.kept)), r.master) << c.name;
@@ -476,14 +476,14 @@ TEST(RepairFaults, EachFailureHasItsLine) {
 TEST(RepairFaults, AFailedReadOfTheMasterIsReported) {
   RepairRun r(Damage::kNone);
   bool cleaned = false;
-  set_fault_hook([&](FileOp op, const std::string& path) {
+  SetFaultHook([&](FileOp op, const std::string& path) {
     if (op == FileOp::kRemove && EndsWith(path, ".TMP")) cleaned = true;
     return cleaned && op == FileOp::kRead && EndsWith(path, "R.VTM");
   });
-  int got = repair_folder(r.ctx, r.f.master, r.env);
-  set_fault_hook(nullptr);
+  int got = RepairFolder(r.ctx, r.f.master, r.env);
+  SetFaultHook(nullptr);
   EXPECT_EQ(got, 0);
-  EXPECT_EQ(r.ctx.out.status(), 6);
+  EXPECT_EQ(r.ctx.out.Status(), 6);
   EXPECT_TRUE(Has(r.text, "#006 Could not read the header of the specified folder master file.\r\n")) << r.text;
   EXPECT_EQ(ReadAll(r.f.master), r.master);
 }

@@ -36,9 +36,9 @@ int ReferenceFix(Context& ctx, std::vector<Record>& recs) {
     for (int a = 0; a < 30; ++a) {
       std::string id = ctx.draw8(ctx.fix_counter) + ".CNM";
       bool clash = false;
-      for (const auto& x : recs) clash = clash || SameId(x.id(), id);
+      for (const auto& x : recs) clash = clash || SameId(x.Id(), id);
       if (!clash) {
-        recs[r].set_id(id);
+        recs[r].SetId(id);
         return true;
       }
     }
@@ -46,8 +46,8 @@ int ReferenceFix(Context& ctx, std::vector<Record>& recs) {
   };
   for (std::size_t j = 0; j < recs.size(); ++j)
     for (std::size_t k = j + 1; k < recs.size(); ++k) {
-      if (!SameId(recs[j].id(), recs[k].id())) continue;
-      std::size_t r = !(recs[k].flags() & kFlagKeepId) ? k : !(recs[j].flags() & kFlagKeepId) ? j : k;
+      if (!SameId(recs[j].Id(), recs[k].Id())) continue;
+      std::size_t r = !(recs[k].Flags() & kFlagKeepId) ? k : !(recs[j].Flags() & kFlagKeepId) ? j : k;
       if (!make(r)) return -1;
       ++count;
     }
@@ -70,11 +70,11 @@ TEST(FixIds, GivesTheSameIdsInTheSameOrderAsTheAllPairsWalk) {
     Folder f = WriteFolder(dir.Str(), "IN", msgs);
     std::vector<Record> expect = Records(f.index);
     Context ref;
-    ref.rng.seed(static_cast<std::uint32_t>(round));
+    ref.rng.Seed(static_cast<std::uint32_t>(round));
     int expected_count = ReferenceFix(ref, expect);
     Recorded r;
-    r.ctx.rng.seed(static_cast<std::uint32_t>(round));
-    EXPECT_EQ(fix_ids_folder(r.ctx, f.master), expected_count);
+    r.ctx.rng.Seed(static_cast<std::uint32_t>(round));
+    EXPECT_EQ(FixIdsFolder(r.ctx, f.master), expected_count);
     auto got = Records(f.index);
     ASSERT_EQ(got.size(), expect.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].b, expect[i].b) << "round " << round << " rec " << i;
@@ -100,12 +100,12 @@ TEST(FixIds, ChoosesWhoGetsTheNewId) {
     WriteAll(dir.File("IN.VNM"), "map");
     int changes = 0;
     for (bool ch : c.changed) changes += ch;
-    EXPECT_EQ(fix_ids_folder(r.ctx, f.master), changes);
+    EXPECT_EQ(FixIdsFolder(r.ctx, f.master), changes);
     auto recs = Records(f.index);
     for (std::size_t i = 0; i < recs.size(); ++i) {
-      EXPECT_EQ(recs[i].id() != "ABCDEFGH.CNM", c.changed[i]);
+      EXPECT_EQ(recs[i].Id() != "ABCDEFGH.CNM", c.changed[i]);
       if (c.changed[i]) {
-        EXPECT_EQ(recs[i].id().substr(8), ".CNM");
+        EXPECT_EQ(recs[i].Id().substr(8), ".CNM");
         EXPECT_EQ(recs[i].b[22], 0);
         EXPECT_EQ(recs[i].b[23], 0);
       }
@@ -121,12 +121,12 @@ TEST(FixIds, CaseOnlyDifferenceIsADuplicateAndDistinctIdsChangeNothing) {
   ScratchDir dir;
   Recorded r;
   Folder f = WriteFolder(dir.Str(), "IN", {{"a", 0, "ABCDEFGH.CNM"}, {"b", 0, "abcdefgh.CNM"}});
-  EXPECT_EQ(fix_ids_folder(r.ctx, f.master), 1);
+  EXPECT_EQ(FixIdsFolder(r.ctx, f.master), 1);
   Folder g = WriteFolder(dir.Str(), "OK", {{"a", 0, "A"}, {"b", 0, "B"}});
   WriteAll(dir.File("OK.VNM"), "map");
   std::string before = ReadAll(g.index);
   r.text.clear();
-  EXPECT_EQ(fix_ids_folder(r.ctx, g.master), 0);
+  EXPECT_EQ(FixIdsFolder(r.ctx, g.master), 0);
   EXPECT_EQ(r.text, "No ID corrections were required in folder 'OK.VTM'.\r\n");
   EXPECT_EQ(ReadAll(g.index), before);
   EXPECT_TRUE(std::filesystem::exists(dir.File("OK.VNM")));
@@ -136,10 +136,10 @@ TEST(FixIds, EmptyInvalidAndMissingIndexes) {
   ScratchDir dir;
   Recorded r;
   WriteAll(dir.File("E.VTI"), "");
-  EXPECT_EQ(fix_ids_folder(r.ctx, dir.File("E.VTM")), 0);
+  EXPECT_EQ(FixIdsFolder(r.ctx, dir.File("E.VTM")), 0);
   WriteAll(dir.File("B.VTI"), "x");
-  EXPECT_EQ(fix_ids_folder(r.ctx, dir.File("B.VTM")), -1);
-  EXPECT_EQ(fix_ids_folder(r.ctx, dir.File("N.VTM")), -1);
+  EXPECT_EQ(FixIdsFolder(r.ctx, dir.File("B.VTM")), -1);
+  EXPECT_EQ(FixIdsFolder(r.ctx, dir.File("N.VTM")), -1);
   EXPECT_EQ(r.text,
             "Folder contains no messages - nothing to do.\r\n"
             "#045 Folder index is an invalid size - aborting.\r\n"
@@ -150,11 +150,11 @@ TEST(FixIds, WildcardOverMasterAndIndexProcessesTheFolderTwice) {
   ScratchDir dir;
   Recorded r;
   WriteFolder(dir.Str(), "IN", {{"a", 0, "X"}, {"b", 0, "X"}});
-  EXPECT_EQ(fix_ids_matching(r.ctx, dir.File("IN.*")), 1);
+  EXPECT_EQ(FixIdsMatching(r.ctx, dir.File("IN.*")), 1);
   EXPECT_NE(r.text.find("Made 1 ID corrections"), std::string::npos);
   EXPECT_NE(r.text.find("No ID corrections were required"), std::string::npos);
   r.text.clear();
-  EXPECT_EQ(fix_ids_matching(r.ctx, dir.File("NONE.*")), 1);
+  EXPECT_EQ(FixIdsMatching(r.ctx, dir.File("NONE.*")), 1);
   EXPECT_EQ(r.text, "#041 No matching folder files found.\r\n");
 }
 
@@ -180,10 +180,10 @@ TEST(FixIds, ReadAndCommitFailuresSayWhatHappened) {
     Folder f = WriteFolder(dir.Str(), "D", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kDuplicateIds);
     WriteAll(dir.File("D.VNM"), "uids");
     FailFileOp fail(c.op, ".VTI");
-    EXPECT_EQ(fix_ids_folder(r.ctx, f.master), -1) << c.name;
-    EXPECT_EQ(fail.fired(), 1) << c.name;
+    EXPECT_EQ(FixIdsFolder(r.ctx, f.master), -1) << c.name;
+    EXPECT_EQ(fail.Fired(), 1) << c.name;
     EXPECT_EQ(r.text, c.line) << c.name;
-    EXPECT_EQ(r.ctx.out.status(), c.status) << c.name;
+    EXPECT_EQ(r.ctx.out.Status(), c.status) << c.name;
     EXPECT_EQ(ReadAll(dir.File("D.VNM")), "uids") << c.name;
   }
 }

@@ -39,23 +39,23 @@ Folder WriteFolder(const std::string& dir, const std::string& base, const std::v
     std::string text = msgs[i].text;
     if (i == 0 && damage == Damage::kNulBytes) text.insert(text.size() / 2, std::string("\0\0", 2));
     Record r;
-    r.set_flags(msgs[i].flags);
-    r.set_offset(static_cast<std::uint32_t>(master.size()));
-    r.set_sequence(static_cast<std::uint32_t>(i));
-    r.set_id(msgs[i].id.empty() ? "M" + std::to_string(i) + ".CNM" : msgs[i].id);
+    r.SetFlags(msgs[i].flags);
+    r.SetOffset(static_cast<std::uint32_t>(master.size()));
+    r.SetSequence(static_cast<std::uint32_t>(i));
+    r.SetId(msgs[i].id.empty() ? "M" + std::to_string(i) + ".CNM" : msgs[i].id);
     std::string subj = "S" + std::to_string(i);
     std::memcpy(&r.b[54], subj.data(), subj.size());
     master += text;
     master += static_cast<char>(kCtrlZ);
     if (i == 0 && damage == Damage::kDoubledCtrlZ) master += static_cast<char>(kCtrlZ);
     if (i == 0 && damage == Damage::kMissingCtrlZ) master.back() = 'X';
-    r.set_length(static_cast<std::uint32_t>(text.size() + 1));
-    if (i == 1 && damage == Damage::kBadSequence) r.set_sequence(7);
-    if (i == 1 && damage == Damage::kDuplicateIds) r.set_id(msgs[0].id.empty() ? "M0.CNM" : msgs[0].id);
+    r.SetLength(static_cast<std::uint32_t>(text.size() + 1));
+    if (i == 1 && damage == Damage::kBadSequence) r.SetSequence(7);
+    if (i == 1 && damage == Damage::kDuplicateIds) r.SetId(msgs[0].id.empty() ? "M0.CNM" : msgs[0].id);
     index.append(reinterpret_cast<const char*>(r.b.data()), kRecordSize);
   }
   if (damage == Damage::kOffsetOutOfBounds && msgs.size() > 1)
-    put32(reinterpret_cast<unsigned char*>(&index[kRecordSize + 4]), static_cast<std::uint32_t>(master.size() + 5));
+    Put32(reinterpret_cast<unsigned char*>(&index[kRecordSize + 4]), static_cast<std::uint32_t>(master.size() + 5));
   if (damage == Damage::kTruncatedIndex && index.size() >= 10) index.resize(index.size() - 10);
   Folder f{dir + "/" + base + ".VTM", dir + "/" + base + ".VTI"};
   WriteAll(f.master, master);

@@ -75,14 +75,14 @@ HWND TabsOf(HWND container) { return FindWindowExA(container, nullptr, WC_TABCON
 std::string TabTitle(HWND tabs, int index) {
   constexpr int kChars = 64;
   RemoteBlock block(tabs, sizeof(TCITEMA) + kChars);
-  if (!block.ok()) return "<unreadable>";
+  if (!block.Ok()) return "<unreadable>";
   TCITEMA item{};
   item.mask = TCIF_TEXT;
-  item.pszText = reinterpret_cast<LPSTR>(block.at(sizeof(TCITEMA)));
+  item.pszText = reinterpret_cast<LPSTR>(block.At(sizeof(TCITEMA)));
   item.cchTextMax = kChars;
   char title[kChars] = {};
   if (!block.Write(&item, sizeof item) || !block.Write(title, kChars, sizeof(TCITEMA)) ||
-      !SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(index), block.at()) ||
+      !SendMessageA(tabs, TCM_GETITEMA, static_cast<WPARAM>(index), block.At()) ||
       !block.Read(title, kChars, sizeof(TCITEMA)))
     return "<unreadable>";
   title[kChars - 1] = '\0';
@@ -247,7 +247,7 @@ std::string RunTask(HWND main, HWND page, int button, const std::string& field) 
 std::string Recorded(const std::function<void(foldmend::Context&)>& run) {
   foldmend::Context ctx;
   std::string text;
-  ctx.out.set_sink([&](int, const std::string& t) { text += t; });
+  ctx.out.SetSink([&](int, const std::string& t) { text += t; });
   run(ctx);
   return text;
 }
@@ -268,7 +268,7 @@ void CheckTasks(HWND main, HWND container, const std::string& work) {
   foldmend_test::Folder dups = WriteFolder(dir, "DUPS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kDuplicateIds);
   foldmend_test::Folder nul = WriteFolder(dir, "ZEROS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
   std::string pattern = dir + "\\*.VTM";
-  std::string want = Recorded([&](foldmend::Context& c) { foldmend::check_matching(c, pattern); });
+  std::string want = Recorded([&](foldmend::Context& c) { foldmend::CheckMatching(c, pattern); });
   CheckText(RunTask(main, pages[1], 152, pattern), sep + want, "Check page: the check's lines after a separator");
 
   // The changing tasks run on a copy; the same operation then runs here on
@@ -287,11 +287,11 @@ void CheckTasks(HWND main, HWND container, const std::string& work) {
     CheckText(got, sep + expected, std::string(what) + " page: the operation's lines after a separator");
     CheckEq(window_m, ReadAll(f.master), std::string(what) + " page: the same master file as the operation here");
   };
-  same_as_here(3, 153, good, "Compact", [](foldmend::Context& c, const std::string& p) { foldmend::compact_task(c, p, 0); });
-  same_as_here(4, 154, dups, "Fix IDs", [](foldmend::Context& c, const std::string& p) { foldmend::fix_ids_task(c, p, 0); });
+  same_as_here(3, 153, good, "Compact", [](foldmend::Context& c, const std::string& p) { foldmend::CompactTask(c, p, 0); });
+  same_as_here(4, 154, dups, "Fix IDs", [](foldmend::Context& c, const std::string& p) { foldmend::FixIdsTask(c, p, 0); });
   std::string tmp = work;
   same_as_here(2, 151, nul, "Repair", [&](foldmend::Context& c, const std::string& p) {
-    foldmend::repair_task(c, p, 0, [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? tmp.c_str() : std::getenv(n); });
+    foldmend::RepairTask(c, p, 0, [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? tmp.c_str() : std::getenv(n); });
   });
 
   // Focus per page: the Check page's field, then the Move page, then back.
@@ -352,15 +352,15 @@ std::string TreeSelection(HWND tree) {
   constexpr int kChars = MAX_PATH;
   auto selected = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
   RemoteBlock block(tree, sizeof(TVITEMA) + kChars);
-  if (!selected || !block.ok()) return "";
+  if (!selected || !block.Ok()) return "";
   TVITEMA item{};
   item.mask = TVIF_TEXT;
   item.hItem = selected;
-  item.pszText = reinterpret_cast<LPSTR>(block.at(sizeof(TVITEMA)));
+  item.pszText = reinterpret_cast<LPSTR>(block.At(sizeof(TVITEMA)));
   item.cchTextMax = kChars;
   char text[kChars] = {};
   if (!block.Write(&item, sizeof item) || !block.Write(text, kChars, sizeof(TVITEMA)) ||
-      !SendMessageA(tree, TVM_GETITEMA, 0, block.at()) || !block.Read(text, kChars, sizeof(TVITEMA)))
+      !SendMessageA(tree, TVM_GETITEMA, 0, block.At()) || !block.Read(text, kChars, sizeof(TVITEMA)))
     return "";
   text[kChars - 1] = '\0';
   return text;
@@ -396,10 +396,10 @@ void CheckDirectoryPickers(HWND main, HWND container) {
     // shows the folder selected.
     HWND tree = FindWindowExA(browser, nullptr, WC_TREEVIEWA, nullptr);
     RemoteBlock path(browser, MAX_PATH);
-    bool selected = tree && path.ok() && path.Write(folder.c_str(), folder.size() + 1) &&
+    bool selected = tree && path.Ok() && path.Write(folder.c_str(), folder.size() + 1) &&
                     WaitUntil(
                         [&] {
-                          SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, path.at());
+                          SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, path.At());
                           return TreeSelection(tree) == k.leaf;
                         },
                         kWaitMs / 4);
@@ -582,7 +582,7 @@ void CheckCommandMove(const std::string& program_path, const std::string& work) 
   Program p;
   // Unquoted: inside quotes the command line takes a backslash as an escape.
   Check(p.Start(program_path, "-MO " + src + " " + dst), "foldmend.exe -MO starts");
-  HWND move = FindOtherDialog(p.id(), kCaption, nullptr, kWaitMs);
+  HWND move = FindOtherDialog(p.Id(), kCaption, nullptr, kWaitMs);
   Check(move != nullptr, "-MOVE shows the progress dialog MOVE");
   CheckEq(p.WaitForExit(kWaitMs), 0L, "-MOVE ends with status 0");
   Check(ReadAll(dst + "\\C19.VTM").size() == (1u << 20) && !fs::exists(src + "\\C19.VTM"), "-MOVE moved the files");
@@ -611,7 +611,7 @@ int main(int argc, char** argv) {
     Check(false, "foldmend.exe starts");
     return FailedChecks();
   }
-  g_pid = program.id();
+  g_pid = program.Id();
   HWND main = WaitForDialog(g_pid, kCaption, kWaitMs);
   Check(main != nullptr, "without arguments foldmend.exe opens MAIN");
   if (main) {

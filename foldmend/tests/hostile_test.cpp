@@ -19,10 +19,10 @@ namespace {
 
 std::string RecordBytes(std::uint32_t flags, std::uint32_t offset, std::uint32_t seq, std::uint32_t length) {
   Record r;
-  r.set_flags(flags);
-  r.set_offset(offset);
-  r.set_sequence(seq);
-  r.set_length(length);
+  r.SetFlags(flags);
+  r.SetOffset(offset);
+  r.SetSequence(seq);
+  r.SetLength(length);
   std::memset(&r.b[10], 'Q', kIdField);  // an ID field without its NUL
   return std::string(reinterpret_cast<char*>(r.b.data()), kRecordSize);
 }
@@ -65,18 +65,18 @@ TEST(HostileFolders, EveryOperationEndsWithAStatus) {
     WriteAll(m, c.master);
     WriteAll(dir.File("H.VTI"), c.index);
     std::string line;
-    EXPECT_EQ(check_folder(r.ctx, m, line), c.check) << c.name;
+    EXPECT_EQ(CheckFolder(r.ctx, m, line), c.check) << c.name;
     EXPECT_LE(line.size(), 100u) << c.name;
-    EXPECT_EQ(fix_ids_folder(r.ctx, m), c.fixed) << c.name;
-    EXPECT_EQ(compact_folder(r.ctx, m), 0) << c.name;
-    EXPECT_EQ(r.ctx.out.status(), c.compact_status) << c.name;
+    EXPECT_EQ(FixIdsFolder(r.ctx, m), c.fixed) << c.name;
+    EXPECT_EQ(CompactFolder(r.ctx, m), 0) << c.name;
+    EXPECT_EQ(r.ctx.out.Status(), c.compact_status) << c.name;
     std::string before = ReadAll(m);
-    EXPECT_EQ(repair_folder(r.ctx, m, env), c.repaired) << c.name;
+    EXPECT_EQ(RepairFolder(r.ctx, m, env), c.repaired) << c.name;
     if (c.repaired == 0) {
-      EXPECT_EQ(r.ctx.out.status(), 78) << c.name;
+      EXPECT_EQ(r.ctx.out.Status(), 78) << c.name;
       EXPECT_EQ(ReadAll(m), before) << c.name;
     }
-    EXPECT_GE(fix_ids_folder(r.ctx, m), 0) << c.name;
+    EXPECT_GE(FixIdsFolder(r.ctx, m), 0) << c.name;
   }
 }
 
@@ -92,5 +92,5 @@ TEST(HostileFolders, SixtyFiveThousandFiveHundredThirtySevenRecordsFailTheSequen
   WriteAll(dir.File("H.VTM"), master);
   WriteAll(dir.File("H.VTI"), idx);
   std::string line;
-  EXPECT_EQ(check_folder(r.ctx, dir.File("H.VTM"), line), 5);
+  EXPECT_EQ(CheckFolder(r.ctx, dir.File("H.VTM"), line), 5);
 }

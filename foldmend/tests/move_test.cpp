@@ -15,12 +15,12 @@ namespace {
 
 struct Recorder : MoveProgress {
   std::vector<std::string> events;
-  void open(const std::string&, const std::string&) override { events.push_back("open"); }
-  void current_file(const std::string& n) override { events.push_back(n); }
-  void gauge(std::uint64_t d, std::uint64_t t) override {
+  void Open(const std::string&, const std::string&) override { events.push_back("open"); }
+  void CurrentFile(const std::string& n) override { events.push_back(n); }
+  void Gauge(std::uint64_t d, std::uint64_t t) override {
     events.push_back(std::to_string(d) + "/" + std::to_string(t));
   }
-  void close() override { events.push_back("close"); }
+  void Close() override { events.push_back("close"); }
 };
 
 struct MoveRun : Recorded {
@@ -41,7 +41,7 @@ TEST(Move, MovesFolderFilesAndLeavesTheRest) {
   std::filesystem::create_directories(m.src + "/sub");
   Recorder pr;
   m.ctx.progress = &pr;
-  EXPECT_EQ(move_mailbox(m.ctx, m.src, m.dst, nullptr, true), 1);
+  EXPECT_EQ(MoveMailbox(m.ctx, m.src, m.dst, nullptr, true), 1);
   EXPECT_EQ(ReadAll(m.dst + "/IN.VTM"), std::string(2048, 'm'));
   EXPECT_FALSE(std::filesystem::exists(m.src + "/IN.VTM"));
   for (const char* left : {"VMAIL.INI", "HOMEBOX.VT", "NEW1.cnm", "sub"})
@@ -55,12 +55,12 @@ TEST(Move, SameDirectoryFailsAtTheFirstFileAndDeletesNothing) {
   MoveRun m;
   WriteAll(m.src + "/A.VTM", "a");
   m.ctx.quiet = true;
-  EXPECT_EQ(move_mailbox(m.ctx, m.src, m.src, nullptr, true), -1);
+  EXPECT_EQ(MoveMailbox(m.ctx, m.src, m.src, nullptr, true), -1);
   EXPECT_EQ(ReadAll(m.src + "/A.VTM"), "a");
-  EXPECT_EQ(m.ctx.out.status(), 4);
+  EXPECT_EQ(m.ctx.out.Status(), 4);
   EXPECT_NE(m.text.find("#004 MOVE: An error occurred copying 'A.VTM' - move aborted.\r\n"), std::string::npos);
   m.text.clear();
-  EXPECT_EQ(move_mailbox(m.ctx, m.root.File("none"), m.dst, nullptr, true), -1);
+  EXPECT_EQ(MoveMailbox(m.ctx, m.root.File("none"), m.dst, nullptr, true), -1);
   EXPECT_EQ(m.text, "#003 MOVE: source directory does not exist.\r\n");
 }
 
@@ -71,9 +71,9 @@ TEST(Move, PatchesTheSettingsFileOnlyInGeneral) {
   WriteAll(settings + "/VMAIL.INI",
            "[OTHER]\nHome mailbox location = C:\\OLD\n[General]\nHome mailbox location = C:\\OLD\nX=1\n");
   std::string loc;
-  EXPECT_TRUE(read_mailbox_location(m.ctx, settings + "/VMAIL.INI", loc));
+  EXPECT_TRUE(ReadMailboxLocation(m.ctx, settings + "/VMAIL.INI", loc));
   EXPECT_EQ(loc, "C:\\OLD");
-  EXPECT_EQ(move_mailbox(m.ctx, m.src, m.dst, &settings, true), 1);
+  EXPECT_EQ(MoveMailbox(m.ctx, m.src, m.dst, &settings, true), 1);
   EXPECT_EQ(ReadAll(settings + "/VMAIL.INI"),
             "[OTHER]\r\nHome mailbox location = C:\\OLD\r\n[General]\r\nHome mailbox location = " + m.dst +
                 "\r\nX=1\r\n");
@@ -91,8 +91,8 @@ TEST(Move, AFileInTheWayRefusesTheMoveAndIsKept) {
   std::filesystem::create_directories(m.dst);
   WriteAll(m.dst + "/B.VTM", "the user's own b");
   m.ctx.quiet = true;
-  EXPECT_EQ(move_mailbox(m.ctx, m.src, m.dst, nullptr, true), -1);
-  EXPECT_EQ(m.ctx.out.status(), 4);
+  EXPECT_EQ(MoveMailbox(m.ctx, m.src, m.dst, nullptr, true), -1);
+  EXPECT_EQ(m.ctx.out.Status(), 4);
   EXPECT_NE(m.text.find("#004 MOVE: 'B.VTM' already exists in the destination - move refused, nothing was copied.\r\n"),
             std::string::npos)
       << m.text;
@@ -102,7 +102,7 @@ TEST(Move, AFileInTheWayRefusesTheMoveAndIsKept) {
   EXPECT_EQ(ReadAll(m.src + "/B.VTM"), "mailbox b");
 
   bool written = true;
-  EXPECT_EQ(copy_file(join_path(m.dst, "B.VTM"), m.src + "/A.VTM", &written), 0);
+  EXPECT_EQ(CopyFile(JoinPath(m.dst, "B.VTM"), m.src + "/A.VTM", &written), 0);
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadAll(m.dst + "/B.VTM"), "the user's own b");
 }
@@ -118,8 +118,8 @@ TEST(Move, LongSettingsLinesStayWhole) {
   WriteAll(ini, "[GENERAL]\r\nSignature=" + long_value + "\r\nHome mailbox location = " + long_location +
                     "\r\n[Other]\r\nX=1\r\n");
   std::string loc;
-  EXPECT_TRUE(read_mailbox_location(m.ctx, ini, loc));
+  EXPECT_TRUE(ReadMailboxLocation(m.ctx, ini, loc));
   EXPECT_EQ(loc, long_location);
-  EXPECT_EQ(patch_settings(m.ctx, ini, "D:\\NEW"), 1);
+  EXPECT_EQ(PatchSettings(m.ctx, ini, "D:\\NEW"), 1);
   EXPECT_EQ(ReadAll(ini), "[GENERAL]\r\nSignature=" + long_value + "\r\nHome mailbox location = D:\\NEW\r\n[Other]\r\nX=1\r\n");
 }

@@ -15,11 +15,11 @@ MessageSummary Parse(const std::string& text, bool* ok = nullptr) {
   ScratchDir dir;
   WriteAll(dir.File("m"), text);
   File f;
-  f.open(dir.File("m"), "rb");
+  f.Open(dir.File("m"), "rb");
   ByteReader in(f);
   MessageSummary s;
   ClockFields now{126, 6, 15, 12, 0, 0};  // 15 Jun 2026 12:00:00
-  bool r = parse_message(in, s, now);
+  bool r = ParseMessage(in, s, now);
   if (ok) *ok = r;
   return s;
 }
@@ -123,14 +123,14 @@ TEST(HeaderParser, FoldedLinesContinueAndCtrlZEndsTheHeader) {
 
 TEST(HeaderParser, LaterDateHeaderWins) {
   MessageSummary s = Parse("Date: 1 Jan 2001 10:00\r\nSent: 2 Feb 2002 11:30 -0100\r\n\r\n");
-  EXPECT_EQ(date_text(s.date), "2 Feb 2 11:30");
+  EXPECT_EQ(DateText(s.date), "2 Feb 2 11:30");
   EXPECT_EQ(s.date.zone, 2);
 }
 
 TEST(AddressOf, TakesTheFirstElementAndKeepsMailSystemPrefixes) {
-  EXPECT_EQ(address_of("  a@b, c@d"), "a@b");
-  EXPECT_EQ(address_of("SMTP:x@y"), "SMTP:x@y");
-  EXPECT_EQ(address_of("\"x, y\" <q@r>, z@w"), "q@r");
-  EXPECT_EQ(address_of("in: p@q"), "in: p@q");
-  EXPECT_EQ(address_of("(c) p@q (d)"), "p@q");
+  EXPECT_EQ(AddressOf("  a@b, c@d"), "a@b");
+  EXPECT_EQ(AddressOf("SMTP:x@y"), "SMTP:x@y");
+  EXPECT_EQ(AddressOf("\"x, y\" <q@r>, z@w"), "q@r");
+  EXPECT_EQ(AddressOf("in: p@q"), "in: p@q");
+  EXPECT_EQ(AddressOf("(c) p@q (d)"), "p@q");
 }

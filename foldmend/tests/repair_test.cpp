@@ -44,38 +44,38 @@ TEST(Repair, RebuildsTheIndexFromTheMaster) {
   WriteAll(f.index, "garbage");
   std::string before = ReadAll(f.master);
   RepairSummary summary;
-  EXPECT_EQ(repair_folder(r.ctx, f.master, r.env, &summary), 1);
+  EXPECT_EQ(RepairFolder(r.ctx, f.master, r.env, &summary), 1);
   EXPECT_EQ(r.text, "");
   EXPECT_EQ(summary.records, 2u);
   EXPECT_EQ(summary.new_ids, 1u);  // the message without X-VTFLAGS
   auto recs = Records(f.index);
   ASSERT_EQ(recs.size(), 2u);
-  EXPECT_EQ(recs[0].flags(), 0x02000080u);  // 0x00400000 cleared, From bit added after
-  EXPECT_EQ(recs[0].id(), "KEEP1.CNM");
-  EXPECT_EQ(recs[0].offset(), 128u);
-  EXPECT_EQ(recs[0].length(), m1.size() + 1);
-  EXPECT_EQ(recs[0].sequence(), 0);
+  EXPECT_EQ(recs[0].Flags(), 0x02000080u);  // 0x00400000 cleared, From bit added after
+  EXPECT_EQ(recs[0].Id(), "KEEP1.CNM");
+  EXPECT_EQ(recs[0].Offset(), 128u);
+  EXPECT_EQ(recs[0].Length(), m1.size() + 1);
+  EXPECT_EQ(recs[0].Sequence(), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&recs[0].b[24])), "Ann");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&recs[0].b[54])), "Hello");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&recs[0].b[90])), "7 Mar 11 9:05");
-  EXPECT_EQ(static_cast<std::int16_t>(get16(&recs[0].b[106])), -60);
+  EXPECT_EQ(static_cast<std::int16_t>(Get16(&recs[0].b[106])), -60);
   EXPECT_EQ(recs[0].b[108], 5);
   EXPECT_EQ(recs[0].b[109], 3);
-  EXPECT_EQ(static_cast<std::int32_t>(get32(&recs[0].b[110])), 11349125);
-  EXPECT_EQ(recs[1].id().size(), 12u);
-  EXPECT_EQ(recs[1].id().substr(8), ".CNR");
+  EXPECT_EQ(static_cast<std::int32_t>(Get32(&recs[0].b[110])), 11349125);
+  EXPECT_EQ(recs[1].Id().size(), 12u);
+  EXPECT_EQ(recs[1].Id().substr(8), ".CNR");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&recs[1].b[24])), "Unknown");
-  EXPECT_EQ(static_cast<std::int32_t>(get32(&recs[1].b[110])), -48255840);
+  EXPECT_EQ(static_cast<std::int32_t>(Get32(&recs[1].b[110])), -48255840);
   std::string after = ReadAll(f.master);
   EXPECT_EQ(after.substr(128), before.substr(128));
-  EXPECT_EQ(get16(reinterpret_cast<const unsigned char*>(&after[56])), 1);  // one without 0x80
-  for (int off : {58, 80, 82}) EXPECT_EQ(get16(reinterpret_cast<const unsigned char*>(&after[off])), 0);
-  EXPECT_EQ(get32(reinterpret_cast<const unsigned char*>(&after[60])), 0u);
+  EXPECT_EQ(Get16(reinterpret_cast<const unsigned char*>(&after[56])), 1);  // one without 0x80
+  for (int off : {58, 80, 82}) EXPECT_EQ(Get16(reinterpret_cast<const unsigned char*>(&after[off])), 0);
+  EXPECT_EQ(Get32(reinterpret_cast<const unsigned char*>(&after[60])), 0u);
   EXPECT_EQ(after.substr(0, 56), before.substr(0, 56));
   EXPECT_FALSE(std::filesystem::exists(f.master + ".old"));
   EXPECT_TRUE(r.tmp.List().empty());
   std::string line;
-  EXPECT_EQ(check_folder(r.ctx, f.master, line), 0);
+  EXPECT_EQ(CheckFolder(r.ctx, f.master, line), 0);
 }
 
 TEST(Repair, CleansNulAndDoubledCtrlZIntoABackup) {
@@ -83,7 +83,7 @@ TEST(Repair, CleansNulAndDoubledCtrlZIntoABackup) {
     RepairRun r;
     Folder f = WriteFolder(r.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, d);
     std::string damaged = ReadAll(f.master);
-    EXPECT_EQ(repair_folder(r.ctx, f.master, r.env), 1);
+    EXPECT_EQ(RepairFolder(r.ctx, f.master, r.env), 1);
     EXPECT_EQ(ReadAll(f.master + ".old"), damaged);
     std::string clean = ReadAll(f.master);
     EXPECT_EQ(clean.find('\0', 128), std::string::npos);
@@ -92,7 +92,7 @@ TEST(Repair, CleansNulAndDoubledCtrlZIntoABackup) {
     // A second repair that needs cleaning while the backup exists fails.
     WriteAll(f.master, damaged);
     r.text.clear();
-    EXPECT_EQ(repair_folder(r.ctx, f.master, r.env), 0);
+    EXPECT_EQ(RepairFolder(r.ctx, f.master, r.env), 0);
     EXPECT_EQ(r.text, "#075 Error renaming damaged master folder.\r\nThe backup file '" + f.master +
                           ".old' already exists: move it away, then repair again.\r\n");
     EXPECT_EQ(ReadAll(f.master), damaged);
@@ -105,21 +105,21 @@ TEST(Repair, RejectedMessageGetsNoRecordAndLastMessageRunsToTheEnd) {
   std::string m = ReadAll(f.master);
   m.pop_back();
   WriteAll(f.master, m);
-  EXPECT_EQ(repair_folder(r.ctx, f.master, r.env), 1);
+  EXPECT_EQ(RepairFolder(r.ctx, f.master, r.env), 1);
   EXPECT_EQ(r.text, "#008 Parser failure during rebuild operation (badly corrupt master file?)\r\n");
   auto recs = Records(f.index);
   ASSERT_EQ(recs.size(), 2u);
-  EXPECT_EQ(recs[1].sequence(), 1);
-  EXPECT_EQ(recs[1].offset() + recs[1].length(), m.size());
+  EXPECT_EQ(recs[1].Sequence(), 1);
+  EXPECT_EQ(recs[1].Offset() + recs[1].Length(), m.size());
 }
 
 TEST(Repair, FailuresReportTheirNumbers) {
   RepairRun r;
-  EXPECT_EQ(repair_folder(r.ctx, r.dir.File("NONE.VTM"), r.env), 0);
+  EXPECT_EQ(RepairFolder(r.ctx, r.dir.File("NONE.VTM"), r.env), 0);
   EXPECT_EQ(r.text,
             "#072 Could not open the specified folder master file.\r\n"
             "#074 Unable to proceed with rebuild operation.\r\n");
-  EXPECT_EQ(r.ctx.out.status(), 74);
+  EXPECT_EQ(r.ctx.out.Status(), 74);
 }
 
 // A file that holds no folder header and messages is refused and left byte
@@ -147,7 +147,7 @@ TEST(Repair, RefusesAFileThatHoldsNoFolder) {
     RepairRun r;
     std::string m = r.dir.File("N.VTM");
     WriteAll(m, c.bytes);
-    int got = repair_folder(r.ctx, m, r.env);
+    int got = RepairFolder(r.ctx, m, r.env);
     if (c.folder) {
       EXPECT_EQ(got, 1) << c.name << "\n" << r.text;
       continue;
@@ -155,7 +155,7 @@ TEST(Repair, RefusesAFileThatHoldsNoFolder) {
     EXPECT_EQ(got, 0) << c.name;
     EXPECT_EQ(r.text, "#078 'N.VTM' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n")
         << c.name;
-    EXPECT_EQ(r.ctx.out.status(), 78) << c.name;
+    EXPECT_EQ(r.ctx.out.Status(), 78) << c.name;
     EXPECT_EQ(ReadAll(m), c.bytes) << c.name;
     EXPECT_EQ(r.dir.List(), std::vector<std::string>{"N.VTM"}) << c.name;
     EXPECT_TRUE(r.tmp.List().empty()) << c.name;
@@ -170,15 +170,15 @@ TEST(Repair, CleanedCopyFromAnotherVolume) {
     RepairRun r;
     Folder f = WriteFolder(r.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
     std::string damaged = ReadAll(f.master);
-    set_fault_hook([&](FileOp op, const std::string& path) {
+    SetFaultHook([&](FileOp op, const std::string& path) {
       return (op == FileOp::kCrossVolume && EndsWith(path, ".TMP")) ||
              (copy_fails && op == FileOp::kWrite && EndsWith(path, ".new"));
     });
-    int got = repair_folder(r.ctx, f.master, r.env);
-    set_fault_hook(nullptr);
+    int got = RepairFolder(r.ctx, f.master, r.env);
+    SetFaultHook(nullptr);
     if (copy_fails) {
       EXPECT_EQ(got, 0);
-      EXPECT_EQ(r.ctx.out.status(), 77) << r.text;
+      EXPECT_EQ(r.ctx.out.Status(), 77) << r.text;
       EXPECT_EQ(ReadAll(f.master), damaged);
     } else {
       EXPECT_EQ(got, 1) << r.text;
@@ -197,29 +197,29 @@ TEST(Repair, CleanedCopyFromAnotherVolume) {
 TEST(Repair, TempOnAnotherFileSystem) {
   const char* given = std::getenv("FOLDMEND_OTHER_VOLUME");
   std::string base = given ? given : (kNativeSeparator == '\\' ? "Z:\\dev\\shm" : "/dev/shm");
-  ASSERT_TRUE(fs_is_dir(base)) << base << ": set FOLDMEND_OTHER_VOLUME to a folder on another file system";
+  ASSERT_TRUE(FsIsDir(base)) << base << ": set FOLDMEND_OTHER_VOLUME to a folder on another file system";
   for (bool copy_fails : {false, true}) {
     RepairRun r;
-    std::string other = join_path(base, "fm-" + r.dir.path().filename().string());
+    std::string other = JoinPath(base, "fm-" + r.dir.Path().filename().string());
     std::filesystem::create_directories(other);
     r.tmpdir = other;
     Folder f = WriteFolder(r.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
     std::string damaged = ReadAll(f.master);
     int fired = 0;
-    set_fault_hook([&](FileOp op, const std::string& path) {
+    SetFaultHook([&](FileOp op, const std::string& path) {
       if (!copy_fails || op != FileOp::kWrite || path.compare(0, r.dir.Str().size(), r.dir.Str()) != 0 ||
           EndsWith(path, ".VTI"))
         return false;
       return ++fired > 0;  // every write of a copy into the folder's directory
     });
-    int got = repair_folder(r.ctx, f.master, r.env);
-    set_fault_hook(nullptr);
+    int got = RepairFolder(r.ctx, f.master, r.env);
+    SetFaultHook(nullptr);
     std::vector<std::string> left = ScratchDir::View(other).List();
     std::filesystem::remove_all(other);
     if (copy_fails) {
       EXPECT_EQ(got, 0) << r.text;
       EXPECT_GT(fired, 0);
-      EXPECT_EQ(r.ctx.out.status(), 77) << r.text;
+      EXPECT_EQ(r.ctx.out.Status(), 77) << r.text;
       EXPECT_EQ(ReadAll(f.master), damaged);
     } else {
       EXPECT_EQ(got, 1) << r.text;
@@ -269,7 +269,7 @@ TEST(CleanMaster, DropsExactlyWhatABytewiseCopyDrops) {
     WriteAll(r.dir.File("M.VTM"), in);
     bool dropped;
     std::string expect = reference(in, dropped);
-    int got = clean_master(r.ctx, r.dir.File("M.VTM"), r.dir.File("T.TMP"));
+    int got = CleanMaster(r.ctx, r.dir.File("M.VTM"), r.dir.File("T.TMP"));
     EXPECT_EQ(got, dropped ? 1 : 2);
     if (dropped) {
       EXPECT_TRUE(ReadAll(r.dir.File("T.TMP")) == expect) << "input size " << in.size();

@@ -14,7 +14,7 @@ struct Recorded {
   foldmend::Context ctx;
   std::string text;  // every emitted line, concatenated
   Recorded() {
-    ctx.out.set_sink([this](int, const std::string& t) { text += t; });
+    ctx.out.SetSink([this](int, const std::string& t) { text += t; });
     ctx.sleep = [](unsigned) {};
   }
 };
@@ -26,15 +26,15 @@ class FailFileOp {
  public:
   FailFileOp(foldmend::FileOp op, std::string tail, int n = 1, int times = 1)
       : op_(op), tail_(std::move(tail)), n_(n), times_(times) {
-    foldmend::set_fault_hook([this](foldmend::FileOp op, const std::string& path) {
+    foldmend::SetFaultHook([this](foldmend::FileOp op, const std::string& path) {
       if (op != op_ || !testutil::EndsWith(path, tail_) || ++seen_ < n_) return false;
       if (times_ > 0 && fired_ >= times_) return false;
       ++fired_;
       return true;
     });
   }
-  ~FailFileOp() { foldmend::set_fault_hook(nullptr); }
-  int fired() const { return fired_; }
+  ~FailFileOp() { foldmend::SetFaultHook(nullptr); }
+  int Fired() const { return fired_; }
 
  private:
   foldmend::FileOp op_;

@@ -28,11 +28,11 @@ struct Pair : Recorded {
       EXPECT_NE(f, nullptr);
       if (!f) continue;
       std::string text = std::string("new ") + name;
-      EXPECT_EQ(f->write(text.data(), text.size()), text.size());
-      EXPECT_TRUE(f->commit_and_close());
+      EXPECT_EQ(f->Write(text.data(), text.size()), text.size());
+      EXPECT_TRUE(f->CommitAndClose());
     }
     for (const char* name : {"A.VTI", "A.VTM"})
-      places.push_back({work.path(places.size()), dir.File(name), dir.File(name) + ".cmp"});
+      places.push_back({work.Path(places.size()), dir.File(name), dir.File(name) + ".cmp"});
   }
   void ExpectOld() {
     EXPECT_EQ(ReadAll(dir.File("A.VTI")), "old index");
@@ -56,7 +56,7 @@ TEST(SwapInRenamed, FirstOldFileStuckMovesNothing) {
   Pair p;
   FailFileOp fail(FileOp::kRename, "A.VTI", 1, 0);
   SwapResult r = SwapInRenamed(p.ctx, p.places, p.work);
-  EXPECT_EQ(fail.fired(), 5);  // tried five times
+  EXPECT_EQ(fail.Fired(), 5);  // tried five times
   EXPECT_EQ(r.outcome, SwapResult::kNothingMoved);
   p.ExpectOld();
   EXPECT_EQ(p.dir.List(), (Names{"A.VTI", "A.VTM"}));
@@ -75,7 +75,7 @@ TEST(SwapInRenamed, NewFileStuckPutsTheOldPairBack) {
   Pair p;
   FailFileOp fail(FileOp::kRename, "N2.$$$");
   SwapResult r = SwapInRenamed(p.ctx, p.places, p.work);
-  EXPECT_EQ(fail.fired(), 1);
+  EXPECT_EQ(fail.Fired(), 1);
   EXPECT_EQ(r.outcome, SwapResult::kPutBack);
   EXPECT_NE(r.code, 0u);
   p.ExpectOld();
@@ -86,11 +86,11 @@ TEST(SwapInRenamed, NewFileStuckPutsTheOldPairBack) {
 // work names: they may be all that is left of the folder.
 TEST(SwapInRenamed, WorkFilesKeptWhenTheOldPairCannotBePutBack) {
   Pair p;
-  set_fault_hook([](FileOp op, const std::string& path) {
+  SetFaultHook([](FileOp op, const std::string& path) {
     return op == FileOp::kRename && (EndsWith(path, "N2.$$$") || EndsWith(path, ".cmp"));
   });
   SwapResult r = SwapInRenamed(p.ctx, p.places, p.work);
-  set_fault_hook(nullptr);
+  SetFaultHook(nullptr);
   EXPECT_EQ(r.outcome, SwapResult::kNotPutBack);
   EXPECT_EQ(p.dir.List(), (Names{"A.VTI.cmp", "A.VTM.cmp", "N1.$$$", "N2.$$$"}));
   EXPECT_EQ(ReadAll(p.dir.File("N1.$$$")), "new N1.$$$");
@@ -142,11 +142,11 @@ TEST(SwapInMoved, CopyStuckPutsTheOldBackAndKeepsTheCopy) {
 
 TEST(SwapInMoved, NothingPutBackWhenTheBackupIsStuckToo) {
   One o;
-  set_fault_hook([](FileOp op, const std::string& path) {
+  SetFaultHook([](FileOp op, const std::string& path) {
     return op == FileOp::kRename && (EndsWith(path, "T.TMP") || EndsWith(path, ".old"));
   });
   SwapResult r = SwapInMoved(o.place, o.work);
-  set_fault_hook(nullptr);
+  SetFaultHook(nullptr);
   EXPECT_EQ(r.outcome, SwapResult::kNotPutBack);
   EXPECT_EQ(o.dir.List(), (Names{"M.VTM.old"}));
   EXPECT_EQ(o.temp.List(), (Names{"T.TMP"}));

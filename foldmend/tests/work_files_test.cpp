@@ -24,7 +24,7 @@ TEST(WorkFiles, RemovedWhenLetGoOfUncommitted) {
     WorkFiles work;
     File* a = work.Create(dir.File("A.$$$"), "w+b");
     ASSERT_NE(a, nullptr);
-    ASSERT_EQ(a->write("abc", 3), 3u);  // still open: closed before removal
+    ASSERT_EQ(a->Write("abc", 3), 3u);  // still open: closed before removal
     ASSERT_NE(work.Create(dir.File("B.$$$"), "w+b"), nullptr);
     WriteAll(dir.File("C.TMP"), "made elsewhere");
     work.Adopt(dir.File("C.TMP"));
@@ -39,8 +39,8 @@ TEST(WorkFiles, CommittedFilesStay) {
     WorkFiles work;
     File* a = work.Create(dir.File("A.$$$"), "w+b");
     ASSERT_NE(a, nullptr);
-    ASSERT_EQ(a->write("abc", 3), 3u);
-    ASSERT_TRUE(a->close());
+    ASSERT_EQ(a->Write("abc", 3), 3u);
+    ASSERT_TRUE(a->Close());
     work.Adopt(dir.File("C.TMP"));
     WriteAll(dir.File("C.TMP"), "kept");
     work.Commit();
@@ -52,7 +52,7 @@ TEST(WorkFiles, CommittedFilesStay) {
 TEST(WorkFiles, DiscardRemovesAtOnceAndOnlyOnce) {
   ScratchDir dir;
   int removals = 0;
-  set_fault_hook([&](FileOp op, const std::string&) {
+  SetFaultHook([&](FileOp op, const std::string&) {
     removals += op == FileOp::kRemove;
     return false;
   });
@@ -63,7 +63,7 @@ TEST(WorkFiles, DiscardRemovesAtOnceAndOnlyOnce) {
     EXPECT_TRUE(dir.List().empty());
     EXPECT_EQ(removals, 1);
   }
-  set_fault_hook(nullptr);
+  SetFaultHook(nullptr);
   EXPECT_EQ(removals, 1);
 }
 
@@ -76,8 +76,8 @@ TEST(WorkFiles, AFileThatDidNotOpenIsNotRemoved) {
     FailFileOp fail(FileOp::kOpen, "A.$$$");
     WorkFiles work;
     EXPECT_EQ(work.Create(dir.File("A.$$$"), "w+b"), nullptr);
-    EXPECT_EQ(fail.fired(), 1);
-    EXPECT_EQ(work.size(), 0u);
+    EXPECT_EQ(fail.Fired(), 1);
+    EXPECT_EQ(work.Size(), 0u);
   }
   EXPECT_EQ(ReadAll(dir.File("A.$$$")), "someone else's");
 }

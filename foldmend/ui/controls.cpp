@@ -15,15 +15,15 @@ constexpr int kEdgeMargin = 5;
 constexpr char kGaugeClass[] = "FoldmendGauge";
 constexpr char kPagesClass[] = "FoldmendPages";
 
-BOOL CALLBACK set_font(HWND child, LPARAM) {
+BOOL CALLBACK SetFont(HWND child, LPARAM) {
   int id = GetDlgCtrlID(child);
-  HFONT font = id >= kFirstGroupBox && id <= kLastGroupBox ? bold_gui_font()
+  HFONT font = id >= kFirstGroupBox && id <= kLastGroupBox ? BoldGuiFont()
                                                            : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   return TRUE;
 }
 
-void centre(HWND dialog) {
+void Centre(HWND dialog) {
   RECT box, area;
   GetWindowRect(dialog, &box);
   HWND parent = GetParent(dialog);
@@ -39,7 +39,7 @@ void centre(HWND dialog) {
 }
 
 // Gauge state lives in the window's extra bytes: position, maximum.
-LRESULT CALLBACK gauge_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK GaugeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       SetWindowLongPtrA(w, 0, 0);
@@ -78,9 +78,9 @@ struct Container {
   int current = -1;
 };
 
-Container* container_of(HWND w) { return reinterpret_cast<Container*>(GetWindowLongPtrA(w, 0)); }
+Container* ContainerOf(HWND w) { return reinterpret_cast<Container*>(GetWindowLongPtrA(w, 0)); }
 
-void show_page(HWND w, Container& c, int index) {
+void ShowPage(HWND w, Container& c, int index) {
   if (c.current >= 0) {
     HWND focus = GetFocus();
     if (focus && IsChild(c.pages[c.current], focus)) c.last_focus[c.current] = focus;
@@ -95,21 +95,21 @@ void show_page(HWND w, Container& c, int index) {
   if (target && IsWindowVisible(GetParent(w))) SetFocus(target);
 }
 
-LRESULT CALLBACK pages_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK PagesProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NCDESTROY:
-      delete container_of(w);
+      delete ContainerOf(w);
       break;
     case WM_SETFOCUS: {
-      Container* c = container_of(w);
-      if (c && c->current >= 0) show_page(w, *c, c->current);
+      Container* c = ContainerOf(w);
+      if (c && c->current >= 0) ShowPage(w, *c, c->current);
       return 0;
     }
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(lp);
-      Container* c = container_of(w);
+      Container* c = ContainerOf(w);
       if (c && hdr->hwndFrom == c->tabs && hdr->code == TCN_SELCHANGE) {
-        show_page(w, *c, TabCtrl_GetCurSel(c->tabs));
+        ShowPage(w, *c, TabCtrl_GetCurSel(c->tabs));
         return 0;
       }
       break;
@@ -120,7 +120,7 @@ LRESULT CALLBACK pages_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-HFONT bold_gui_font() {
+HFONT BoldGuiFont() {
   static HFONT bold = [] {
     LOGFONTA lf{};
     GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
@@ -130,16 +130,16 @@ HFONT bold_gui_font() {
   return bold;
 }
 
-void apply_control_fonts(HWND dialog) { EnumChildWindows(dialog, set_font, 0); }
+void ApplyControlFonts(HWND dialog) { EnumChildWindows(dialog, SetFont, 0); }
 
-void apply_dialog_conventions(HWND dialog) {
-  apply_control_fonts(dialog);
-  centre(dialog);
+void ApplyDialogConventions(HWND dialog) {
+  ApplyControlFonts(dialog);
+  Centre(dialog);
 }
 
-void register_gauge_class(HINSTANCE instance) {
+void RegisterGaugeClass(HINSTANCE instance) {
   WNDCLASSA wc{};
-  wc.lpfnWndProc = gauge_proc;
+  wc.lpfnWndProc = GaugeProc;
   wc.cbWndExtra = 2 * sizeof(LONG_PTR);
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -147,7 +147,7 @@ void register_gauge_class(HINSTANCE instance) {
   RegisterClassA(&wc);
 }
 
-HWND create_gauge(HWND dialog, int placeholder_id, int gauge_id) {
+HWND CreateGauge(HWND dialog, int placeholder_id, int gauge_id) {
   HWND place = GetDlgItem(dialog, placeholder_id);
   RECT r;
   GetWindowRect(place, &r);
@@ -158,7 +158,7 @@ HWND create_gauge(HWND dialog, int placeholder_id, int gauge_id) {
                          reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), nullptr);
 }
 
-void set_gauge(HWND gauge, std::uint64_t position, std::uint64_t maximum) {
+void SetGauge(HWND gauge, std::uint64_t position, std::uint64_t maximum) {
   while (maximum > 0x7fffffff) {
     maximum >>= 1;
     position >>= 1;
@@ -166,11 +166,11 @@ void set_gauge(HWND gauge, std::uint64_t position, std::uint64_t maximum) {
   SendMessageA(gauge, kGaugeSetPos, static_cast<WPARAM>(position), static_cast<LPARAM>(maximum));
 }
 
-void register_page_container_class(HINSTANCE instance) {
+void RegisterPageContainerClass(HINSTANCE instance) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
   WNDCLASSA wc{};
-  wc.lpfnWndProc = pages_proc;
+  wc.lpfnWndProc = PagesProc;
   wc.cbWndExtra = sizeof(LONG_PTR);
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -178,7 +178,7 @@ void register_page_container_class(HINSTANCE instance) {
   RegisterClassA(&wc);
 }
 
-HWND create_page_container(HWND parent, int placeholder_id, int id, const std::vector<Page>& pages) {
+HWND CreatePageContainer(HWND parent, int placeholder_id, int id, const std::vector<Page>& pages) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
   RECT r;
   GetWindowRect(GetDlgItem(parent, placeholder_id), &r);
@@ -208,19 +208,19 @@ HWND create_page_container(HWND parent, int placeholder_id, int id, const std::v
   TabCtrl_AdjustRect(c->tabs, FALSE, &area);
   for (const Page& p : pages) {
     HWND page = CreateDialogParamA(instance, p.template_name, w, p.procedure, 0);
-    apply_control_fonts(page);
+    ApplyControlFonts(page);
     SetWindowPos(page, nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     c->pages.push_back(page);
     c->last_focus.push_back(nullptr);
   }
   // The strip lies under the pages, which keep their order.
   SetWindowPos(c->tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  show_page(w, *c, 0);
+  ShowPage(w, *c, 0);
   return w;
 }
 
-std::vector<HWND> container_pages(HWND container) {
-  Container* c = container_of(container);
+std::vector<HWND> ContainerPages(HWND container) {
+  Container* c = ContainerOf(container);
   return c ? c->pages : std::vector<HWND>{};
 }
 

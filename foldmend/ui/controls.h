@@ -21,26 +21,26 @@
 
 namespace foldmend::ui {
 
-void apply_dialog_conventions(HWND dialog);
-void apply_control_fonts(HWND dialog);  // the fonts alone (child dialogs)
-HFONT bold_gui_font();
+void ApplyDialogConventions(HWND dialog);
+void ApplyControlFonts(HWND dialog);  // the fonts alone (child dialogs)
+HFONT BoldGuiFont();
 
 constexpr UINT kGaugeSetPos = WM_USER + 1;
-void register_gauge_class(HINSTANCE instance);
+void RegisterGaugeClass(HINSTANCE instance);
 // Replaces the placeholder control by a gauge of the same place and size.
-HWND create_gauge(HWND dialog, int placeholder_id, int gauge_id);
+HWND CreateGauge(HWND dialog, int placeholder_id, int gauge_id);
 // Sets a gauge from 64-bit counts (scaled to fit a message's parameters).
-void set_gauge(HWND gauge, std::uint64_t position, std::uint64_t maximum);
+void SetGauge(HWND gauge, std::uint64_t position, std::uint64_t maximum);
 
 struct Page {
   const char* template_name;
   UINT title_id;  // string resource
   DLGPROC procedure;
 };
-void register_page_container_class(HINSTANCE instance);
+void RegisterPageContainerClass(HINSTANCE instance);
 // Over the rectangle of `placeholder` (a control of `parent`), with `id`.
-HWND create_page_container(HWND parent, int placeholder_id, int id, const std::vector<Page>& pages);
+HWND CreatePageContainer(HWND parent, int placeholder_id, int id, const std::vector<Page>& pages);
 // The page dialogs, in order.
-std::vector<HWND> container_pages(HWND container);
+std::vector<HWND> ContainerPages(HWND container);
 
 }  // namespace foldmend::ui

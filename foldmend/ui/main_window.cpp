@@ -27,17 +27,17 @@ struct App {
 };
 App g_app;
 
-std::string text_of(HWND w) {
+std::string TextOf(HWND w) {
   char buf[kFieldChars + 1] = {};
   GetWindowTextA(w, buf, sizeof buf);
   return buf;
 }
 
-std::size_t log_length() {
+std::size_t LogLength() {
   return g_app.main ? static_cast<std::size_t>(GetWindowTextLengthA(GetDlgItem(g_app.main, IDC_LOG))) : 0;
 }
 
-void append_to_log(const std::string& text) {
+void AppendToLog(const std::string& text) {
   HWND log = GetDlgItem(g_app.main, IDC_LOG);
   int end = GetWindowTextLengthA(log);
   SendMessageA(log, EM_SETSEL, end, end);
@@ -47,10 +47,10 @@ void append_to_log(const std::string& text) {
 
 void message_box(HWND owner, const std::string& text) { MessageBoxA(owner, text.c_str(), kCaption, MB_OK); }
 
-INT_PTR CALLBACK modal_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+INT_PTR CALLBACK ModalProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
-      apply_dialog_conventions(dialog);
+      ApplyDialogConventions(dialog);
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
@@ -64,7 +64,7 @@ INT_PTR CALLBACK modal_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
 
 // The open-file dialog with the program's caption; the chosen path, or ""
 // when cancelled.
-std::string open_file(HWND owner, const std::string& start, const char* filters) {
+std::string OpenFile(HWND owner, const std::string& start, const char* filters) {
   char path[MAX_PATH] = {};
   lstrcpynA(path, start.c_str(), sizeof path);
   OPENFILENAMEA ofn{};
@@ -82,26 +82,26 @@ std::string open_file(HWND owner, const std::string& start, const char* filters)
 constexpr char kFolderFilters[] = "Vantric Mail folder files (*.VTM)\0*.VTM\0All files (*.*)\0*.*\0";
 constexpr char kSettingsFilters[] = "Vantric Mail Settings files (VMAIL.INI)\0VMAIL.INI\0All files (*.*)\0*.*\0";
 
-void pick_folder_file(HWND page, int edit_id) {
+void PickFolderFile(HWND page, int edit_id) {
   HWND edit = GetDlgItem(page, edit_id);
-  std::string chosen = open_file(page, picker_start(text_of(edit), g_app.last_path), kFolderFilters);
+  std::string chosen = OpenFile(page, PickerStart(TextOf(edit), g_app.last_path), kFolderFilters);
   if (chosen.empty()) return;
   g_app.last_path = chosen;
   SetWindowTextA(edit, chosen.c_str());
   SetFocus(edit);
 }
 
-void pick_settings_file(HWND page) {
+void PickSettingsFile(HWND page) {
   HWND edit = GetDlgItem(page, IDC_FIELD1);
-  std::string chosen = open_file(page, picker_start(text_of(edit), g_app.last_path), kSettingsFilters);
+  std::string chosen = OpenFile(page, PickerStart(TextOf(edit), g_app.last_path), kSettingsFilters);
   if (chosen.empty()) return;
-  std::string dir = settings_directory(chosen);
+  std::string dir = SettingsDirectory(chosen);
   g_app.last_path = dir;
   SetWindowTextA(edit, dir.c_str());
   SetFocus(edit);
 }
 
-void pick_directory(HWND page, int edit_id) {
+void PickDirectory(HWND page, int edit_id) {
   BROWSEINFOA bi{};
   char name[MAX_PATH] = {};
   bi.hwndOwner = page;
@@ -115,21 +115,21 @@ void pick_directory(HWND page, int edit_id) {
   CoTaskMemFree(item);
 }
 
-void move_now(HWND page) {
+void MoveNow(HWND page) {
   TaskUi tui{[page](const std::string& t) { message_box(page, t); },
-             [page] { show_mailbox_not_accessible(page); }};
+             [page] { ShowMailboxNotAccessible(page); }};
   MoveDialog progress;
   MoveProgress* before = g_app.ctx->progress;
   g_app.ctx->progress = &progress;
-  move_task(*g_app.ctx, text_of(GetDlgItem(page, IDC_FIELD1)), text_of(GetDlgItem(page, IDC_FIELD2)),
-            log_length(), tui);
+  MoveTask(*g_app.ctx, TextOf(GetDlgItem(page, IDC_FIELD1)), TextOf(GetDlgItem(page, IDC_FIELD2)),
+            LogLength(), tui);
   g_app.ctx->progress = before;
   SetFocus(page);
 }
 
 // The page of the container that is shown, or nullptr.
-HWND current_page(HWND main) {
-  for (HWND page : container_pages(GetDlgItem(main, IDC_PAGES)))
+HWND CurrentPage(HWND main) {
+  for (HWND page : ContainerPages(GetDlgItem(main, IDC_PAGES)))
     if (IsWindowVisible(page)) return page;
   return nullptr;
 }
@@ -140,8 +140,8 @@ HWND current_page(HWND main) {
 // to its page, anything else with the focus in the shown page presses that
 // page's task button (Move now..., Check now..., ...). Enter elsewhere (the
 // log pane, the tab strip) does nothing.
-void enter_pressed(HWND main, WPARAM wparam, LPARAM lparam) {
-  HWND page = current_page(main);
+void EnterPressed(HWND main, WPARAM wparam, LPARAM lparam) {
+  HWND page = CurrentPage(main);
   if (!page) return;
   HWND control = reinterpret_cast<HWND>(lparam);
   if (control && GetParent(control) == page && IsWindowVisible(control)) {
@@ -158,41 +158,41 @@ void enter_pressed(HWND main, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-INT_PTR CALLBACK main_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG: {
       g_app.main = dialog;
-      apply_dialog_conventions(dialog);
+      ApplyDialogConventions(dialog);
       HWND log = GetDlgItem(dialog, IDC_LOG);
       SendMessageA(log, EM_SETLIMITTEXT, 0, 0);  // keeps every line
       int end = GetWindowTextLengthA(log);
       SendMessageA(log, EM_SETSEL, end, end);
-      g_app.ctx->out.set_sink([](int, const std::string& text) { append_to_log(text); });
-      std::vector<Page> pages = {{"T_MOVE", IDS_PAGE_MOVE, task_proc},
-                                 {"T_CHECK", IDS_PAGE_CHECK, task_proc},
-                                 {"T_REPAIR", IDS_PAGE_REPAIR, task_proc},
-                                 {"T_COMPACT", IDS_PAGE_COMPACT, task_proc},
-                                 {"T_FIXIDS", IDS_PAGE_FIXIDS, task_proc}};
-      HWND container = create_page_container(dialog, IDC_PAGE_PLACE, IDC_PAGES, pages);
+      g_app.ctx->out.SetSink([](int, const std::string& text) { AppendToLog(text); });
+      std::vector<Page> pages = {{"T_MOVE", IDS_PAGE_MOVE, TaskProc},
+                                 {"T_CHECK", IDS_PAGE_CHECK, TaskProc},
+                                 {"T_REPAIR", IDS_PAGE_REPAIR, TaskProc},
+                                 {"T_COMPACT", IDS_PAGE_COMPACT, TaskProc},
+                                 {"T_FIXIDS", IDS_PAGE_FIXIDS, TaskProc}};
+      HWND container = CreatePageContainer(dialog, IDC_PAGE_PLACE, IDC_PAGES, pages);
       SetFocus(container);
       return FALSE;
     }
     case WM_COMMAND:
       switch (LOWORD(wparam)) {
         case IDC_USAGE:
-          show_usage(dialog);
+          ShowUsage(dialog);
           SetFocus(GetDlgItem(dialog, IDC_PAGES));
           return TRUE;
         case IDCANCEL:
           EndDialog(dialog, LOWORD(wparam));
           return TRUE;
         default:
-          if (HIWORD(wparam) == BN_CLICKED) enter_pressed(dialog, wparam, lparam);
+          if (HIWORD(wparam) == BN_CLICKED) EnterPressed(dialog, wparam, lparam);
           return TRUE;
       }
       break;
     case WM_DESTROY:
-      g_app.ctx->out.set_sink(nullptr);
+      g_app.ctx->out.SetSink(nullptr);
       g_app.main = nullptr;
       break;
   }
@@ -201,30 +201,30 @@ INT_PTR CALLBACK main_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lpar
 
 }  // namespace
 
-void init_windows(HINSTANCE instance) {
+void InitWindows(HINSTANCE instance) {
   g_app.instance = instance;
-  register_gauge_class(instance);
-  register_page_container_class(instance);
-  bold_gui_font();
+  RegisterGaugeClass(instance);
+  RegisterPageContainerClass(instance);
+  BoldGuiFont();
 }
 
-void run_main_window(Context& ctx, const std::function<const char*(const char*)>& getenv_fn) {
+void RunMainWindow(Context& ctx, const std::function<const char*(const char*)>& getenv_fn) {
   g_app.ctx = &ctx;
   g_app.getenv_fn = getenv_fn;
   // The folder browser of the directory pickers needs COM, single-threaded,
   // on this (the windows') thread.
   HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  DialogBoxParamA(g_app.instance, "MAIN", nullptr, main_proc, 0);
+  DialogBoxParamA(g_app.instance, "MAIN", nullptr, MainProc, 0);
   if (SUCCEEDED(com)) CoUninitialize();
   g_app.ctx = nullptr;
 }
 
-void show_usage(HWND parent) { DialogBoxParamA(g_app.instance, "USAGE", parent, modal_proc, 0); }
+void ShowUsage(HWND parent) { DialogBoxParamA(g_app.instance, "USAGE", parent, ModalProc, 0); }
 
-void show_mailbox_not_accessible(HWND parent) { DialogBoxParamA(g_app.instance, "E_MOVE", parent, modal_proc, 0); }
+void ShowMailboxNotAccessible(HWND parent) { DialogBoxParamA(g_app.instance, "E_MOVE", parent, ModalProc, 0); }
 
-void MoveDialog::open(const std::string& from, const std::string& to) {
-  dialog_ = CreateDialogParamA(g_app.instance, "MOVE", g_app.main, modal_proc, 0);
+void MoveDialog::Open(const std::string& from, const std::string& to) {
+  dialog_ = CreateDialogParamA(g_app.instance, "MOVE", g_app.main, ModalProc, 0);
   if (!dialog_) return;
   SetDlgItemTextA(dialog_, IDC_MOVE_FROM, from.c_str());
   SetDlgItemTextA(dialog_, IDC_MOVE_TO, to.c_str());
@@ -232,23 +232,23 @@ void MoveDialog::open(const std::string& from, const std::string& to) {
   SetForegroundWindow(dialog_);
   UpdateWindow(dialog_);
   Sleep(kMoveSettleMs);
-  gauge_ = create_gauge(dialog_, IDC_GAUGE_PLACE, IDC_GAUGE);
+  gauge_ = CreateGauge(dialog_, IDC_GAUGE_PLACE, IDC_GAUGE);
   UpdateWindow(dialog_);
 }
 
-void MoveDialog::current_file(const std::string& name) {
+void MoveDialog::CurrentFile(const std::string& name) {
   if (!dialog_) return;
   SetDlgItemTextA(dialog_, IDC_MOVE_FILE, name.c_str());
   UpdateWindow(dialog_);
 }
 
-void MoveDialog::gauge(std::uint64_t done, std::uint64_t total) {
+void MoveDialog::Gauge(std::uint64_t done, std::uint64_t total) {
   if (!gauge_) return;
-  set_gauge(gauge_, done, total);
+  SetGauge(gauge_, done, total);
   UpdateWindow(gauge_);
 }
 
-void MoveDialog::close() {
+void MoveDialog::Close() {
   if (dialog_) DestroyWindow(dialog_);
   dialog_ = gauge_ = nullptr;
 }
@@ -258,41 +258,41 @@ void MoveDialog::close() {
 using namespace foldmend;
 using namespace foldmend::ui;
 
-extern "C" INT_PTR CALLBACK task_proc(HWND page, UINT message, WPARAM wparam, LPARAM) {
+extern "C" INT_PTR CALLBACK TaskProc(HWND page, UINT message, WPARAM wparam, LPARAM) {
   if (message != WM_COMMAND || HIWORD(wparam) != 0) return 0;
   if (!g_app.ctx) return 1;
   Context& ctx = *g_app.ctx;
-  std::string field = text_of(GetDlgItem(page, IDC_FIELD1));
+  std::string field = TextOf(GetDlgItem(page, IDC_FIELD1));
   switch (LOWORD(wparam)) {
     case IDC_MOVE_NOW:
-      move_now(page);
+      MoveNow(page);
       return 1;
     case IDC_REPAIR_NOW:
-      repair_task(ctx, field, log_length(), g_app.getenv_fn);
+      RepairTask(ctx, field, LogLength(), g_app.getenv_fn);
       break;
     case IDC_CHECK_NOW:
-      check_task(ctx, field, log_length());
+      CheckTask(ctx, field, LogLength());
       break;
     case IDC_COMPACT_NOW:
-      compact_task(ctx, field, log_length());
+      CompactTask(ctx, field, LogLength());
       break;
     case IDC_FIX_NOW:
-      fix_ids_task(ctx, field, log_length());
+      FixIdsTask(ctx, field, LogLength());
       break;
     case IDC_PICK_FOLDER1:
-      pick_folder_file(page, IDC_FIELD1);
+      PickFolderFile(page, IDC_FIELD1);
       return 1;
     case IDC_PICK_FOLDER2:
-      pick_folder_file(page, IDC_FIELD2);
+      PickFolderFile(page, IDC_FIELD2);
       return 1;
     case IDC_PICK_DIR1:
-      pick_directory(page, IDC_FIELD1);
+      PickDirectory(page, IDC_FIELD1);
       return 1;
     case IDC_PICK_DIR2:
-      pick_directory(page, IDC_FIELD2);
+      PickDirectory(page, IDC_FIELD2);
       return 1;
     case IDC_PICK_SETTINGS:
-      pick_settings_file(page);
+      PickSettingsFile(page);
       return 1;
     default:
       return 1;

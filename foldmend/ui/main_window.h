@@ -20,17 +20,17 @@
 
 namespace foldmend::ui {
 
-void init_windows(HINSTANCE instance);
-void run_main_window(Context& ctx, const std::function<const char*(const char*)>& getenv_fn);
-void show_usage(HWND parent);
-void show_mailbox_not_accessible(HWND parent);
+void InitWindows(HINSTANCE instance);
+void RunMainWindow(Context& ctx, const std::function<const char*(const char*)>& getenv_fn);
+void ShowUsage(HWND parent);
+void ShowMailboxNotAccessible(HWND parent);
 
 class MoveDialog : public MoveProgress {
  public:
-  void open(const std::string& from, const std::string& to) override;
-  void current_file(const std::string& name) override;
-  void gauge(std::uint64_t done, std::uint64_t total) override;
-  void close() override;
+  void Open(const std::string& from, const std::string& to) override;
+  void CurrentFile(const std::string& name) override;
+  void Gauge(std::uint64_t done, std::uint64_t total) override;
+  void Close() override;
 
  private:
   HWND dialog_ = nullptr;
@@ -39,4 +39,4 @@ class MoveDialog : public MoveProgress {
 
 }  // namespace foldmend::ui
 
-extern "C" INT_PTR CALLBACK task_proc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+extern "C" INT_PTR CALLBACK TaskProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam);

@@ -104,7 +104,7 @@ int CheckWindow(const std::string& screenshot, const std::string& title, const s
     std::printf("%s: cannot be started (error %lu)\n", program.c_str(), GetLastError());
     return 1;
   }
-  HWND window = guitest::WaitForTopLevel(p.id(), title == "*" ? std::string() : title, kWindowWaitMs);
+  HWND window = guitest::WaitForTopLevel(p.Id(), title == "*" ? std::string() : title, kWindowWaitMs);
   if (window == nullptr) {
     std::printf("%s: no window titled \"%s\" within %lu ms\n", program.c_str(), title.c_str(), kWindowWaitMs);
     return 1;
@@ -135,14 +135,14 @@ int InstallService(const std::string& name, const std::string& program) {
     std::printf("%s: cannot be started (error %lu)\n", program.c_str(), GetLastError());
     return 1;
   }
-  HWND dialog = guitest::WaitForDialog(p.id(), "Corvane/32 Service Installer", kWindowWaitMs);
+  HWND dialog = guitest::WaitForDialog(p.Id(), "Corvane/32 Service Installer", kWindowWaitMs);
   if (dialog == nullptr) {
     std::printf("%s: no installer dialog within %lu ms\n", program.c_str(), kWindowWaitMs);
     return 1;
   }
   guitest::SetText(GetDlgItem(dialog, 101), name);
   guitest::Click(GetDlgItem(dialog, IDOK));
-  HWND box = guitest::WaitForDialog(p.id(), "Corvane Service Installer", kCloseWaitMs);
+  HWND box = guitest::WaitForDialog(p.Id(), "Corvane Service Installer", kCloseWaitMs);
   if (box == nullptr) {
     std::printf("no message box \"Corvane Service Installer\"\n");
     return 1;

@@ -16,12 +16,12 @@ constexpr int kTextChars = 512;
 using Record = LVCOLUMNW;
 bool AskWithText(HWND list, UINT message, WPARAM wp, Record record, Record* answer, std::wstring* text) {
   RemoteBlock block(list, sizeof(Record) + kTextChars * sizeof(wchar_t));
-  if (!block.ok()) return false;
-  record.pszText = reinterpret_cast<LPWSTR>(block.at(sizeof(Record)));
+  if (!block.Ok()) return false;
+  record.pszText = reinterpret_cast<LPWSTR>(block.At(sizeof(Record)));
   record.cchTextMax = kTextChars;
   const wchar_t none = L'\0';
   if (!block.Write(&record, sizeof record) || !block.Write(&none, sizeof none, sizeof(Record))) return false;
-  const LRESULT got = SendMessageW(list, message, wp, block.at());
+  const LRESULT got = SendMessageW(list, message, wp, block.At());
   if (!got) return false;
   std::wstring buffer(kTextChars, L'\0');
   if (!block.Read(answer, sizeof(Record)) || !block.Read(buffer.data(), kTextChars * sizeof(wchar_t), sizeof(Record))) {
@@ -36,13 +36,13 @@ bool AskWithText(HWND list, UINT message, WPARAM wp, Record record, Record* answ
 // buffer in the other program's memory.
 std::string CellText(HWND list, int item, int column) {
   RemoteBlock block(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
-  if (!block.ok()) return {};
+  if (!block.Ok()) return {};
   LVITEMW record{};
   record.iSubItem = column;
-  record.pszText = reinterpret_cast<LPWSTR>(block.at(sizeof(LVITEMW)));
+  record.pszText = reinterpret_cast<LPWSTR>(block.At(sizeof(LVITEMW)));
   record.cchTextMax = kTextChars;
   if (!block.Write(&record, sizeof record)) return {};
-  const LRESULT n = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), block.at());
+  const LRESULT n = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), block.At());
   if (n <= 0 || n >= kTextChars) return {};
   std::wstring text(static_cast<std::size_t>(n), L'\0');
   if (!block.Read(text.data(), static_cast<SIZE_T>(n) * sizeof(wchar_t), sizeof(LVITEMW))) return {};

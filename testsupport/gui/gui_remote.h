@@ -21,8 +21,8 @@ class RemoteBlock {
   }
   RemoteBlock(const RemoteBlock&) = delete;
   RemoteBlock& operator=(const RemoteBlock&) = delete;
-  bool ok() const { return address_ != nullptr; }
-  LPARAM at(SIZE_T offset = 0) const { return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset); }
+  bool Ok() const { return address_ != nullptr; }
+  LPARAM At(SIZE_T offset = 0) const { return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset); }
   bool Write(const void* data, SIZE_T n, SIZE_T offset = 0) {
     return WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, n, nullptr) != FALSE;
   }

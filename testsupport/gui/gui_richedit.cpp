@@ -12,8 +12,8 @@ namespace {
 std::wstring WideText(HWND edit) {
   GETTEXTLENGTHEX gl{GTL_DEFAULT, 1200};
   RemoteBlock len(edit, sizeof gl);
-  if (!len.ok() || !len.Write(&gl, sizeof gl)) return {};
-  const LRESULT n = SendMessageW(edit, EM_GETTEXTLENGTHEX, static_cast<WPARAM>(len.at()), 0);
+  if (!len.Ok() || !len.Write(&gl, sizeof gl)) return {};
+  const LRESULT n = SendMessageW(edit, EM_GETTEXTLENGTHEX, static_cast<WPARAM>(len.At()), 0);
   if (n <= 0) return {};
   const SIZE_T bytes = (static_cast<SIZE_T>(n) + 1) * sizeof(wchar_t);
   RemoteBlock block(edit, sizeof(GETTEXTEX) + bytes);
@@ -21,8 +21,8 @@ std::wstring WideText(HWND edit) {
   gt.cb = static_cast<DWORD>(bytes);
   gt.flags = GT_DEFAULT;
   gt.codepage = 1200;
-  if (!block.ok() || !block.Write(&gt, sizeof gt)) return {};
-  const LRESULT got = SendMessageW(edit, EM_GETTEXTEX, static_cast<WPARAM>(block.at()), block.at(sizeof gt));
+  if (!block.Ok() || !block.Write(&gt, sizeof gt)) return {};
+  const LRESULT got = SendMessageW(edit, EM_GETTEXTEX, static_cast<WPARAM>(block.At()), block.At(sizeof gt));
   std::wstring text(static_cast<std::size_t>(got > 0 ? got : 0), L'\0');
   if (!text.empty() && !block.Read(text.data(), text.size() * sizeof(wchar_t), sizeof gt)) return {};
   return text;
@@ -36,7 +36,7 @@ std::vector<ColourRun> RichRuns(HWND edit, int from, int to) {
   const std::wstring text = WideText(edit);
   std::vector<ColourRun> runs;
   RemoteBlock block(edit, sizeof(CHARFORMAT2W));
-  if (!block.ok()) return runs;
+  if (!block.Ok()) return runs;
   std::wstring current;
   COLORREF colour = CLR_INVALID;
   const int end = to < 0 || to > static_cast<int>(text.size()) ? static_cast<int>(text.size()) : to;
@@ -46,7 +46,7 @@ std::vector<ColourRun> RichRuns(HWND edit, int from, int to) {
     cf.dwMask = CFM_COLOR;
     block.Write(&cf, sizeof cf);
     SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(i), static_cast<LPARAM>(i + 1));
-    SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION, block.at());
+    SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION, block.At());
     block.Read(&cf, sizeof cf);
     const COLORREF c = (cf.dwEffects & CFE_AUTOCOLOR) ? GetSysColor(COLOR_WINDOWTEXT) : cf.crTextColor;
     if (c != colour && !current.empty()) {
@@ -69,9 +69,9 @@ RichFont RichFontAt(HWND edit, int index) {
   CHARFORMAT2W cf{};
   cf.cbSize = sizeof cf;
   cf.dwMask = CFM_FACE | CFM_SIZE;
-  if (!block.ok() || !block.Write(&cf, sizeof cf)) return {};
+  if (!block.Ok() || !block.Write(&cf, sizeof cf)) return {};
   SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(index), static_cast<LPARAM>(index + 1));
-  SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION, block.at());
+  SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION, block.At());
   SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(-1), -1);
   if (!block.Read(&cf, sizeof cf)) return {};
   constexpr int kTwipsPerPoint = 20;

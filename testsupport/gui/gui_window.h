@@ -29,7 +29,7 @@ class Program {
   // desktop process Wine starts on a first window) has written so far;
   // never waits.
   std::string Output();
-  DWORD id() const { return info_.dwProcessId; }
+  DWORD Id() const { return info_.dwProcessId; }
   // The exit code, or -1 when the program has not ended within `ms`.
   long WaitForExit(DWORD ms);
 

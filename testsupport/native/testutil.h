@@ -30,7 +30,7 @@ class ScratchDir {
   // Lists an existing folder that it does not own (nothing is removed).
   static ScratchDir View(const std::string& dir);
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
   std::string Str() const { return path_.string(); }
   // The path of `name` inside the folder.
   std::string File(const std::string& name) const { return (path_ / name).string(); }

@@ -7,7 +7,7 @@ packages=(
   wine wine64 xvfb xauth imagemagick x11-utils
   fonts-dejavu-core fonts-wqy-microhei
   libsqlite3-dev sqlite3 libfreeimage-dev googletest libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev dpkg-dev tcl
+  clang libclang-rt-14-dev clang-format clang-tidy dpkg-dev tcl
   bogofilter time
 )
 # Commands the demo, the benchmarks and tools/package call, with the Debian

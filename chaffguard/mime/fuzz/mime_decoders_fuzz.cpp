@@ -89,14 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (i > start) {
         const std::string_view key = text.substr(start, i - start);
         const int at = list.AddOccurrence(key, (i & 1) != 0);
-        FUZZ_CHECK(TmwQuickAndDirtyHashStrings::SameKey(list[at].Key, key));
-        list[at].Interest = static_cast<long double>(key.size() % 7) / 7;
+        FUZZ_CHECK(TmwQuickAndDirtyHashStrings::SameKey(list[at].key, key));
+        list[at].interest = static_cast<long double>(key.size() % 7) / 7;
       }
       start = i + 1;
     }
   }
   list.SortByInterest();
-  for (int i = 1; i < list.Count(); ++i) FUZZ_CHECK(!(list[i].Interest < list[i - 1].Interest));
+  for (int i = 1; i < list.Count(); ++i) FUZZ_CHECK(!(list[i].interest < list[i - 1].interest));
 
   // Both insertion policies give the same tokens and counts.
   TokenLimits limits;
@@ -113,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_CHECK(lazy.Count() == kept.Count());
   for (int i = 0; i < lazy.Count(); ++i) {
-    FUZZ_CHECK(lazy[i].Key.size() >= limits.min_token_length &&
-          lazy[i].Key.size() <= limits.max_token_length);
-    const int j = kept.IndexOf(lazy[i].Key);
-    FUZZ_CHECK(j >= 0 && kept[j].Key == lazy[i].Key && kept[j].Count == lazy[i].Count);
+    FUZZ_CHECK(lazy[i].key.size() >= limits.min_token_length &&
+          lazy[i].key.size() <= limits.max_token_length);
+    const int j = kept.IndexOf(lazy[i].key);
+    FUZZ_CHECK(j >= 0 && kept[j].key == lazy[i].key && kept[j].count == lazy[i].count);
   }
   return 0;
 }

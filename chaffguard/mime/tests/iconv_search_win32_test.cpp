@@ -76,8 +76,8 @@ TEST(IconvSearch, NeverLoadsADllPlantedInTheCurrentFolder) {
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.label);
     testutil::ScratchDir scratch;
-    const fs::path module = scratch.path() / c.module_folder;
-    const fs::path current = scratch.path() / L"current";
+    const fs::path module = scratch.Path() / c.module_folder;
+    const fs::path current = scratch.Path() / L"current";
     fs::create_directory(module);
     fs::create_directory(current);
     fs::copy_file(probe, module / probe.filename());

@@ -62,10 +62,10 @@ TEST(TokenList, CountsOccurrencesKeepingTheFirstSpelling) {
   for (const Expected& e : expected) {
     const int i = list.IndexOf(e.key);
     ASSERT_GE(i, 0) << e.key;
-    EXPECT_EQ(list[i].Key, e.key);
-    EXPECT_EQ(list[i].Count, e.count) << e.key;
-    EXPECT_EQ(list[i].Hash, List::HashOf(e.key));
-    EXPECT_EQ(list[i].DatabaseKey, 0);
+    EXPECT_EQ(list[i].key, e.key);
+    EXPECT_EQ(list[i].count, e.count) << e.key;
+    EXPECT_EQ(list[i].hash, List::HashOf(e.key));
+    EXPECT_EQ(list[i].database_key, 0);
   }
 }
 
@@ -77,9 +77,9 @@ TEST(TokenList, FindsEachOfSeveralKeysSharingOneHash) {
   for (const char* k : {"AD", "BC", "CB", "DA"}) {
     const int i = list.IndexOf(k);
     ASSERT_GE(i, 0) << k;
-    EXPECT_EQ(list[i].Key, k);
+    EXPECT_EQ(list[i].key, k);
   }
-  EXPECT_EQ(list[list.IndexOf("AD")].Count, 2);
+  EXPECT_EQ(list[list.IndexOf("AD")].count, 2);
   EXPECT_EQ(list.IndexOf("AE"), -1);
 }
 
@@ -89,14 +89,14 @@ TEST(TokenList, InsertionClearsTheSortedFlagAndLookupSortsByHash) {
   list.Add("zz");
   list.Add("aa");
   EXPECT_FALSE(list.IsSortedByHash());
-  EXPECT_EQ(list[0].Key, "zz");  // insertion order until a lookup
+  EXPECT_EQ(list[0].key, "zz");  // insertion order until a lookup
   // A hash above every inserted hash fails without sorting.
   EXPECT_EQ(list.IndexOf("zzz"), -1);
   EXPECT_FALSE(list.IsSortedByHash());
   EXPECT_EQ(list.IndexOf("AA"), 0);
   EXPECT_TRUE(list.IsSortedByHash());
-  EXPECT_EQ(list[0].Key, "aa");
-  EXPECT_EQ(list[1].Key, "zz");
+  EXPECT_EQ(list[0].key, "aa");
+  EXPECT_EQ(list[1].key, "zz");
   list.Add("mm");
   EXPECT_FALSE(list.IsSortedByHash());
 }
@@ -129,9 +129,9 @@ void ExpectMatchesReference(const std::vector<std::string>& keys, List::InsertPo
   for (const auto& [key, count] : reference) {
     const int i = list.IndexOf(key);
     ASSERT_GE(i, 0) << key;
-    EXPECT_EQ(list[i].Count, count) << key;
+    EXPECT_EQ(list[i].count, count) << key;
   }
-  for (int i = 1; i < list.Count(); ++i) ASSERT_LE(list[i - 1].Hash, list[i].Hash);
+  for (int i = 1; i < list.Count(); ++i) ASSERT_LE(list[i - 1].hash, list[i].hash);
 }
 
 void ExpectManyKeysFound(List::InsertPolicy policy) {
@@ -168,11 +168,11 @@ TEST(TokenListKeepSorted, InsertsAtTheHashPositionAfterEqualHashes) {
   for (const char* k : {"zz", "aa", "BC", "mm", "AD"}) list.AddOccurrence(k, true);
   EXPECT_TRUE(list.IsSortedByHash());
   std::vector<std::string> order;
-  for (int i = 0; i < list.Count(); ++i) order.push_back(list[i].Key);
+  for (int i = 0; i < list.Count(); ++i) order.push_back(list[i].key);
   EXPECT_EQ(order, (std::vector<std::string>{"aa", "BC", "AD", "mm", "zz"}));
   list.SortByInterest();  // after another ordering, additions append again until a lookup
   list.Add("ab");
-  EXPECT_EQ(list[list.Count() - 1].Key, "ab");
+  EXPECT_EQ(list[list.Count() - 1].key, "ab");
   EXPECT_GE(list.IndexOf("ab"), 0);
   EXPECT_TRUE(list.IsSortedByHash());
 }
@@ -190,19 +190,19 @@ TEST(TokenListKeepSorted, GrowsByATenthPlusOneWhenFull) {
 TEST(TokenList, SortsByInterestAscending) {
   List list;
   const long double interests[] = {0.3L, 0.1L, 0.49L, 0.1L, 0.0L, 0.25L};
-  for (int i = 0; i < 6; ++i) list[list.Add("t" + std::to_string(i))].Interest = interests[i];
+  for (int i = 0; i < 6; ++i) list[list.Add("t" + std::to_string(i))].interest = interests[i];
   list.SortByInterest();
   EXPECT_FALSE(list.IsSortedByHash());
-  for (int i = 1; i < list.Count(); ++i) EXPECT_LE(list[i - 1].Interest, list[i].Interest);
-  EXPECT_EQ(list[0].Key, "t4");
-  EXPECT_EQ(list[5].Key, "t2");
+  for (int i = 1; i < list.Count(); ++i) EXPECT_LE(list[i - 1].interest, list[i].interest);
+  EXPECT_EQ(list[0].key, "t4");
+  EXPECT_EQ(list[5].key, "t2");
   EXPECT_GE(list.IndexOf("t3"), 0);  // lookups still work after a sort by interest
 }
 
 TEST(TokenList, SortByInterestStaysInBoundsWithNotANumber) {
   List list;
   for (int i = 0; i < 50; ++i) {
-    list[list.Add("n" + std::to_string(i))].Interest =
+    list[list.Add("n" + std::to_string(i))].interest =
         i % 7 == 0 ? std::numeric_limits<long double>::quiet_NaN() : static_cast<long double>(i % 5);
   }
   list.SortByInterest();
@@ -226,55 +226,55 @@ class PlainReference {
   void AddOccurrence(const std::string& key, bool counting) {
     const int i = IndexOf(key);
     if (i >= 0) {
-      if (counting) ++items_[static_cast<std::size_t>(i)].Count;
+      if (counting) ++items[static_cast<std::size_t>(i)].count;
       return;
     }
     TmwHashStringItem item;
-    item.Hash = List::HashOf(key);
-    item.Key = key;
+    item.hash = List::HashOf(key);
+    item.key = key;
     if (keep_sorted_ && sorted_) {
-      auto at = std::upper_bound(items_.begin(), items_.end(), item.Hash,
-                                 [](std::uint32_t h, const TmwHashStringItem& x) { return h < x.Hash; });
-      items_.insert(at, item);
+      auto at = std::upper_bound(items.begin(), items.end(), item.hash,
+                                 [](std::uint32_t h, const TmwHashStringItem& x) { return h < x.hash; });
+      items.insert(at, item);
       return;
     }
-    items_.push_back(item);
-    sorted_ = items_.size() < 2;
+    items.push_back(item);
+    sorted_ = items.size() < 2;
   }
   void SortByInterest() {
-    Sort([](const TmwHashStringItem& x) { return x.Interest; });
-    sorted_ = items_.size() < 2;
+    Sort([](const TmwHashStringItem& x) { return x.interest; });
+    sorted_ = items.size() < 2;
   }
-  std::vector<TmwHashStringItem> items_;
+  std::vector<TmwHashStringItem> items;
 
  private:
   int IndexOf(const std::string& key) {
-    if (items_.empty()) return -1;
+    if (items.empty()) return -1;
     std::uint32_t max_hash = 0;
-    for (const auto& x : items_) max_hash = std::max(max_hash, x.Hash);
+    for (const auto& x : items) max_hash = std::max(max_hash, x.hash);
     if (List::HashOf(key) > max_hash) return -1;  // no sort needed to know
     if (!sorted_) {
-      Sort([](const TmwHashStringItem& x) { return x.Hash; });
+      Sort([](const TmwHashStringItem& x) { return x.hash; });
       sorted_ = true;
     }
-    for (std::size_t i = 0; i < items_.size(); ++i)
-      if (List::SameKey(items_[i].Key, key)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (List::SameKey(items[i].key, key)) return static_cast<int>(i);
     return -1;
   }
   template <typename Key>
   void Sort(Key key) {  // Hoare quicksort, middle pivot, smaller side first
-    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> work{{0, static_cast<std::ptrdiff_t>(items_.size()) - 1}};
+    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> work{{0, static_cast<std::ptrdiff_t>(items.size()) - 1}};
     while (!work.empty()) {
       auto [lo, hi] = work.back();
       work.pop_back();
       while (lo < hi) {
         std::ptrdiff_t i = lo, j = hi;
-        const auto pivot = key(items_[static_cast<std::size_t>(lo + (hi - lo) / 2)]);
+        const auto pivot = key(items[static_cast<std::size_t>(lo + (hi - lo) / 2)]);
         do {
-          while (key(items_[static_cast<std::size_t>(i)]) < pivot) ++i;
-          while (pivot < key(items_[static_cast<std::size_t>(j)])) --j;
+          while (key(items[static_cast<std::size_t>(i)]) < pivot) ++i;
+          while (pivot < key(items[static_cast<std::size_t>(j)])) --j;
           if (i <= j) {
-            if (i != j) std::swap(items_[static_cast<std::size_t>(i)], items_[static_cast<std::size_t>(j)]);
+            if (i != j) std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
             ++i;
             --j;
           }
@@ -321,20 +321,20 @@ TEST(TokenList, KeepsExactlyTheOrderOfSortingTheItemsThemselves) {
           plain.AddOccurrence(key, counting);
           if (rng() % 60 == 0) {  // occasionally order by an interest with many ties
             for (int i = 0; i < list.Count(); ++i) {
-              const long double v = static_cast<long double>(list[i].Key.size() % 3) / 4;
-              list[i].Interest = v;
-              auto it = std::find_if(plain.items_.begin(), plain.items_.end(),
-                                     [&](const TmwHashStringItem& x) { return x.Key == list[i].Key; });
-              it->Interest = v;
+              const long double v = static_cast<long double>(list[i].key.size() % 3) / 4;
+              list[i].interest = v;
+              auto it = std::find_if(plain.items.begin(), plain.items.end(),
+                                     [&](const TmwHashStringItem& x) { return x.key == list[i].key; });
+              it->interest = v;
             }
             list.SortByInterest();
             plain.SortByInterest();
           }
-          ASSERT_EQ(list.Count(), static_cast<int>(plain.items_.size()));
+          ASSERT_EQ(list.Count(), static_cast<int>(plain.items.size()));
           for (int i = 0; i < list.Count(); ++i) {
-            ASSERT_EQ(list[i].Key, plain.items_[static_cast<std::size_t>(i)].Key)
+            ASSERT_EQ(list[i].key, plain.items[static_cast<std::size_t>(i)].key)
                 << "seed " << seed << " step " << step << " position " << i;
-            ASSERT_EQ(list[i].Count, plain.items_[static_cast<std::size_t>(i)].Count);
+            ASSERT_EQ(list[i].count, plain.items[static_cast<std::size_t>(i)].count);
           }
         }
       }

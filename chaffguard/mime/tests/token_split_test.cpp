@@ -13,7 +13,7 @@ using Tokens = std::map<std::string, int>;  // key -> count, in key order
 
 Tokens Collect(TmwQuickAndDirtyHashStrings& list) {
   Tokens t;
-  for (int i = 0; i < list.Count(); ++i) t[list[i].Key] = list[i].Count;
+  for (int i = 0; i < list.Count(); ++i) t[list[i].key] = list[i].count;
   return t;
 }
 

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (split > rest.size()) split = rest.size();
   const std::string_view master = rest.substr(0, split), index = rest.substr(split);
 
-  const FolderContents c = read_folder(master, index);
+  const FolderContents c = ReadFolder(master, index);
   if (!c.ok) {
     FUZZ_CHECK(!c.error.empty() && c.messages.empty());
     return 0;
@@ -36,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(m.text.data() + m.text.size() <= master.data() + master.size());
     FUZZ_CHECK(m.text.find(static_cast<char>(kCtrlZ)) == std::string_view::npos);
     Record r;
-    r.set_offset(static_cast<std::uint32_t>(master2.size()));
-    r.set_length(static_cast<std::uint32_t>(m.text.size() + 1));
+    r.SetOffset(static_cast<std::uint32_t>(master2.size()));
+    r.SetLength(static_cast<std::uint32_t>(m.text.size() + 1));
     master2.append(m.text);
     master2 += static_cast<char>(kCtrlZ);
     index2.append(reinterpret_cast<const char*>(r.b.data()), kRecordSize);
   }
-  const FolderContents again = read_folder(master2, index2);
+  const FolderContents again = ReadFolder(master2, index2);
   FUZZ_CHECK(again.ok && again.deleted == 0 && again.messages.size() == c.messages.size());
   for (std::size_t i = 0; i < c.messages.size(); ++i) FUZZ_CHECK(again.messages[i].text == c.messages[i].text);
   return 0;

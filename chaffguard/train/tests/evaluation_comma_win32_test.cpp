@@ -19,9 +19,9 @@ using testutil::CommaLocale;
 mime::TmwQuickAndDirtyHashStrings Looked(int spam, int good) {
   mime::TmwQuickAndDirtyHashStrings list;
   auto& item = list[list.Add("word")];
-  item.DatabaseKey = 1;
-  item.SpamCount = spam;
-  item.GoodCount = good;
+  item.database_key = 1;
+  item.spam_count = spam;
+  item.good_count = good;
   return list;
 }
 

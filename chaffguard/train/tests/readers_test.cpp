@@ -119,7 +119,7 @@ TEST(FolderReader, MessagesOfAGeneratedFolderWithoutTheDeletedOnes) {
   };
   const auto f = foldmend_test::WriteFolder(dir.Str(), "INBOX", msgs);
   const std::string master = testutil::ReadFile(f.master), index = testutil::ReadFile(f.index);
-  const auto c = foldmend::read_folder(master, index);
+  const auto c = foldmend::ReadFolder(master, index);
   ASSERT_TRUE(c.ok) << c.error;
   ASSERT_EQ(c.messages.size(), 2u);
   EXPECT_EQ(c.deleted, 1u);
@@ -130,9 +130,9 @@ TEST(FolderReader, MessagesOfAGeneratedFolderWithoutTheDeletedOnes) {
 
   // A length without the Ctrl+Z (as compaction stores it) reads the same.
   std::string short_index = index;
-  foldmend::put32(reinterpret_cast<unsigned char*>(&short_index[foldmend::kRecLength]),
+  foldmend::Put32(reinterpret_cast<unsigned char*>(&short_index[foldmend::kRecLength]),
                   static_cast<std::uint32_t>(msgs[0].text.size()));
-  EXPECT_EQ(foldmend::read_folder(master, short_index).messages[0].text, msgs[0].text);
+  EXPECT_EQ(foldmend::ReadFolder(master, short_index).messages[0].text, msgs[0].text);
 }
 
 TEST(FolderReader, RejectsFoldersItCannotRead) {
@@ -145,19 +145,19 @@ TEST(FolderReader, RejectsFoldersItCannotRead) {
                         {Damage::kOffsetOutOfBounds, false}, {Damage::kDuplicateIds, true}};
   for (const auto& c : cases) {
     const auto f = foldmend_test::WriteFolder(dir.Str(), "F", msgs, c.damage);
-    const auto r = foldmend::read_folder(testutil::ReadFile(f.master), testutil::ReadFile(f.index));
+    const auto r = foldmend::ReadFolder(testutil::ReadFile(f.master), testutil::ReadFile(f.index));
     EXPECT_EQ(r.ok, c.ok) << static_cast<int>(c.damage) << " " << r.error;
     if (!r.ok) {
       EXPECT_FALSE(r.error.empty());
       EXPECT_TRUE(r.messages.empty());
     }
   }
-  EXPECT_FALSE(foldmend::read_folder(std::string(127, 'x'), "").ok);
+  EXPECT_FALSE(foldmend::ReadFolder(std::string(127, 'x'), "").ok);
   // A deleted record may point anywhere: it is not read.
   std::string index(foldmend::kRecordSize, '\0');
-  foldmend::put32(reinterpret_cast<unsigned char*>(&index[0]), foldmend::kFlagDeleted);
-  foldmend::put32(reinterpret_cast<unsigned char*>(&index[foldmend::kRecOffset]), 99999);
-  const auto d = foldmend::read_folder(std::string(128, 'h'), index);
+  foldmend::Put32(reinterpret_cast<unsigned char*>(&index[0]), foldmend::kFlagDeleted);
+  foldmend::Put32(reinterpret_cast<unsigned char*>(&index[foldmend::kRecOffset]), 99999);
+  const auto d = foldmend::ReadFolder(std::string(128, 'h'), index);
   EXPECT_TRUE(d.ok);
   EXPECT_EQ(d.deleted, 1u);
 }

@@ -31,8 +31,8 @@ void WriteWide(const std::wstring& path, const std::string& bytes) {
 
 TEST(TrainAnsiPaths, FoldersAndFilesNamedOutsideAscii) {
   testutil::ScratchDir dir;
-  const std::wstring base = dir.path().wstring() + L"\\donn\u00e9es";
-  const std::wstring mail = dir.path().wstring() + L"\\courrier ind\u00e9sirable";
+  const std::wstring base = dir.Path().wstring() + L"\\donn\u00e9es";
+  const std::wstring mail = dir.Path().wstring() + L"\\courrier ind\u00e9sirable";
   ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryW(mail.c_str(), nullptr));
   WriteWide(mail + L"\\r\u00e9clame.eml", "From: a@b.example\r\nSubject: cheap pills\r\n\r\ncheap pills now\r\n");

@@ -19,7 +19,7 @@ void NoAdminRun(const std::string& shots) {
     const std::string how = yes ? "Yes: " : "Esc: ";
     Program panel;
     Check(panel.Start(Utf8(d.Exe()), ""), how + "panel started");
-    HWND question = WaitForWindow(panel.id(), "TAdminQuestion", "", kWaitMs);
+    HWND question = WaitForWindow(panel.Id(), "TAdminQuestion", "", kWaitMs);
     Check(question != nullptr, how + "the administrator question shows");
     if (!question) continue;
     CheckText(TextUtf8(question), "Ostrels 中文控制面板", how + "the question has the program's caption");
@@ -40,7 +40,7 @@ void NoAdminRun(const std::string& shots) {
     }
     SaveShot(question, shots, "panel-admin-question");
     PressEscape(GetDlgItem(question, IDYES));
-    HWND window = WaitForWindow(panel.id(), "TfMain", "", kWaitMs);
+    HWND window = WaitForWindow(panel.Id(), "TfMain", "", kWaitMs);
     Check(window != nullptr, "Esc: the panel goes on and shows its window");
     if (!window) continue;
     for (int row = 0; row < 5; ++row) {

@@ -17,7 +17,7 @@ void BadInputRun(const std::string& shots) {
   WriteBytes(d.root + L"readme_en.txt", std::string("\x7f" "ELF\x02\x01version\x01\x02\x03 \xff", 16) + junk);
   Panel p;
   Check(p.Start(d), "bad input: panel started");
-  if (!p.window()) return;
+  if (!p.Window()) return;
   const auto m = p.Messages();
   auto has = [&](const std::string& s) {
     for (const auto& x : m) {
@@ -31,7 +31,7 @@ void BadInputRun(const std::string& shots) {
   int warnings = 0;
   for (const auto& x : m) warnings += x == "main: WARNING: 你的安装目录中包含特殊字符。这可能会破坏程序或者脚本";
   Check(warnings == 2, "blank and special characters: the warning twice");
-  SaveShot(p.window(), shots, "panel-bad-input");
+  SaveShot(p.Window(), shots, "panel-bad-input");
   // The dialogs with their own (Chinese) texts, for the eye.
   if (HWND config = ShowDialogBy(p, ui::kConfigButton, "TfConfig")) {
     CheckText(TextUtf8(config), "配置管理", "no catalogue: the settings dialog's own caption");
@@ -43,7 +43,7 @@ void BadInputRun(const std::string& shots) {
     Dismiss(help);
   }
   // A log-off: the panel quits by itself (closing is allowed then).
-  PostMessageW(p.window(), WM_QUERYENDSESSION, 0, 0);
+  PostMessageW(p.Window(), WM_QUERYENDSESSION, 0, 0);
   Check(p.WaitForExit(kWaitMs) == 0, "log-off ends the program");
   const std::string log = ReadBytes(d.LogFile());
   Check(log.find("[main] \tTranslation catalogue not found: ") != std::string::npos && log.size() > 4 &&

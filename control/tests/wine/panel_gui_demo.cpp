@@ -40,9 +40,9 @@ void DemoRun(const std::string& root, const std::string& shots) {
   auto service_of = [&](const DemoRow& r) { return r.service_key ? KeyValue(ini, "ServiceNames", r.service_key) : ""; };
   Panel p;
   Check(p.Start(d), "panel started on " + root);
-  if (!p.window()) return;
+  if (!p.Window()) return;
   Sleep(700);
-  SaveShot(p.window(), shots, "panel-demo-01-stopped");
+  SaveShot(p.Window(), shots, "panel-demo-01-stopped");
   int shot = 2;
   auto next_shot = [&](const std::string& what) {
     char n[8];
@@ -56,11 +56,11 @@ void DemoRun(const std::string& root, const std::string& shots) {
     const std::string name = r.name, service = service_of(r);
     if (!service.empty()) {
       ClickAsync(p.RowCtl(r.row, ui::kPartService));
-      AnswerConfirm(p.id(), "Install the " + name + " service?", IDYES);
+      AnswerConfirm(p.Id(), "Install the " + name + " service?", IDYES);
       Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs), name + " installed as service " + service);
       Check(WaitUntil([&] { return UserData(p.RowCtl(r.row, ui::kPartService)) == 11; }, kWaitMs),
             name + ": the service button shows the installed service");
-      if (r.row == 0) SaveShot(p.window(), shots, next_shot("apache-service-installed"));
+      if (r.row == 0) SaveShot(p.Window(), shots, next_shot("apache-service-installed"));
     }
     ClickAsync(p.RowCtl(r.row, ui::kPartAction));
     const bool green = CheckStatusSoon(p, r.row, kLightGreen, name + " started from its row: status panel light green");
@@ -75,25 +75,25 @@ void DemoRun(const std::string& root, const std::string& shots) {
     const std::string ports = TextOf(p.RowCtl(r.row, ui::kPartPorts));
     std::printf("%5.1f s  %s running: PID(s) %s, port(s) %s\n", seconds(), name.c_str(), pids.c_str(), ports.c_str());
     ports_shown.push_back(ports);
-    SaveShot(p.window(), shots, next_shot(Lower(name) + "-running"));
+    SaveShot(p.Window(), shots, next_shot(Lower(name) + "-running"));
   }
-  SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
-  if (HWND menu = WaitForPopupMenu(p.id(), kWaitMs)) {
+  SendTrayCallback(p.Window(), kTrayCallback, WM_RBUTTONUP);
+  if (HWND menu = WaitForPopupMenu(p.Id(), kWaitMs)) {
     SaveShot(menu, shots, next_shot("tray-menu"));
     CloseMenu(menu);
-    WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
+    WaitUntil([&] { return WaitForPopupMenu(p.Id(), 0) == nullptr; }, 3000);
   }
   ClickAsync(p.RowCtl(0, ui::kPartConfig));
-  if (HWND menu = WaitForPopupMenu(p.id(), kWaitMs)) {
+  if (HWND menu = WaitForPopupMenu(p.Id(), kWaitMs)) {
     SaveShot(menu, shots, next_shot("config-menu"));
     CloseMenu(menu);
-    WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
+    WaitUntil([&] { return WaitForPopupMenu(p.Id(), 0) == nullptr; }, 3000);
   }
 
   // The network window lists the stand-ins' ports with their processes.
-  SetWindowPos(p.window(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(p.Window(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   ClickAsync(p.Ctl(ui::kNetstatButton));
-  if (HWND w = WaitForWindow(p.id(), "TfNetstat", "", kWaitMs)) {
+  if (HWND w = WaitForWindow(p.Id(), "TfNetstat", "", kWaitMs)) {
     HWND list = ControlById(w, ui::kNetList);
     // Every port a row shows is in the Port column (read once per try: each
     // cell is a round trip to the panel).
@@ -136,13 +136,13 @@ void DemoRun(const std::string& root, const std::string& shots) {
     const std::string service = service_of(r);
     if (service.empty()) continue;
     ClickAsync(p.RowCtl(r.row, ui::kPartService));
-    AnswerConfirm(p.id(), "Uninstall the " + std::string(r.name) + " service?", IDYES);
+    AnswerConfirm(p.Id(), "Uninstall the " + std::string(r.name) + " service?", IDYES);
     Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), std::string(r.name) + " service removed");
     WaitUntil([&] { return UserData(p.RowCtl(r.row, ui::kPartService)) == 10; }, kWaitMs);
   }
   Sleep(700);
   std::printf("%5.1f s  every module stopped, every service removed\n", seconds());
-  SaveShot(p.window(), shots, next_shot("all-stopped"));
+  SaveShot(p.Window(), shots, next_shot("all-stopped"));
   // The settings and help dialogs as the user meets them.
   const struct {
     int button;
@@ -151,7 +151,7 @@ void DemoRun(const std::string& root, const std::string& shots) {
   } dialogs[] = {{ui::kConfigButton, "TfConfig", "config"}, {ui::kHelpButton, "TfHelp", "help"}};
   for (const auto& dialog : dialogs) {
     ClickAsync(p.Ctl(dialog.button));
-    HWND w = WaitForWindow(p.id(), dialog.cls, "", kWaitMs);
+    HWND w = WaitForWindow(p.Id(), dialog.cls, "", kWaitMs);
     Check(w != nullptr, std::string(dialog.cls) + " shown");
     if (!w) continue;
     SaveShot(w, shots, next_shot(dialog.shot));

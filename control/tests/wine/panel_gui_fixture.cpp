@@ -205,7 +205,7 @@ std::vector<ColourRun> RunsOfLine(const Panel& p, std::size_t index) {
   if (index >= lines.size()) return {};
   int from = 0;
   for (std::size_t i = 0; i < index; ++i) from += static_cast<int>(Wide(lines[i]).size()) + 1;
-  return RichRuns(p.log(), from, from + static_cast<int>(Wide(lines[index]).size()));
+  return RichRuns(p.Log(), from, from + static_cast<int>(Wide(lines[index]).size()));
 }
 
 std::size_t LineIndexOf(const Panel& p, const std::string& text) {
@@ -294,7 +294,7 @@ POINT TopLeft(HWND w) {
 // or null when none appeared in time.
 HWND ShowDialogBy(const Panel& p, int button, const char* window_class) {
   ClickAsync(p.Ctl(button));
-  return WaitForWindow(p.id(), window_class, "", kWaitMs);
+  return WaitForWindow(p.Id(), window_class, "", kWaitMs);
 }
 
 // Closes a dialog as "取消"/"关闭" do and waits until it is hidden.

@@ -69,13 +69,13 @@ class Panel {
  public:
   bool Start(const Distribution& d) {
     if (!program_.Start(Utf8(d.Exe()), "")) return false;
-    window_ = WaitForWindow(program_.id(), "TfMain", "", kWaitMs);
+    window_ = WaitForWindow(program_.Id(), "TfMain", "", kWaitMs);
     if (!window_) return false;
     log_ = ControlById(window_, ui::kLogView);
     return WaitUntil([&] { return !LogLines().empty(); }, kWaitMs);
   }
-  HWND window() const { return window_; }
-  DWORD id() const { return program_.id(); }
+  HWND Window() const { return window_; }
+  DWORD Id() const { return program_.Id(); }
   HWND Ctl(int id) const { return ControlById(window_, id); }
   HWND RowCtl(int row, ui::RowPart part) const { return Ctl(ui::RowControlId(row, part)); }
   long WaitForExit(DWORD ms) { return program_.WaitForExit(ms); }
@@ -126,7 +126,7 @@ class Panel {
     }
     return false;
   }
-  HWND log() const { return log_; }
+  HWND Log() const { return log_; }
 
  private:
   Program program_;

@@ -20,9 +20,9 @@ namespace {
 // enabled for a row with a controller (Apache) and without (the others).
 void CheckLayout(const Panel& p) {
   RECT client{};
-  GetClientRect(p.window(), &client);
+  GetClientRect(p.Window(), &client);
   Check(client.right == 725 && client.bottom == 486, "client area is 725 x 486");
-  const LONG style = GetWindowLongW(p.window(), GWL_STYLE);
+  const LONG style = GetWindowLongW(p.Window(), GWL_STYLE);
   Check((style & WS_SYSMENU) && !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)),
         "fixed border, close button only");
   const int rows_y[5] = {39, 70, 101, 131, 163};
@@ -65,7 +65,7 @@ void CheckLayout(const Panel& p) {
     Check(SameRect(ClientRectInParent(p.Ctl(id)), 631, y, 92, 28), "right-hand button " + TextOf(p.Ctl(id)) + " place");
     Check(IsEnabled(p.Ctl(id)), "right-hand button " + TextOf(p.Ctl(id)) + " enabled");
   }
-  Check(SameRect(ClientRectInParent(p.log()), 8, 240, 713, 217), "log view at (8, 240), 713 x 217");
+  Check(SameRect(ClientRectInParent(p.Log()), 8, 240, 713, 217), "log view at (8, 240), 713 x 217");
   Check(!IsEnabled(p.Ctl(ui::kStatusBar)), "status bar disabled");
   Check(GetWindowLongPtrW(p.RowCtl(0, ui::kPartService), GWLP_USERDATA) == 10, "Apache service image 10");
 }
@@ -217,21 +217,21 @@ void MainRun(const std::string& shots) {
   Panel p;
   Check(p.Start(d), "panel started and showed its window");
   SetEnvironmentVariableW(L"COMSPEC", nullptr);
-  if (!p.window()) return;
+  if (!p.Window()) return;
   Sleep(700);  // one status tick
   CheckLayout(p);
   CheckStartLines(p, d);
-  SaveShot(p.window(), shots, "panel-stopped");
+  SaveShot(p.Window(), shots, "panel-stopped");
 
   // Service: No changes nothing, Yes installs.
   std::size_t mark = p.LogLines().size();
   ClickAsync(p.RowCtl(0, ui::kPartService));
-  AnswerConfirm(p.id(), "Install the " + std::string("Apache") + " service?", IDNO);
+  AnswerConfirm(p.Id(), "Install the " + std::string("Apache") + " service?", IDNO);
   Sleep(800);
   Check(p.LogLines().size() == mark, "No: nothing logged");
   Check(!ServiceExists(service), "No: no service installed");
   ClickAsync(p.RowCtl(0, ui::kPartService));
-  AnswerConfirm(p.id(), "Install the Apache service?", IDYES);
+  AnswerConfirm(p.Id(), "Install the Apache service?", IDYES);
   Check(p.WaitForMessage("Apache: Apache service installed or removed successfully!", mark),
         "Yes: success line with the Apache tag");
   Check(ServiceExists(service), "Yes: service installed");
@@ -249,17 +249,17 @@ void MainRun(const std::string& shots) {
   // owner in the TCP table is process 0, never the server's process.
   CheckText(TextOf(p.RowCtl(0, ui::kPartAction)), "Stop", "Start: action button says Stop");
   Check(IsEnabled(p.RowCtl(0, ui::kPartAdmin)), "Start: admin enabled");
-  SaveShot(p.window(), shots, "panel-running");
+  SaveShot(p.Window(), shots, "panel-running");
 
   mark = p.LogLines().size();
   ClickAsync(p.RowCtl(0, ui::kPartService));
   Check(p.WaitForMessage("Apache: The service cannot be installed or removed while the module is running.", mark),
         "running: service button logs the refusal");
-  Check(WaitForDialog(p.id(), "Confirm", 800) == nullptr, "running: no question asked");
+  Check(WaitForDialog(p.Id(), "Confirm", 800) == nullptr, "running: no question asked");
 
   // The tray menu.
-  SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
-  HWND menu = WaitForPopupMenu(p.id(), kWaitMs);
+  SendTrayCallback(p.Window(), kTrayCallback, WM_RBUTTONUP);
+  HWND menu = WaitForPopupMenu(p.Id(), kWaitMs);
   Check(menu != nullptr, "tray menu opened");
   if (menu) {
     const auto lines = MenuLines(ReadMenu(menu));
@@ -272,7 +272,7 @@ void MainRun(const std::string& shots) {
           "tray menu: the first item's text drawn whole (a blank margin at the right of its row)");
     SaveShot(menu, shots, "panel-tray-menu");
     CloseMenu(menu);
-    WaitUntil([&] { return WaitForPopupMenu(p.id(), 0) == nullptr; }, 3000);
+    WaitUntil([&] { return WaitForPopupMenu(p.Id(), 0) == nullptr; }, 3000);
   }
 
   // Stop, then remove the service.
@@ -281,16 +281,16 @@ void MainRun(const std::string& shots) {
   CheckStatusSoon(p, 0, GetSysColor(COLOR_BTNFACE), "Stop: status panel back to the button face (pixel)");
   mark = p.LogLines().size();
   ClickAsync(p.RowCtl(0, ui::kPartService));
-  AnswerConfirm(p.id(), "Uninstall the Apache service?", IDYES);
+  AnswerConfirm(p.Id(), "Uninstall the Apache service?", IDYES);
   Check(p.WaitForMessage("Apache: Apache service installed or removed successfully!", mark), "service removed: line");
   Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "service removed");
 
   OtherRowsSteps(p, d, services, shots);
-  SaveShot(p.window(), shots, "panel-rows-stopped");
+  SaveShot(p.Window(), shots, "panel-rows-stopped");
 
   // The Config menu and the editor.
   ClickAsync(p.RowCtl(0, ui::kPartConfig));
-  menu = WaitForPopupMenu(p.id(), kWaitMs);
+  menu = WaitForPopupMenu(p.Id(), kWaitMs);
   Check(menu != nullptr, "Config menu opened");
   if (menu) {
     const auto lines = MenuLines(ReadMenu(menu));
@@ -312,37 +312,37 @@ void MainRun(const std::string& shots) {
   HelpSteps(p, d, shots);
 
   // Close hides; the tray brings it back.
-  PostMessageW(p.window(), WM_CLOSE, 0, 0);
-  Check(WaitUntil([&] { return !IsWindowVisible(p.window()); }, kWaitMs), "close hides the window");
+  PostMessageW(p.Window(), WM_CLOSE, 0, 0);
+  Check(WaitUntil([&] { return !IsWindowVisible(p.Window()); }, kWaitMs), "close hides the window");
   Check(p.WaitForExit(500) == -1, "close leaves the program running");
-  SendTrayCallback(p.window(), kTrayCallback, WM_LBUTTONDBLCLK);
-  Check(WaitUntil([&] { return IsWindowVisible(p.window()) != FALSE; }, kWaitMs), "tray double-click shows it");
-  SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
-  menu = WaitForPopupMenu(p.id(), kWaitMs);
+  SendTrayCallback(p.Window(), kTrayCallback, WM_LBUTTONDBLCLK);
+  Check(WaitUntil([&] { return IsWindowVisible(p.Window()) != FALSE; }, kWaitMs), "tray double-click shows it");
+  SendTrayCallback(p.Window(), kTrayCallback, WM_RBUTTONUP);
+  menu = WaitForPopupMenu(p.Id(), kWaitMs);
   if (menu) ChooseMenuItem(menu, 0);
-  Check(WaitUntil([&] { return !IsWindowVisible(p.window()); }, kWaitMs), "tray Show / Hide hides it");
-  SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
-  menu = WaitForPopupMenu(p.id(), kWaitMs);
+  Check(WaitUntil([&] { return !IsWindowVisible(p.Window()); }, kWaitMs), "tray Show / Hide hides it");
+  SendTrayCallback(p.Window(), kTrayCallback, WM_RBUTTONUP);
+  menu = WaitForPopupMenu(p.Id(), kWaitMs);
   if (menu) ChooseMenuItem(menu, 0);
-  Check(WaitUntil([&] { return IsWindowVisible(p.window()) != FALSE; }, kWaitMs), "tray Show / Hide shows it again");
+  Check(WaitUntil([&] { return IsWindowVisible(p.Window()) != FALSE; }, kWaitMs), "tray Show / Hide shows it again");
 
   // The shell started anew (Explorer restarted) lost the tray icon: the
   // panel adds it again on "TaskbarCreated".
   {
     NOTIFYICONDATAW nid{};
     nid.cbSize = sizeof nid;
-    nid.hWnd = p.window();
+    nid.hWnd = p.Window();
     nid.uID = 1;
     auto icon_there = [&] { return Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE; };
     Check(icon_there(), "tray icon present");
     Shell_NotifyIconW(NIM_DELETE, &nid);
     Check(WaitUntil([&] { return !icon_there(); }, kWaitMs), "tray icon removed as by a shell restart");
-    PostMessageW(p.window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    PostMessageW(p.Window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     Check(WaitUntil(icon_there, kWaitMs), "TaskbarCreated adds the tray icon again");
   }
 
   // Quit: settings with the position, log file with every line.
-  SetWindowPos(p.window(), nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(p.Window(), nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   Sleep(300);
   const auto before = p.LogLines();
   const std::string old_log = "earlier run\r\n";
@@ -372,39 +372,39 @@ void MainRun(const std::string& shots) {
   Panel p2;
   Check(p2.Start(d), "second start");
   SetEnvironmentVariableW(L"OSTREL_CONTROL_FAULT_TEST", nullptr);
-  if (!p2.window()) return;
+  if (!p2.Window()) return;
   RECT r{};
-  GetWindowRect(p2.window(), &r);
+  GetWindowRect(p2.Window(), &r);
   Check(r.left == 50 && r.top == 60, "second start honours the stored position");
 
   mark = p2.LogLines().size();
   ClickAsync(p2.RowCtl(0, ui::kPartConfig));
-  menu = WaitForPopupMenu(p2.id(), kWaitMs);
+  menu = WaitForPopupMenu(p2.Id(), kWaitMs);
   if (menu) ChooseMenuItem(menu, 0);
   const bool reported = WaitUntil(
       [&] {
-        if (HWND box = WaitForWindow(p2.id(), "#32770", "", 0)) PostMessageW(box, WM_COMMAND, IDOK, 0);
+        if (HWND box = WaitForWindow(p2.Id(), "#32770", "", 0)) PostMessageW(box, WM_COMMAND, IDOK, 0);
         return p2.HasMessageStartingWith("main: Could not start " + Utf8(d.root) + "no-such-editor.exe: ", mark);
       },
       kWaitMs);
   Check(reported, "missing editor: a clear log line");
 
   mark = p2.LogLines().size();
-  PostMessageW(p2.window(), kFaultTest, 1, 0);
+  PostMessageW(p2.Window(), kFaultTest, 1, 0);
   Check(p2.WaitForMessage("EXCEPTION: fault test: a C++ exception", mark), "C++ exception logged with EXCEPTION");
   Check(p2.HasMessageStartingWith("EXCEPTION: [", mark), "C++ exception: stack frames logged");
   bool frame_module = false;
   for (const auto& m : p2.Messages(mark)) frame_module = frame_module || m.find("] ostrel-control.exe+0x") != std::string::npos;
   Check(frame_module, "C++ exception: frames name their module");
   mark = p2.LogLines().size();
-  PostMessageW(p2.window(), kFaultTest, 2, 0);
+  PostMessageW(p2.Window(), kFaultTest, 2, 0);
   Check(WaitUntil([&] { return p2.HasMessageStartingWith("EXCEPTION: Access violation at address ", mark); }, kWaitMs),
         "access violation logged with EXCEPTION");
   Check(p2.HasMessageStartingWith("EXCEPTION: [", mark + 1), "access violation: stack frames logged");
   Check(p2.WaitForExit(300) == -1, "the program carries on after the fault");
   WaitingCommandSteps(p2, d);
-  SendTrayCallback(p2.window(), kTrayCallback, WM_RBUTTONUP);
-  menu = WaitForPopupMenu(p2.id(), kWaitMs);
+  SendTrayCallback(p2.Window(), kTrayCallback, WM_RBUTTONUP);
+  menu = WaitForPopupMenu(p2.Id(), kWaitMs);
   Check(menu != nullptr, "still answering after the fault");
   if (menu) ChooseMenuItem(menu, 13);  // Quit
   Check(p2.WaitForExit(kWaitMs) == 0, "tray Quit ends the program");

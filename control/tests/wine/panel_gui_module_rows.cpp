@@ -13,7 +13,7 @@ void StartAndStopRow(const Panel& p, int row, const std::string& name, const std
   CheckStatusSoon(p, row, kLightGreen, name + " Start: status panel light green (pixel)");
   Check(WaitUntil([&] { return !TextOf(p.RowCtl(row, ui::kPartPIDs)).empty(); }, kWaitMs), name + " Start: PIDs shown");
   CheckText(TextOf(p.RowCtl(row, ui::kPartAction)), "Stop", name + " Start: action button says Stop");
-  SaveShot(p.window(), shots, "panel-" + Lower(name) + "-running");
+  SaveShot(p.Window(), shots, "panel-" + Lower(name) + "-running");
   ClickAsync(p.RowCtl(row, ui::kPartAction));
   Check(WaitUntil([&] { return TextOf(p.RowCtl(row, ui::kPartPIDs)).empty(); }, kWaitMs), name + " Stop: PIDs gone");
   CheckStatusSoon(p, row, GetSysColor(COLOR_BTNFACE), name + " Stop: status panel back to the button face (pixel)");
@@ -24,12 +24,12 @@ void StartAndStopRow(const Panel& p, int row, const std::string& name, const std
 void ServiceRowSteps(const Panel& p, int row, const std::string& name, const std::string& service,
                      const std::string& shots) {
   ClickAsync(p.RowCtl(row, ui::kPartService));
-  AnswerConfirm(p.id(), "Install the " + name + " service?", IDYES);
+  AnswerConfirm(p.Id(), "Install the " + name + " service?", IDYES);
   Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs), name + " service installed from its row");
   Check(WaitUntil([&] { return UserData(p.RowCtl(row, ui::kPartService)) == 11; }, kWaitMs), name + " service image 11");
   StartAndStopRow(p, row, name, shots);
   ClickAsync(p.RowCtl(row, ui::kPartService));
-  AnswerConfirm(p.id(), "Uninstall the " + name + " service?", IDYES);
+  AnswerConfirm(p.Id(), "Uninstall the " + name + " service?", IDYES);
   Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), name + " service removed from its row");
   Check(WaitUntil([&] { return UserData(p.RowCtl(row, ui::kPartService)) == 10; }, kWaitMs), name + " service image 10");
 }
@@ -43,7 +43,7 @@ void ServiceRowSteps(const Panel& p, int row, const std::string& name, const std
 void TomcatRowSteps(const Panel& p, const Distribution& d, const std::string& service) {
   const std::wstring server = d.root + L"tomcat\\bin\\tomcat7.exe";
   ClickAsync(p.RowCtl(4, ui::kPartService));
-  AnswerConfirm(p.id(), "Install the Tomcat service?", IDYES);
+  AnswerConfirm(p.Id(), "Install the Tomcat service?", IDYES);
   Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs), "Tomcat service installed from its row");
   const std::size_t mark = p.LogLines().size();
   ClickAsync(p.RowCtl(4, ui::kPartAction));
@@ -59,7 +59,7 @@ void TomcatRowSteps(const Panel& p, const Distribution& d, const std::string& se
   Check(ProcessesOf(server).empty(), "Tomcat: service program ended by the driver");
   const std::size_t removal = p.LogLines().size();
   ClickAsync(p.RowCtl(4, ui::kPartService));
-  AnswerConfirm(p.id(), "Uninstall the Tomcat service?", IDYES);
+  AnswerConfirm(p.Id(), "Uninstall the Tomcat service?", IDYES);
   Check(p.WaitForMessage("Tomcat: Tomcat service installed or removed successfully!", removal),
         "Tomcat service removal: success line");
   Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "Tomcat service removed from its row");

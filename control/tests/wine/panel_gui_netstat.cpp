@@ -12,12 +12,12 @@ namespace panelgui {
 // green, the closed one maroon; the Port heading sorts by port.
 void NetstatSteps(const Panel& p, const std::string& shots) {
   // Placed where the whole listener window fits on the screen.
-  SetWindowPos(p.window(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(p.Window(), nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   Sleep(300);
   RECT main_rect{};
-  GetWindowRect(p.window(), &main_rect);
+  GetWindowRect(p.Window(), &main_rect);
   ClickAsync(p.Ctl(ui::kNetstatButton));
-  HWND w = WaitForWindow(p.id(), "TfNetstat", "", kWaitMs);
+  HWND w = WaitForWindow(p.Id(), "TfNetstat", "", kWaitMs);
   Check(w != nullptr, "network button shows the listener window");
   if (!w) return;
   CheckText(TextOf(w), "Netstat - TCP Listening sockets", "listener window caption");
@@ -82,7 +82,7 @@ void NetstatSteps(const Panel& p, const std::string& shots) {
   SaveShot(w, shots, "panel-netstat-smaller");
   PostMessageW(w, WM_CLOSE, 0, 0);
   Check(WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs), "closing hides the listener window");
-  Check(IsWindowVisible(p.window()) != FALSE, "the main window stays");
+  Check(IsWindowVisible(p.Window()) != FALSE, "the main window stays");
 }
 
 }  // namespace panelgui

@@ -9,16 +9,16 @@ namespace panelgui {
 
 // The service and port settings dialog, opened from the settings dialog.
 void ServiceSettingsSteps(const Panel& p, const Distribution& d, const std::string& shots) {
-  HWND config = WaitForWindow(p.id(), "TfConfig", "", 0, false);
+  HWND config = WaitForWindow(p.Id(), "TfConfig", "", 0, false);
   ClickAsync(p.Ctl(ui::kConfigButton));
   WaitUntil([&] { return IsWindowVisible(config) != FALSE; }, kWaitMs);
   ClickAsync(ControlById(config, ui::kCfgServiceSettings));
-  HWND w = WaitForWindow(p.id(), "TfServiceSettings", "", kWaitMs);
+  HWND w = WaitForWindow(p.Id(), "TfServiceSettings", "", kWaitMs);
   Check(w != nullptr, "the service and port settings dialog shows");
   if (!w) return;
   auto field = [&](int i) { return ControlById(w, ui::kSvcFieldBase + i); };
   CheckDialog(w, "service settings", "Service Settings", 475, 235, nullptr);
-  Check(!IsEnabled(config) && !IsEnabled(p.window()), "modal: the settings dialog and the main window wait");
+  Check(!IsEnabled(config) && !IsEnabled(p.Window()), "modal: the settings dialog and the main window wait");
   HWND tabs = ControlById(w, ui::kSvcPages);
   Check(SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == 4 && TextOf(ControlById(w, ui::kSvcGroup)) == "Tomcat Settings",
         "opens on the Tomcat page");
@@ -48,8 +48,8 @@ void ServiceSettingsSteps(const Panel& p, const Distribution& d, const std::stri
       "Apache Name: \"Apache 2\" is not a valid name.", "Apache Main: \"80a\" is not a valid number.",
       "MySQL Name: \"my\"sql\" is not a valid name.", "MySQL: \"\" is not a valid number.",
       "FileZilla Name: \"   \" is not a valid name."};
-  for (const auto& e : expected) CheckText(AnswerBox(p.id(), "ostrel-control"), e, "refusal box: " + e);
-  Check(WaitForDialog(p.id(), "ostrel-control", 500) == nullptr, "no further box");
+  for (const auto& e : expected) CheckText(AnswerBox(p.Id(), "ostrel-control"), e, "refusal box: " + e);
+  Check(WaitForDialog(p.Id(), "ostrel-control", 500) == nullptr, "no further box");
   Check(IsWindowVisible(w) != FALSE, "refusals keep the dialog open");
   Check(ReadBytes(d.Ini()) == ini_before, "refusals save nothing");
 
@@ -57,11 +57,11 @@ void ServiceSettingsSteps(const Panel& p, const Distribution& d, const std::stri
   for (int i : {0, 1, 3, 4}) SetText(field(i), original[static_cast<std::size_t>(i)]);
   SetText(field(5), "");
   ClickAsync(ControlById(w, IDOK));
-  CheckText(AnswerBox(p.id(), "ostrel-control"), "FileZilla Name: \"\" is not a valid name.", "empty name refused");
+  CheckText(AnswerBox(p.Id(), "ostrel-control"), "FileZilla Name: \"\" is not a valid name.", "empty name refused");
   SetText(field(5), original[5]);
   ClickAsync(ControlById(w, IDOK));
   Check(WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); }, kWaitMs), "all valid: saved and closed");
-  Check(WaitUntil([&] { return IsEnabled(config) && IsEnabled(p.window()); }, kWaitMs),
+  Check(WaitUntil([&] { return IsEnabled(config) && IsEnabled(p.Window()); }, kWaitMs),
         "closed: the settings dialog and the main window usable again");
   std::string expected_ini = WithKey(ini_before, "ServicePorts", "Tomcat", "0");
   Check(ReadBytes(d.Ini()) == expected_ini, "port 0 accepted; every other byte as it was");
@@ -69,7 +69,7 @@ void ServiceSettingsSteps(const Panel& p, const Distribution& d, const std::stri
 
   // Again: the Apache page (the last shown); Esc closes without saving.
   ClickAsync(ControlById(config, ui::kCfgServiceSettings));
-  w = WaitForWindow(p.id(), "TfServiceSettings", "", kWaitMs);
+  w = WaitForWindow(p.Id(), "TfServiceSettings", "", kWaitMs);
   if (!w) return;
   Check(TextOf(ControlById(w, ui::kSvcGroup)) == "Apache Settings", "reopens on the page last shown");
   CheckText(TextOf(field(16)), "0", "fields refilled from the settings");
@@ -79,7 +79,7 @@ void ServiceSettingsSteps(const Panel& p, const Distribution& d, const std::stri
   Check(ReadBytes(d.Ini()) == expected_ini, "Esc saves nothing");
   // The Tomcat port back as it was, for the rest of the run.
   ClickAsync(ControlById(config, ui::kCfgServiceSettings));
-  w = WaitForWindow(p.id(), "TfServiceSettings", "", kWaitMs);
+  w = WaitForWindow(p.Id(), "TfServiceSettings", "", kWaitMs);
   if (!w) return;
   SetText(field(16), KeyValue(ini_before, "ServicePorts", "Tomcat"));
   ClickAsync(ControlById(w, IDOK));

@@ -7,13 +7,13 @@ namespace panelgui {
 // a save that changes one key, the service and port settings with every
 // refusal, the log font through the font chooser.
 void ConfigDialogSteps(const Panel& p, const Distribution& d, const std::string& shots) {
-  const POINT origin = TopLeft(p.window());
+  const POINT origin = TopLeft(p.Window());
   HWND w = ShowDialogBy(p, ui::kConfigButton, "TfConfig");
   Check(w != nullptr, "Config shows the settings dialog");
   if (!w) return;
   auto ctl = [&](int id) { return ControlById(w, id); };
   CheckDialog(w, "settings dialog", "Config", 343, 397, &origin);
-  Check(IsEnabled(p.window()), "the main window stays usable (not modal)");
+  Check(IsEnabled(p.Window()), "the main window stays usable (not modal)");
   CheckText(TextOf(ctl(ui::kCfgEditor)), d.EditorPath(), "editor field from the settings");
   CheckText(TextOf(ctl(ui::kCfgBrowserLabel)), "Browser (empty = system default)", "browser label");
   Check(!IsEnabled(ctl(ui::kCfgLanguage)) && !IsEnabled(ctl(ui::kCfgUserDefined)),
@@ -33,7 +33,7 @@ void ConfigDialogSteps(const Panel& p, const Distribution& d, const std::string&
   // chosen; the file accepted there lands in the field with its full path.
   constexpr int kPickerFileName = 0x47c;  // the picker's file name box
   ClickAsync(ctl(ui::kCfgSelectEditor));
-  HWND picker = WaitForDialog(p.id(), "Open", kWaitMs);
+  HWND picker = WaitForDialog(p.Id(), "Open", kWaitMs);
   Check(picker != nullptr, "... opens the file picker");
   if (picker) {
     HWND name = GetDlgItem(picker, kPickerFileName);
@@ -62,7 +62,7 @@ void ConfigDialogSteps(const Panel& p, const Distribution& d, const std::string&
   // A save without changes writes every key; a second one changing the
   // browser (typed with blanks around it) changes that line only.
   ClickAsync(ctl(ui::kCfgSave));
-  CheckText(AnswerBox(p.id(), "温馨提示:"), "配置修改成功!", "save: the success box");
+  CheckText(AnswerBox(p.Id(), "温馨提示:"), "配置修改成功!", "save: the success box");
   Check(WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs), "save closes the dialog");
   const std::string full = ReadBytes(d.Ini());
   Check(full.find("\r\nBrowser=\r\n") != std::string::npos, "save writes every key");
@@ -70,7 +70,7 @@ void ConfigDialogSteps(const Panel& p, const Distribution& d, const std::string&
   WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, kWaitMs);
   SetText(ctl(ui::kCfgBrowser), "  " + d.EditorPath() + " ");
   ClickAsync(ctl(ui::kCfgSave));
-  AnswerBox(p.id(), "温馨提示:");
+  AnswerBox(p.Id(), "温馨提示:");
   WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs);
   Check(ReadBytes(d.Ini()) == WithKey(full, "Common", "Browser", d.EditorPath()),
         "the browser saved without its blanks, every other byte as it was");

@@ -21,7 +21,7 @@ void WaitingCommandSteps(Panel& p, const Distribution& d) {
   const std::wstring java = d.root + L"jre\\bin\\java.exe";
   const std::size_t mark = p.LogLines().size();
   ClickAsync(p.RowCtl(4, ui::kPartService));
-  AnswerConfirm(p.id(), "Install the Tomcat service?", IDYES);
+  AnswerConfirm(p.Id(), "Install the Tomcat service?", IDYES);
   Check(WaitUntil([&] { return ProcessesOf(java).size() == 1; }, kWaitMs), "wait: the service script runs and waits");
 
   // The modeless dialogs during the wait: Tab moves on from a clicked field
@@ -54,7 +54,7 @@ void WaitingCommandSteps(Panel& p, const Distribution& d) {
     Check(WaitUntil([&] { return !IsWindowVisible(w); }, kWaitMs), what + ": Esc closes it");
   }
 
-  PostMessageW(p.window(), kFaultTest, 2, 0);
+  PostMessageW(p.Window(), kFaultTest, 2, 0);
   Check(WaitUntil([&] { return p.HasMessageStartingWith("EXCEPTION: Access violation at address ", mark); }, kWaitMs),
         "fault during a wait: logged with EXCEPTION");
   Sleep(1200);  // two rounds of the wait
@@ -84,12 +84,12 @@ void QuitDuringWaitRun() {
   const std::wstring java = d.root + L"jre\\bin\\java.exe";
   Panel p;
   Check(p.Start(d), "quit during a wait: panel started");
-  if (p.window()) {
+  if (p.Window()) {
     ClickAsync(p.RowCtl(4, ui::kPartService));
-    AnswerConfirm(p.id(), "Install the Tomcat service?", IDYES);
+    AnswerConfirm(p.Id(), "Install the Tomcat service?", IDYES);
     Check(WaitUntil([&] { return ProcessesOf(java).size() == 1; }, kWaitMs), "the service script runs and waits");
-    SendTrayCallback(p.window(), kTrayCallback, WM_RBUTTONUP);
-    HWND menu = WaitForPopupMenu(p.id(), kWaitMs);
+    SendTrayCallback(p.Window(), kTrayCallback, WM_RBUTTONUP);
+    HWND menu = WaitForPopupMenu(p.Id(), kWaitMs);
     Check(menu != nullptr, "tray menu during the wait");
     if (menu) ChooseMenuItem(menu, 13);  // Quit
     Check(p.WaitForExit(5000) == 0, "Quit during the wait ends the panel within seconds, exit code 0");

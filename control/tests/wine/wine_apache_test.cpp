@@ -54,8 +54,8 @@ class WineApache : public ::testing::Test {
     GetTempPathW(MAX_PATH, tmp);
     folder = fs::path(tmp) / ("ostrel-control-wine-" + std::to_string(pid));
     fs::create_directories(folder / "apache" / "bin");
-    Process().Root = LowerAscii(common::WideToUtf8(folder.wstring())) + "\\";
-    exe = Process().Root + "apache\\bin\\httpd.exe";
+    Process().root = LowerAscii(common::WideToUtf8(folder.wstring())) + "\\";
+    exe = Process().root + "apache\\bin\\httpd.exe";
     fs::copy_file(ThisFolder() / "ostrel_test_httpd.exe", folder / "apache" / "bin" / "httpd.exe");
   }
   void TearDown() override {
@@ -72,7 +72,7 @@ class WineApache : public ::testing::Test {
                       "\r\n[ServicePorts]\r\nApache=" + std::to_string(port) +
                       "\r\nApacheSSL=" + std::to_string(port + 1) + "\r\n";
     testutil::WriteFile((folder / "ostrel-control.ini").string(), ini);
-    LoadSettings(Config(), Process().Root + "ostrel-control.ini", box);
+    LoadSettings(Config(), Process().root + "ostrel-control.ini", box);
     ASSERT_TRUE(box.shown.empty());
     ASSERT_EQ(Config().ServicePorts.Apache, port);
   }
@@ -136,7 +136,7 @@ TEST_F(WineApache, InstallStartSeeStopAndRemoveTheService) {
   snap.UpdateList();
   std::uint32_t server = 0;
   for (const auto& e : snap.ProcessList2) {
-    if (LowerAscii(e.name) == "httpd.exe" && ContainsText(snap.GetProcessPath(e.pid), Process().Root)) server = e.pid;
+    if (LowerAscii(e.name) == "httpd.exe" && ContainsText(snap.GetProcessPath(e.pid), Process().root)) server = e.pid;
   }
   ASSERT_NE(server, 0u);
   EXPECT_TRUE(ContainsText(snap.GetProcessPath(server), exe)) << snap.GetProcessPath(server);

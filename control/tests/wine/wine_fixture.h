@@ -91,7 +91,7 @@ class WineModule : public ::testing::Test {
     base = fs::path(tmp) / ("ostrel-modules-" + std::to_string(pid));
     folder = base / "dist & copy nul pwned & x";
     fs::create_directories(folder);
-    control::Process().Root = control::LowerAscii(common::WideToUtf8(folder.wstring())) + "\\";
+    control::Process().root = control::LowerAscii(common::WideToUtf8(folder.wstring())) + "\\";
     wchar_t cwd_buf[MAX_PATH * 4] = {};
     GetCurrentDirectoryW(MAX_PATH * 4, cwd_buf);
     cwd = cwd_buf;
@@ -119,7 +119,7 @@ class WineModule : public ::testing::Test {
   // lines, and loads it.
   void WriteSettings(const std::string& lines) {
     testutil::WriteFile((folder / "ostrel-control.ini").string(), "[Common]\r\nDebug=1\r\nDebuglevel=1\r\n" + lines);
-    control::LoadSettings(control::Config(), control::Process().Root + "ostrel-control.ini", box);
+    control::LoadSettings(control::Config(), control::Process().root + "ostrel-control.ini", box);
     ASSERT_TRUE(box.shown.empty());
   }
   // The processes named name whose path lies below the root.
@@ -128,7 +128,7 @@ class WineModule : public ::testing::Test {
     std::vector<std::uint32_t> out;
     for (const auto& e : snap.ProcessList2) {
       if (control::LowerAscii(e.name) == name &&
-          control::ContainsText(snap.GetProcessPath(e.pid), control::Process().Root)) {
+          control::ContainsText(snap.GetProcessPath(e.pid), control::Process().root)) {
         out.push_back(e.pid);
       }
     }
@@ -139,7 +139,7 @@ class WineModule : public ::testing::Test {
   void EndStandins() {
     snap.UpdateList();
     for (const auto& e : snap.ProcessList2) {
-      if (!control::ContainsText(snap.GetProcessPath(e.pid), control::Process().Root)) continue;
+      if (!control::ContainsText(snap.GetProcessPath(e.pid), control::Process().root)) continue;
       if (HANDLE h = OpenProcess(PROCESS_TERMINATE, FALSE, e.pid)) {
         TerminateProcess(h, 1);
         CloseHandle(h);

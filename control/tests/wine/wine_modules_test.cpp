@@ -54,7 +54,7 @@ class WineModules : public control_test::WineModule {
   // Runs the steps shared by the service modules: Start through "net", the
   // status tick that sees the server (and its port), Stop, the tick that
   // sees it gone. start_lines/stop_lines: the lines of Start and Stop.
-  void StartSeeStop(tModule& m, const std::string& service, const std::string& binary, int own_port,
+  void StartSeeStop(TModule& m, const std::string& service, const std::string& binary, int own_port,
                     const Lines& start_lines, const Lines& stop_lines, const LogEntry& running,
                     const LogEntry& stopped) {
     log.lines.clear();
@@ -89,85 +89,85 @@ class WineModules : public control_test::WineModule {
 };
 
 TEST_F(WineModules, MySQLInstallStartSeeStopAndRemove) {
-  const Tagged L{"mysql"};
+  const Tagged l{"mysql"};
   const std::string name = "ostrel test mysql " + std::to_string(pid) + " \" & copy nul pwned & \"";
   services.push_back(name);
   Install("ostrel_test_mysqld.exe", "mysql\\bin\\mysqld.exe");
   testutil::WriteFile((folder / "mysql" / "bin" / "my.ini").string(), "[mysqld]\r\nport=" + std::to_string(port) + "\r\n");
   WriteSettings("[ServiceNames]\r\nMySQL=" + name + "\r\n[ServicePorts]\r\nMySQL=" + std::to_string(port) + "\r\n");
   ASSERT_EQ(Config().ServiceNames.MySQL, name);
-  const std::string root = Process().Root, exe = root + "mysql\\bin\\mysqld.exe", q = QuoteArgument(name);
+  const std::string root = Process().root, exe = root + "mysql\\bin\\mysqld.exe", q = QuoteArgument(name);
   const std::string ini = root + "mysql\\bin\\my.ini";
 
   tMySQL m(env);
-  EXPECT_EQ(log.lines, (Lines{L.D("检查服务 (name=\"" + RemoveWhiteSpace(name) + "\"): 服务没有安装"),
-                              L.D("服务信息: 服务没有安装"), L.D("正在检查默认端口...")}));
+  EXPECT_EQ(log.lines, (Lines{l.D("检查服务 (name=\"" + RemoveWhiteSpace(name) + "\"): 服务没有安装"),
+                              l.D("服务信息: 服务没有安装"), l.D("正在检查默认端口...")}));
   Tick(m);
   log.lines.clear();
   m.ServiceInstall();
-  EXPECT_EQ(log.lines, (Lines{L.N("Mysql 安装服务开始..."),
-                              L.D("命令执行 \"" + exe + "\" --install " + q + " --defaults-file=\"" + ini + "\"")}));
+  EXPECT_EQ(log.lines, (Lines{l.N("Mysql 安装服务开始..."),
+                              l.D("命令执行 \"" + exe + "\" --install " + q + " --defaults-file=\"" + ini + "\"")}));
   ASSERT_EQ(queries.GetServiceStatus(name), 4);
   const std::string configured = queries.GetServiceConfigPath(name);
   log.lines.clear();
   m.CheckIsService();
   EXPECT_TRUE(m.isService);
-  EXPECT_EQ(log.lines, (Lines{L.D("检查服务 (name=\"" + RemoveWhiteSpace(name) + "\"): 服务成功安装"),
-                              L.D("MySQL 服务路径: " + configured)}));
+  EXPECT_EQ(log.lines, (Lines{l.D("检查服务 (name=\"" + RemoveWhiteSpace(name) + "\"): 服务成功安装"),
+                              l.D("MySQL 服务路径: " + configured)}));
 
   StartSeeStop(m, name, "mysqld.exe", port,
-               {L.D("正在检查默认端口..."), L.N("尝试启动 MySQL 服务...."), L.D("命令执行 \"net start " + q + "\""),
-                L.N("MySQL 启动成功, 端口: " + std::to_string(port) + " 运行正常")},
-               {L.N("尝试停止 MySQL 服务...."), L.D("命令执行 \"net stop " + q + "\""), L.N("MySQL 停止成功")},
-               L.I("检测到状态变化: Running"), L.I("检测到状态变化: Stopped"));
+               {l.D("正在检查默认端口..."), l.N("尝试启动 MySQL 服务...."), l.D("命令执行 \"net start " + q + "\""),
+                l.N("MySQL 启动成功, 端口: " + std::to_string(port) + " 运行正常")},
+               {l.N("尝试停止 MySQL 服务...."), l.D("命令执行 \"net stop " + q + "\""), l.N("MySQL 停止成功")},
+               l.I("检测到状态变化: Running"), l.I("检测到状态变化: Stopped"));
 
   log.lines.clear();
   m.ServiceUnInstall();
-  EXPECT_EQ(log.lines, (Lines{L.N("Mysql 卸载服务开始...."), L.D("命令执行 " + exe + " --remove " + q)}));
+  EXPECT_EQ(log.lines, (Lines{l.N("Mysql 卸载服务开始...."), l.D("命令执行 " + exe + " --remove " + q)}));
   EXPECT_EQ(queries.GetServiceStatus(name), 1);
   EXPECT_EQ(StandinCalls(folder / "mysql" / "bin" / "standin-args.txt"),
             (Calls{{"--install", name, "--defaults-file=" + ini}, {"--defaults-file=" + ini, name}, {"--remove", name}}));
 }
 
 TEST_F(WineModules, FileZillaInstallStartSeeStopAndRemove) {
-  const Tagged L{"filezilla"};
+  const Tagged l{"filezilla"};
   const std::string display = "ostrel test ftp " + std::to_string(pid) + " & copy nul pwned";
   const std::string name = RemoveWhiteSpace(display);
   services.push_back(name);
   Install("ostrel_test_filezilla.exe", "FileZillaFTP\\filezillaserver.exe");
   WriteSettings("[ServiceNames]\r\nFileZilla=" + display + "\r\n[ServicePorts]\r\nFileZilla=" + std::to_string(port) +
                 "\r\nFileZillaAdmin=" + std::to_string(port + 1) + "\r\n");
-  const std::string root = Process().Root, exe = root + "FileZillaFTP\\filezillaserver.exe",
+  const std::string root = Process().root, exe = root + "FileZillaFTP\\filezillaserver.exe",
                     install_exe = root + "filezillaftp\\filezillaserver.exe";
 
   tFileZilla m(env);
-  EXPECT_EQ(log.lines, (Lines{L.D("请检查服务名 (name=\"" + name + "\"): FileZilla 服务没有安装"),
-                              L.D("FileZilla提示：服务未安装"), L.D("正在检查默认端口...")}));
+  EXPECT_EQ(log.lines, (Lines{l.D("请检查服务名 (name=\"" + name + "\"): FileZilla 服务没有安装"),
+                              l.D("FileZilla提示：服务未安装"), l.D("正在检查默认端口...")}));
   Tick(m);
   log.lines.clear();
   m.ServiceInstall();
-  EXPECT_EQ(log.lines, (Lines{L.D("命令执行 \"" + install_exe + " -servicename \"" + name + "\"\""),
-                              L.D("命令执行 \"" + install_exe + " -servicedisplayname \"" + display + "\"\""),
-                              L.N("Filezilla 安装服务..."), L.D("命令执行 \"" + install_exe + " -install auto\""),
-                              L.D("返回代码: 0")}));
+  EXPECT_EQ(log.lines, (Lines{l.D("命令执行 \"" + install_exe + " -servicename \"" + name + "\"\""),
+                              l.D("命令执行 \"" + install_exe + " -servicedisplayname \"" + display + "\"\""),
+                              l.N("Filezilla 安装服务..."), l.D("命令执行 \"" + install_exe + " -install auto\""),
+                              l.D("返回代码: 0")}));
   ASSERT_EQ(queries.GetServiceStatus(name), 4);
   log.lines.clear();
   m.CheckIsService();
   EXPECT_TRUE(m.isService);
-  EXPECT_EQ(log.lines, (Lines{L.D("请检查服务名 (name=\"" + name + "\"): FileZilla 服务安装启动正常"),
-                              L.D("FileZilla 服务路径: " + queries.GetServiceConfigPath(name))}));
+  EXPECT_EQ(log.lines, (Lines{l.D("请检查服务名 (name=\"" + name + "\"): FileZilla 服务安装启动正常"),
+                              l.D("FileZilla 服务路径: " + queries.GetServiceConfigPath(name))}));
 
   const std::string q = "\"" + name + "\"";
   StartSeeStop(m, name, "filezillaserver.exe", port,
-               {L.D("正在检查默认端口..."), L.N("尝试启动 FileZilla 服务..."), L.D("命令执行 \"net start " + q + "\""),
-                L.D("返回代码: 0")},
-               {L.N("尝试停止 FileZilla 服务..."), L.D("命令执行 \"net stop " + q + "\""), L.D("返回代码: 0")},
-               L.N("检测到状态变化: Running"), L.N("检测到状态变化: Stopped"));
+               {l.D("正在检查默认端口..."), l.N("尝试启动 FileZilla 服务..."), l.D("命令执行 \"net start " + q + "\""),
+                l.D("返回代码: 0")},
+               {l.N("尝试停止 FileZilla 服务..."), l.D("命令执行 \"net stop " + q + "\""), l.D("返回代码: 0")},
+               l.N("检测到状态变化: Running"), l.N("检测到状态变化: Stopped"));
 
   log.lines.clear();
   m.ServiceUnInstall();
-  EXPECT_EQ(log.lines, (Lines{L.N("Uninstalling service..."), L.D("命令执行 \"" + exe + "\" \"-uninstall\""),
-                              L.D("返回代码: 0")}));
+  EXPECT_EQ(log.lines, (Lines{l.N("Uninstalling service..."), l.D("命令执行 \"" + exe + "\" \"-uninstall\""),
+                              l.D("返回代码: 0")}));
   EXPECT_EQ(queries.GetServiceStatus(name), 1);
   auto calls = StandinCalls(folder / "FileZillaFTP" / "standin-args.txt");
   ASSERT_GE(calls.size(), 3u);
@@ -177,21 +177,21 @@ TEST_F(WineModules, FileZillaInstallStartSeeStopAndRemove) {
 }
 
 TEST_F(WineModules, CorvaneStartSeeShowAndStop) {
-  const Tagged L{"corvane"};
+  const Tagged l{"corvane"};
   Install("ostrel_test_corvane.exe", "CorvaneMail\\corvane.exe");
   std::string ports = "[ServicePorts]\r\n";
   for (int i = 1; i <= 7; ++i) ports += "Corvane" + std::to_string(i) + "=" + std::to_string(port + i) + "\r\n";
   WriteSettings(ports);
-  const std::string exe = Process().Root + "CorvaneMail\\corvane.exe";
+  const std::string exe = Process().root + "CorvaneMail\\corvane.exe";
 
   tCorvane m(env);
-  EXPECT_EQ(log.lines, (Lines{L.D("检查默认端口...")}));
+  EXPECT_EQ(log.lines, (Lines{l.D("检查默认端口...")}));
   Tick(m);
   EXPECT_EQ(view.colour, StatusColour::kButtonFace);
   log.lines.clear();
   m.Start();
-  EXPECT_EQ(log.lines, (Lines{L.D("检查默认端口..."), L.N("尝试启动 Corvane 功能..."), L.D("命令执行 \"" + exe + "\""),
-                              L.D("返回代码: 0")}));
+  EXPECT_EQ(log.lines, (Lines{l.D("检查默认端口..."), l.N("尝试启动 Corvane 功能..."), l.D("命令执行 \"" + exe + "\""),
+                              l.D("返回代码: 0")}));
   ASSERT_TRUE(WaitFor([&] {
     for (int i = 1; i <= 7; ++i) {
       if (!Listening(port + i)) return false;
@@ -207,18 +207,18 @@ TEST_F(WineModules, CorvaneStartSeeShowAndStop) {
   Tick(m);
   EXPECT_EQ(m.PIDList, server);
   EXPECT_EQ(view.colour, StatusColour::kLightGreen);
-  EXPECT_EQ(log.lines, (Lines{L.N("检测到状态变化: running")}));
+  EXPECT_EQ(log.lines, (Lines{l.N("检测到状态变化: running")}));
 
   m.Admin();
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(window) != FALSE; }, 5));
 
   log.lines.clear();
   m.Stop();
-  EXPECT_EQ(log.lines, (Lines{L.N("尝试停止 Corvane (PID: " + std::to_string(server[0]) + ")")}));
+  EXPECT_EQ(log.lines, (Lines{l.N("尝试停止 Corvane (PID: " + std::to_string(server[0]) + ")")}));
   ASSERT_TRUE(WaitFor([&] { return Running("corvane.exe").empty(); }));
   log.lines.clear();
   Tick(m);
-  EXPECT_EQ(log.lines, (Lines{L.N("检测到状态变化: stopped")}));
+  EXPECT_EQ(log.lines, (Lines{l.N("检测到状态变化: stopped")}));
   EXPECT_EQ(StandinCalls(folder / "CorvaneMail" / "standin-args.txt"), (Calls{{}}));
 }
 
@@ -249,7 +249,7 @@ class WineTomcat : public WineModules {
     testutil::WriteFile((folder / "catalina_stop.bat").string(), tomcat_scripts::kStop);
     WriteSettings("[ServiceNames]\r\nTomcat=" + name + "\r\n[ServicePorts]\r\nTomcat=" + std::to_string(port) +
                   "\r\nTomcatHTTP=" + std::to_string(port + 1) + "\r\nTomcatAJP=" + std::to_string(port + 2) + "\r\n");
-    root = Process().Root;
+    root = Process().root;
     interpreter = tTomcat::Interpreter();
   }
   std::string ServiceParams(const std::string& verb) const {
@@ -262,15 +262,15 @@ class WineTomcat : public WineModules {
     if (remove) m.ServiceUnInstall();
     else m.ServiceInstall();
     const std::string verb = remove ? "remove" : "install";
-    EXPECT_EQ(log.lines, (Lines{L.N(remove ? "卸载服务..." : "Tomcat 安装服务..."),
-                                L.D("命令执行 \"" + interpreter + "\" \"" + ServiceParams(verb) + "\""),
-                                L.D("返回代码: 0")}));
+    EXPECT_EQ(log.lines, (Lines{l.N(remove ? "卸载服务..." : "Tomcat 安装服务..."),
+                                l.D("命令执行 \"" + interpreter + "\" \"" + ServiceParams(verb) + "\""),
+                                l.D("返回代码: 0")}));
     EXPECT_EQ(queries.GetServiceStatus(name), remove ? 1 : 4);
     m.CheckIsService();
     EXPECT_EQ(m.isService, !remove);
   }
 
-  const Tagged L{"Tomcat"};
+  const Tagged l{"Tomcat"};
   std::string name, root, interpreter;
 };
 
@@ -279,16 +279,16 @@ TEST_F(WineTomcat, ServiceThroughTheRealInterpreterAndNet) {
   // A 64-bit program sees no sysnative folder; a 32-bit one on 64-bit
   // Windows reaches the 64-bit interpreter through it.
   EXPECT_EQ(interpreter, sizeof(void*) == 4 ? std::string(kSysnativeInterpreter) : std::string("cmd"));
-  EXPECT_EQ(log.lines, (Lines{L.D("检查所需的工具..."), L.D("请检查服务名 (name=\"" + name + "\"): Tomcat 服务没有安装"),
-                              L.D("Tomcat提示：服务未安装"), L.D("正在检查默认端口...")}));
+  EXPECT_EQ(log.lines, (Lines{l.D("检查所需的工具..."), l.D("请检查服务名 (name=\"" + name + "\"): Tomcat 服务没有安装"),
+                              l.D("Tomcat提示：服务未安装"), l.D("正在检查默认端口...")}));
   ServiceScript(m, false);
   const std::string configured = queries.GetServiceConfigPath(name);
   EXPECT_TRUE(ContainsText(configured, root + "tomcat\\bin\\tomcat7.exe")) << configured;
 
   log.lines.clear();
   m.Start();
-  EXPECT_EQ(log.lines, (Lines{L.D("正在检查默认端口..."), L.N("尝试启动 Tomcat 服务..."),
-                              L.D("命令执行 \"net start \"" + name + "\"\""), L.D("返回代码: 0")}));
+  EXPECT_EQ(log.lines, (Lines{l.D("正在检查默认端口..."), l.N("尝试启动 Tomcat 服务..."),
+                              l.D("命令执行 \"net start \"" + name + "\"\""), l.D("返回代码: 0")}));
   ASSERT_TRUE(WaitFor([&] { return queries.GetServiceStatus(name) == 3; }));
   ASSERT_TRUE(WaitFor([&] { return Listening(port + 1); }));
   const auto server = Running("tomcat7.exe");
@@ -298,8 +298,8 @@ TEST_F(WineTomcat, ServiceThroughTheRealInterpreterAndNet) {
   log.lines.clear();
   m.Stop();
   EXPECT_EQ(m.GlobalStatus, "stopping");
-  EXPECT_EQ(log.lines, (Lines{L.N("尝试停止 Tomcat 服务..."), L.D("命令执行 \"net stop \"" + name + "\"\""),
-                              L.D("返回代码: 0")}));
+  EXPECT_EQ(log.lines, (Lines{l.N("尝试停止 Tomcat 服务..."), l.D("命令执行 \"net stop \"" + name + "\"\""),
+                              l.D("返回代码: 0")}));
   ASSERT_TRUE(WaitFor([&] { return queries.GetServiceStatus(name) == 4; }));
   ASSERT_TRUE(WaitFor([&] { return Running("tomcat7.exe").empty(); }));
   ServiceScript(m, true);
@@ -318,15 +318,15 @@ TEST_F(WineTomcat, ScriptsStartAndStopTheJavaProgram) {
   log.lines.clear();
   m.Start();
   const std::string start = "/c \"\"" + root + "catalina_start.bat\"\"";
-  EXPECT_EQ(log.lines, (Lines{L.D("正在检查默认端口..."), L.N("尝试再一次启动 Tomcat 功能..."),
-                              L.D("命令执行 \"" + interpreter + "\" \"" + start + "\""), L.D("Return code: 0")}));
+  EXPECT_EQ(log.lines, (Lines{l.D("正在检查默认端口..."), l.N("尝试再一次启动 Tomcat 功能..."),
+                              l.D("命令执行 \"" + interpreter + "\" \"" + start + "\""), l.D("Return code: 0")}));
   ASSERT_TRUE(WaitFor([&] { return Listening(port + 1) && Listening(port); }));
   EXPECT_EQ(Running("java.exe").size(), 1u);
 
   log.lines.clear();
   m.Stop();
   const std::string stop = "/c \"\"" + root + "catalina_stop.bat\"\"";
-  EXPECT_EQ(log.lines, (Lines{L.N("尝试再一次停止 Tomcat"), L.D("命令执行 \"" + interpreter + "\" \"" + stop + "\"")}));
+  EXPECT_EQ(log.lines, (Lines{l.N("尝试再一次停止 Tomcat"), l.D("命令执行 \"" + interpreter + "\" \"" + stop + "\"")}));
   ASSERT_TRUE(WaitFor([&] { return Running("java.exe").empty(); }));
   EXPECT_FALSE(Listening(port + 1));
   EXPECT_EQ(StandinCalls(folder / "jre" / "bin" / "standin-args.txt"), (Calls{{"run"}, {"stop"}}));
@@ -356,7 +356,7 @@ TEST_F(WineTomcat, NameWithInterpreterCharactersIsRefused) {
   m.ServiceInstall();
   m.ServiceUnInstall();
   EXPECT_EQ(log.lines,
-            (Lines{L.N("Tomcat 安装服务..."), L.E("命令已拒绝: \"install " + name + " & copy nul pwned\" 含有命令解释器会执行的字符"),
-                   L.N("卸载服务..."), L.E("命令已拒绝: \"remove " + name + " & copy nul pwned\" 含有命令解释器会执行的字符")}));
+            (Lines{l.N("Tomcat 安装服务..."), l.E("命令已拒绝: \"install " + name + " & copy nul pwned\" 含有命令解释器会执行的字符"),
+                   l.N("卸载服务..."), l.E("命令已拒绝: \"remove " + name + " & copy nul pwned\" 含有命令解释器会执行的字符")}));
   EXPECT_FALSE(fs::exists(folder / "tomcat" / "bin" / "standin-args.txt"));
 }

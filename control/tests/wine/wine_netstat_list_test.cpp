@@ -26,7 +26,7 @@ class Socket {
     if (s_ != INVALID_SOCKET) closesocket(s_);
     s_ = INVALID_SOCKET;
   }
-  SOCKET get() const { return s_; }
+  SOCKET Get() const { return s_; }
 
  private:
   SOCKET s_;
@@ -74,13 +74,13 @@ TEST_F(WineNetstatList, ShowsWhatWinesTableGives) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(server.get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(listen(server.get(), 1), 0);
-  a.sin_port = htons(LocalPort(server.get()));
+  ASSERT_EQ(bind(server.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(server.Get(), 1), 0);
+  a.sin_port = htons(LocalPort(server.Get()));
   Socket client(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-  ASSERT_EQ(connect(client.get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  Socket accepted(accept(server.get(), nullptr, nullptr));
-  const std::uint32_t listen_port = LocalPort(server.get()), client_port = LocalPort(client.get());
+  ASSERT_EQ(connect(client.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  Socket accepted(accept(server.Get(), nullptr, nullptr));
+  const std::uint32_t listen_port = LocalPort(server.Get()), client_port = LocalPort(client.Get());
 
   // Under Wine the rows of both sockets carry owner PID 0 (they belong to
   // wineserver), so the list, which leaves PID 0 out, shows none of them; a

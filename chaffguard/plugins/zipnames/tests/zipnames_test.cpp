@@ -296,7 +296,7 @@ TEST(ZipNamesPlugin, TheShippedLibraryGivesPlTokensForAZipAttachment) {
   options.plugins = PluginHook(list);
   DecodeMessage(m.lines, tokens, options);
   std::map<std::string, int> all;
-  for (int i = 0; i < tokens.Count(); ++i) all[tokens[i].Key] = tokens[i].Count;
+  for (int i = 0; i < tokens.Count(); ++i) all[tokens[i].key] = tokens[i].count;
   std::map<std::string, int> expected;
   for (const auto& item : kPlainItems) expected["pl*" + item] = 1;
   expected["pl*zipunreadable"] = 1;
