@@ -66,12 +66,14 @@ struct KeyLine {
 
 std::optional<KeyLine> KeyLineOf(const Rules& rules, std::string_view body) {
   const std::string_view t = TrimStart(rules, body);
-  if (t.empty() || rules.comment_leads.find(t.front()) != std::string_view::npos) return std::nullopt;
+  if (t.empty() || rules.comment_leads.find(t.front()) != std::string_view::npos)
+    return std::nullopt;
   const std::size_t eq = body.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
   KeyLine k;
   k.eq = eq;
-  k.key = rules.keys == Rules::Keys::kWholeName ? Trim(rules, body.substr(0, eq)) : body.substr(0, eq);
+  k.key =
+      rules.keys == Rules::Keys::kWholeName ? Trim(rules, body.substr(0, eq)) : body.substr(0, eq);
   if (k.key.empty() && !rules.empty_key) return std::nullopt;
   k.value_begin = eq + 1;
   while (k.value_begin < body.size() && IsBlank(rules, body[k.value_begin])) ++k.value_begin;
@@ -123,7 +125,8 @@ IniText::IniText(std::string_view bytes, const IniRules& rules) : rules_(rules) 
       const std::size_t next = lf == std::string_view::npos ? bytes.size() : lf + 1;
       std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
       while (end > pos && bytes[end - 1] == '\r') --end;
-      lines_.push_back(Line{std::string(bytes.substr(pos, end - pos)), std::string(bytes.substr(end, next - end))});
+      lines_.push_back(Line{std::string(bytes.substr(pos, end - pos)),
+                            std::string(bytes.substr(end, next - end))});
       pos = next;
     }
     return;
@@ -136,7 +139,8 @@ IniText::IniText(std::string_view bytes, const IniRules& rules) : rules_(rules) 
       ++i;
       continue;
     }
-    lines_.push_back(Line{std::string(bytes.substr(pos, i - pos)), std::string(bytes.substr(i, eol))});
+    lines_.push_back(
+        Line{std::string(bytes.substr(pos, i - pos)), std::string(bytes.substr(i, eol))});
     i += eol;
     pos = i;
   }
@@ -185,7 +189,9 @@ std::optional<std::string> IniText::Get(std::string_view section, std::string_vi
   return std::nullopt;
 }
 
-bool IniText::Has(std::string_view section, std::string_view key) const { return Get(section, key).has_value(); }
+bool IniText::Has(std::string_view section, std::string_view key) const {
+  return Get(section, key).has_value();
+}
 
 std::string IniText::KeyLine(std::string_view key, std::string_view value) const {
   std::string line = std::string(key) + "=" + std::string(value);
@@ -208,7 +214,8 @@ bool IniText::Replace(std::string_view section, std::string_view key, std::strin
       }
       const auto k = KeyLineOf(rules_, body);
       if (ValueOf(*k, body) == value) continue;
-      const std::size_t keep = rules_.rewrite == IniRules::Rewrite::kAfterEquals ? k->eq + 1 : k->value_begin;
+      const std::size_t keep =
+          rules_.rewrite == IniRules::Rewrite::kAfterEquals ? k->eq + 1 : k->value_begin;
       std::string line = body.substr(0, keep) + std::string(value);
       if (rules_.cut_at_line_break) {
         const std::size_t brk = line.find_first_of("\r\n");
@@ -241,7 +248,8 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
     return;
   }
   if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = eol;
-  if (rules_.blank_line_before_new_section && !lines_.empty() && !IsBlankLine(rules_, lines_.back().body))
+  if (rules_.blank_line_before_new_section && !lines_.empty() &&
+      !IsBlankLine(rules_, lines_.back().body))
     lines_.push_back(Line{std::string(), eol});
   lines_.push_back(Line{"[" + std::string(section) + "]", eol});
   lines_.push_back(Line{KeyLine(key, value), eol});

@@ -59,8 +59,8 @@ struct IniRules {
                      // name at all without ']')
   };
   enum class Keys {
-    kWholeName,          // "key = value": the key (trimmed) equals the name
-    kLineStartsWithName, // the line itself starts with the name and has '='
+    kWholeName,           // "key = value": the key (trimmed) equals the name
+    kLineStartsWithName,  // the line itself starts with the name and has '='
   };
   enum class Rewrite {
     kAfterEquals,       // bytes up to '=' kept, the new value follows it

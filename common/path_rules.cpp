@@ -20,15 +20,21 @@ std::string WithTrailingSeparator(std::string_view dir) {
   return out;
 }
 
-std::string JoinPath(std::string_view dir, std::string_view name) { return WithTrailingSeparator(dir) + std::string(name); }
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  return WithTrailingSeparator(dir) + std::string(name);
+}
 
 std::string JoinPathAfterDrive(std::string_view dir, std::string_view name) {
   if (!dir.empty() && dir.back() == ':') return std::string(dir) + std::string(name);
   return JoinPath(dir, name);
 }
 
-std::string FileNamePart(std::string_view path) { return std::string(path.substr(NameStart(path))); }
+std::string FileNamePart(std::string_view path) {
+  return std::string(path.substr(NameStart(path)));
+}
 
-std::string DirectoryPart(std::string_view path) { return std::string(path.substr(0, NameStart(path))); }
+std::string DirectoryPart(std::string_view path) {
+  return std::string(path.substr(0, NameStart(path)));
+}
 
 }  // namespace common

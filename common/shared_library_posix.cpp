@@ -29,7 +29,9 @@ void* LoadLibraryFile(const std::filesystem::path& path, std::string* error) {
   return Open(full.string(), error);
 }
 
-void* LoadSystemLibrary(const std::filesystem::path& name, std::string* error) { return Open(name.string(), error); }
+void* LoadSystemLibrary(const std::filesystem::path& name, std::string* error) {
+  return Open(name.string(), error);
+}
 
 void* LibrarySymbol(void* library, const char* name) { return dlsym(library, name); }
 

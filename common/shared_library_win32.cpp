@@ -11,11 +11,12 @@ namespace {
 std::string SystemMessage(DWORD code) {
   wchar_t* text = nullptr;
   const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring message = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
   if (text != nullptr) LocalFree(text);
-  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
+  while (!message.empty() &&
+         (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
     message.pop_back();
   std::string out = "error " + std::to_string(code);
   if (!message.empty()) out += ": " + WideToUtf8(message);
@@ -24,7 +25,8 @@ std::string SystemMessage(DWORD code) {
 
 void* Load(const std::wstring& name, DWORD flags, std::string* error) {
   HMODULE lib = LoadLibraryExW(name.c_str(), nullptr, flags);
-  if (lib == nullptr && error != nullptr) *error = WideToUtf8(name) + ": " + SystemMessage(GetLastError());
+  if (lib == nullptr && error != nullptr)
+    *error = WideToUtf8(name) + ": " + SystemMessage(GetLastError());
   return reinterpret_cast<void*>(lib);
 }
 

@@ -31,7 +31,9 @@ std::string FromWide(UINT code_page, std::wstring_view wide) {
 std::wstring Utf8ToWide(std::string_view utf8) { return ToWide(CP_UTF8, 0, utf8); }
 std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide); }
 std::wstring AnsiToWide(std::string_view ansi) { return ToWide(CP_ACP, 0, ansi); }
-std::wstring AnsiToWideStrict(std::string_view ansi) { return ToWide(CP_ACP, MB_ERR_INVALID_CHARS, ansi); }
+std::wstring AnsiToWideStrict(std::string_view ansi) {
+  return ToWide(CP_ACP, MB_ERR_INVALID_CHARS, ansi);
+}
 std::string WideToAnsi(std::wstring_view wide) { return FromWide(CP_ACP, wide); }
 std::string AnsiToUtf8(std::string_view ansi) { return WideToUtf8(AnsiToWide(ansi)); }
 std::string Utf8ToAnsi(std::string_view utf8) { return WideToAnsi(Utf8ToWide(utf8)); }
@@ -46,10 +48,12 @@ bool Utf8ToAnsiExact(std::string_view utf8, std::string* ansi) {
   if (w.empty()) return true;
   BOOL lossy = FALSE;
   const int size = static_cast<int>(w.size());
-  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, nullptr, 0, nullptr, &lossy);
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, nullptr, 0,
+                                    nullptr, &lossy);
   if (n <= 0 || lossy) return false;
   ansi->resize(static_cast<std::size_t>(n));
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, ansi->data(), n, nullptr, &lossy);
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), size, ansi->data(), n, nullptr,
+                      &lossy);
   return !lossy;
 }
 

@@ -15,7 +15,9 @@ namespace {
 inline unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
 
 bool IsTrailBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsLeadSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsLeadSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string_view TrimField(std::string_view s) {
   while (!s.empty() && IsTrailBlank(s.back())) s.remove_suffix(1);
@@ -23,7 +25,9 @@ std::string_view TrimField(std::string_view s) {
   return s;
 }
 
-void PrintReason(std::FILE* messages, const std::string& why) { std::fprintf(messages, "Reason: %s\n", why.c_str()); }
+void PrintReason(std::FILE* messages, const std::string& why) {
+  std::fprintf(messages, "Reason: %s\n", why.c_str());
+}
 
 }  // namespace
 
@@ -71,7 +75,9 @@ ParsedLine ClassifyLine(std::string_view line) {
   }
   r.alias = TrimField(line.substr(0, sep));
   r.target = TrimField(line.substr(sep + 2));
-  r.kind = r.alias.empty() ? LineKind::kEmptyAlias : r.target.empty() ? LineKind::kEmptyTarget : LineKind::kAlias;
+  r.kind = r.alias.empty()    ? LineKind::kEmptyAlias
+           : r.target.empty() ? LineKind::kEmptyTarget
+                              : LineKind::kAlias;
   return r;
 }
 
@@ -191,11 +197,12 @@ std::FILE* OpenSource(const char* name, std::FILE* messages) {
 
 // Checks that `name` may be replaced by the alias file made from `source`
 // and creates the new file beside it. False after a message.
-bool CreateOutput(std::FILE* source, const char* source_name, const char* name, AliasFileWriter* out,
-                  std::FILE* messages) {
+bool CreateOutput(std::FILE* source, const char* source_name, const char* name,
+                  AliasFileWriter* out, std::FILE* messages) {
   if (IsSameFile(source, name)) {
-    std::fprintf(messages, "Error: the source file '%s' and the alias file '%s' are the same file.\n", source_name,
-                 name);
+    std::fprintf(messages,
+                 "Error: the source file '%s' and the alias file '%s' are the same file.\n",
+                 source_name, name);
     return false;
   }
   std::string why;
@@ -217,10 +224,11 @@ int Run(int argc, const char* const* argv, std::FILE* messages) {
                "Alias compiler of the Ostrel distribution.\n"
                "addrmap - create alias file for Corvane, v1.03 (Win32).\n\n");
   if (argc < 3) {
-    std::fprintf(messages,
-                 "Usage: addrmap <source_file_name> <alias_file_name>\n"
-                 "Exit status: 0 done, 1 usage, 2 a file cannot be opened or used, 3 the alias file\n"
-                 "could not be written or sorted (an alias file already there is left as it was).\n");
+    std::fprintf(
+        messages,
+        "Usage: addrmap <source_file_name> <alias_file_name>\n"
+        "Exit status: 0 done, 1 usage, 2 a file cannot be opened or used, 3 the alias file\n"
+        "could not be written or sorted (an alias file already there is left as it was).\n");
     return kExitUsage;
   }
   std::FILE* source = OpenSource(argv[1], messages);

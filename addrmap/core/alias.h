@@ -45,7 +45,7 @@ enum class LineKind { kComment, kAlias, kMalformed, kEmptyAlias, kEmptyTarget };
 
 struct ParsedLine {
   LineKind kind = LineKind::kComment;
-  std::string_view alias;   // valid for kAlias: views into the line
+  std::string_view alias;  // valid for kAlias: views into the line
   std::string_view target;
 };
 
@@ -89,10 +89,11 @@ bool CompileSource(std::FILE* source, std::FILE* out, std::FILE* messages);
 bool SortAliasFile(std::FILE* out, std::FILE* messages, const char* temp_dir = nullptr);
 
 // Exit statuses of Run.
-inline constexpr int kExitDone = 0;        // the alias file was written (skipped lines are only warned about)
-inline constexpr int kExitUsage = 1;       // fewer than two arguments
-inline constexpr int kExitFiles = 2;       // the source cannot be read, or the alias file cannot be made
-                                           // (not a file, or the source itself)
+inline constexpr int kExitDone =
+    0;  // the alias file was written (skipped lines are only warned about)
+inline constexpr int kExitUsage = 1;  // fewer than two arguments
+inline constexpr int kExitFiles = 2;  // the source cannot be read, or the alias file cannot be made
+                                      // (not a file, or the source itself)
 inline constexpr int kExitNotWritten = 3;  // writing or sorting failed; an alias file already there
                                            // is left as it was
 

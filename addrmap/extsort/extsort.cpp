@@ -46,7 +46,8 @@ void SortBlock(unsigned char* recs, unsigned char* scratch, std::size_t n, const
     if (a.key != b.key) return a.key < b.key;
     return p.compare(recs + a.index * len, recs + b.index * len) < 0;
   });
-  for (std::size_t i = 0; i < n; ++i) std::memcpy(scratch + i * len, recs + order[i].index * len, len);
+  for (std::size_t i = 0; i < n; ++i)
+    std::memcpy(scratch + i * len, recs + order[i].index * len, len);
   std::memcpy(recs, scratch, n * len);
 }
 
@@ -126,14 +127,15 @@ bool SortInMemory(const Context& c, std::FILE* file, std::size_t count) {
   if (std::fread(recs.data(), 1, bytes, file) != bytes) return FailAliasFile(c, "Failed reading");
   SortBlock(recs.data(), scratch.data(), count, p);
   errno = 0;
-  if (!SeekTo(file, p.header_len) || std::fwrite(recs.data(), 1, bytes, file) != bytes || std::fflush(file) != 0)
+  if (!SeekTo(file, p.header_len) || std::fwrite(recs.data(), 1, bytes, file) != bytes ||
+      std::fflush(file) != 0)
     return FailAliasFile(c, "Failed writing");
   return true;
 }
 
 // Cuts the records into sorted runs of `per_run` records, one run file each.
-bool MakeRuns(Context& c, std::FILE* file, std::size_t count, unsigned char* buf, std::size_t per_run,
-              std::vector<std::string>* runs) {
+bool MakeRuns(Context& c, std::FILE* file, std::size_t count, unsigned char* buf,
+              std::size_t per_run, std::vector<std::string>* runs) {
   const std::size_t len = c.p.record_len;
   std::vector<unsigned char> scratch(per_run * len);
   std::size_t left = count;
@@ -158,7 +160,7 @@ struct Source {
   std::string path;
   std::vector<unsigned char> buf;
   std::size_t pos = 0, end = 0;
-  std::uint64_t key = 0;    // prefix key of the current record
+  std::uint64_t key = 0;  // prefix key of the current record
   bool exhausted = false;
   const unsigned char* Current() const { return buf.data() + pos; }
 };
@@ -192,7 +194,8 @@ class Sink {
   }
   bool Flush() {
     errno = 0;
-    bool ok = run_ ? run_->Write(buf_.data(), used_) : std::fwrite(buf_.data(), 1, used_, file_) == used_;
+    bool ok =
+        run_ ? run_->Write(buf_.data(), used_) : std::fwrite(buf_.data(), 1, used_, file_) == used_;
     used_ = 0;
     if (ok) return true;
     return run_ ? FailRunFile(c_, "Failed writing", path_) : FailAliasFile(c_, "Failed writing");
@@ -303,8 +306,9 @@ bool MergeRuns(Context& c, std::FILE* file, std::vector<std::string> runs) {
     std::vector<std::string> next;
     bool retry = false;
     for (std::size_t b = 0; b < runs.size() && !retry; b += fan_in) {
-      std::vector<std::string> group(runs.begin() + static_cast<std::ptrdiff_t>(b),
-                                     runs.begin() + static_cast<std::ptrdiff_t>(std::min(runs.size(), b + fan_in)));
+      std::vector<std::string> group(
+          runs.begin() + static_cast<std::ptrdiff_t>(b),
+          runs.begin() + static_cast<std::ptrdiff_t>(std::min(runs.size(), b + fan_in)));
       if (group.size() == 1) {
         next.push_back(group[0]);
         continue;
@@ -368,8 +372,10 @@ bool SortRecords(std::FILE* file, const SortParams& p, TempNamer* namer) {
   errno = 0;
   const std::int64_t length = FileLength(file);
   if (length < 0) return FailAliasFile(c, "Failed reading");
-  const std::size_t count =
-      length > p.header_len ? static_cast<std::size_t>((length - p.header_len) / static_cast<std::int64_t>(p.record_len)) : 0;
+  const std::size_t count = length > p.header_len
+                                ? static_cast<std::size_t>((length - p.header_len) /
+                                                           static_cast<std::int64_t>(p.record_len))
+                                : 0;
   if (!SeekTo(file, p.header_len)) return FailAliasFile(c, "Failed reading");
 
   if (count < per_run) return SortInMemory(c, file, count);

@@ -46,7 +46,8 @@ using CompareFn = int (*)(const unsigned char* a, const unsigned char* b);
 // key(a) < key(b) implies compare(a, b) < 0 (equal keys say nothing).
 using PrefixKeyFn = std::uint64_t (*)(const unsigned char* record);
 
-inline constexpr std::size_t kWorkBufferSize = 65520;  // bytes, halved while > 8192 on allocation failure
+inline constexpr std::size_t kWorkBufferSize =
+    65520;  // bytes, halved while > 8192 on allocation failure
 inline constexpr std::size_t kMinWorkBuffer = 8192;
 // Names tried for one run file before the sort gives up: room for the run
 // files of many sorts at once and for stray files left in the folder.

@@ -28,11 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   std::FILE* messages = std::fopen("/dev/null", "w");
   if (!source || !out || !messages) std::abort();
   const std::string dir = TempDir();
-  if (addrmap::CompileSource(source, out, messages) && !addrmap::SortAliasFile(out, messages, dir.c_str()))
+  if (addrmap::CompileSource(source, out, messages) &&
+      !addrmap::SortAliasFile(out, messages, dir.c_str()))
     std::abort();
   std::fflush(out);
   long len = std::ftell(out);
-  if (len < static_cast<long>(addrmap::kHeaderLen) || (len - addrmap::kHeaderLen) % addrmap::kRecordLen != 0)
+  if (len < static_cast<long>(addrmap::kHeaderLen) ||
+      (len - addrmap::kHeaderLen) % addrmap::kRecordLen != 0)
     std::abort();
   std::string file(static_cast<std::size_t>(len), '\0');
   std::rewind(out);
@@ -40,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   const auto* p = reinterpret_cast<const unsigned char*>(file.data());
   for (std::size_t off = addrmap::kHeaderLen; off < file.size(); off += addrmap::kRecordLen) {
     if (p[off + 179] != 0 || p[off + 359] != 0) std::abort();
-    if (off > addrmap::kHeaderLen && addrmap::CompareAliases(p + off - addrmap::kRecordLen, p + off) > 0)
+    if (off > addrmap::kHeaderLen &&
+        addrmap::CompareAliases(p + off - addrmap::kRecordLen, p + off) > 0)
       std::abort();
   }
   if (!std::filesystem::is_empty(dir)) std::abort();

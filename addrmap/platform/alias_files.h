@@ -60,7 +60,8 @@ std::string FollowLink(const std::string& path);
 // stream for reading and writing in binary mode; the permissions of
 // `like` are copied when it is a file. Null with `*taken` set when the name
 // exists, or with the reason in `why`.
-std::FILE* CreateNewStream(const std::string& path, const std::string& like, bool* taken, std::string* why);
+std::FILE* CreateNewStream(const std::string& path, const std::string& like, bool* taken,
+                           std::string* why);
 // Commits the stream's written data to the disk (after fflush).
 bool SyncStream(std::FILE* f, std::string* why);
 // Renames `from` over `to`, replacing it, and commits the rename.

@@ -37,7 +37,8 @@ std::string FollowLink(const std::string& path) {
   return resolved;
 }
 
-std::FILE* CreateNewStream(const std::string& path, const std::string& like, bool* taken, std::string* why) {
+std::FILE* CreateNewStream(const std::string& path, const std::string& like, bool* taken,
+                           std::string* why) {
   *taken = false;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {

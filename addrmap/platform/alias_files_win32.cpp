@@ -31,19 +31,20 @@ PathKind KindOf(const std::string& path) {
 bool IsSameFile(std::FILE* file, const std::string& path) {
   BY_HANDLE_FILE_INFORMATION a, b;
   if (!FileId(StreamHandle(file), &a)) return false;
-  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   bool known = FileId(h, &b);
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  return known && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
+  return known && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
 namespace sys {
 
 std::string FollowLink(const std::string& path) { return path; }
 
-std::FILE* CreateNewStream(const std::string& path, const std::string&, bool* taken, std::string* why) {
+std::FILE* CreateNewStream(const std::string& path, const std::string&, bool* taken,
+                           std::string* why) {
   *taken = false;
   // CREATE_NEW fails on any existing name and follows no link.
   HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -77,7 +78,8 @@ bool SyncStream(std::FILE* f, std::string* why) {
 }
 
 bool RenameOver(const std::string& from, const std::string& to, std::string* why) {
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
   *why = extsort::RunFile::LastError();
   return false;
 }

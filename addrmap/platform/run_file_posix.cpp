@@ -81,7 +81,8 @@ std::size_t RunFile::MaxOpen() {
   if (::getrlimit(RLIMIT_NOFILE, &rl) != 0) return 64;
   if (rl.rlim_cur < rl.rlim_max) {
     struct rlimit want = rl;
-    want.rlim_cur = rl.rlim_max == RLIM_INFINITY ? std::max<rlim_t>(rl.rlim_cur, 65536) : rl.rlim_max;
+    want.rlim_cur =
+        rl.rlim_max == RLIM_INFINITY ? std::max<rlim_t>(rl.rlim_cur, 65536) : rl.rlim_max;
     if (::setrlimit(RLIMIT_NOFILE, &want) == 0) rl = want;
   }
   // Leave room for the standard streams, the file being sorted and the
@@ -93,7 +94,9 @@ std::size_t RunFile::MaxOpen() {
 
 char DirSeparator() { return '/'; }
 
-bool SeekTo(std::FILE* f, std::int64_t pos) { return fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0; }
+bool SeekTo(std::FILE* f, std::int64_t pos) {
+  return fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0;
+}
 
 std::int64_t FileLength(std::FILE* f) {
   if (fseeko(f, 0, SEEK_END) != 0) return -1;

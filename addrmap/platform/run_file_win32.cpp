@@ -13,10 +13,12 @@ HANDLE H(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 RunFile::CreateResult RunFile::CreateNew(const std::string& path) {
   Close();
   // CREATE_NEW fails on any existing name, links included, and follows none.
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD e = GetLastError();
-    return e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS ? CreateResult::kTaken : CreateResult::kFailed;
+    return e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS ? CreateResult::kTaken
+                                                               : CreateResult::kFailed;
   }
   handle_ = reinterpret_cast<std::intptr_t>(h);
   return CreateResult::kCreated;
@@ -28,8 +30,9 @@ bool RunFile::OpenRead(const std::string& path, OpenError* why) {
                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD e = GetLastError();
-    *why = (e == ERROR_TOO_MANY_OPEN_FILES || e == ERROR_NOT_ENOUGH_MEMORY) ? OpenError::kTooManyOpen
-                                                                             : OpenError::kOther;
+    *why = (e == ERROR_TOO_MANY_OPEN_FILES || e == ERROR_NOT_ENOUGH_MEMORY)
+               ? OpenError::kTooManyOpen
+               : OpenError::kOther;
     return false;
   }
   handle_ = reinterpret_cast<std::intptr_t>(h);
@@ -68,10 +71,11 @@ bool RunFile::Close() {
 std::string RunFile::LastError() {
   const DWORD code = GetLastError();
   char text[512] = {};
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                           sizeof text, nullptr);
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           code, 0, text, sizeof text, nullptr);
   std::string s(text, n);
-  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '.')) s.pop_back();
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '.'))
+    s.pop_back();
   if (s.empty()) s = "system error " + std::to_string(code);
   return s;
 }

@@ -26,11 +26,22 @@ int Compare(const char* a, const char* b) {
 }
 
 TEST(CompareAliases, FoldsLowerCaseAndComparesUnsignedBytes) {
-  struct Case { const char* a; const char* b; int want; } cases[] = {
-      {"alice", "Bob", -1},      {"Bob", "Carl_x", -1},  {"ALICE", "alice", 0},
-      {"aZb", "a_b", -1},        {"Z", "[", -1},         {"z", "_", -1},
-      {"", "a", -1},             {"ab", "abc", -1},      {"\xe9", "z", 1},
-      {"a\x7f", "a\x80", -1},    {"postmaster", "POSTMASTER", 0},
+  struct Case {
+    const char* a;
+    const char* b;
+    int want;
+  } cases[] = {
+      {"alice", "Bob", -1},
+      {"Bob", "Carl_x", -1},
+      {"ALICE", "alice", 0},
+      {"aZb", "a_b", -1},
+      {"Z", "[", -1},
+      {"z", "_", -1},
+      {"", "a", -1},
+      {"ab", "abc", -1},
+      {"\xe9", "z", 1},
+      {"a\x7f", "a\x80", -1},
+      {"postmaster", "POSTMASTER", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Compare(c.a, c.b), c.want) << c.a << " vs " << c.b;
@@ -39,8 +50,9 @@ TEST(CompareAliases, FoldsLowerCaseAndComparesUnsignedBytes) {
 }
 
 TEST(AliasPrefixKey, OrderAgreesWithCompareAliases) {
-  const char* samples[] = {"", "a", "A", "ab", "abc", "abcdefgh", "ABCDEFGH", "abcdefghi", "abcdefgz",
-                           "abc\xff", "abc_", "abcZ", "[", "z", "Z", "_", "\x80", "abcdefg", "abcdefgh_"};
+  const char* samples[] = {
+      "",     "a",    "A", "ab", "abc", "abcdefgh", "ABCDEFGH", "abcdefghi", "abcdefgz", "abc\xff",
+      "abc_", "abcZ", "[", "z",  "Z",   "_",        "\x80",     "abcdefg",   "abcdefgh_"};
   for (const char* a : samples) {
     for (const char* b : samples) {
       std::string x = Field(a), y = Field(b);
@@ -58,7 +70,12 @@ TEST(AliasPrefixKey, OrderAgreesWithCompareAliases) {
 }
 
 TEST(ClassifyLine, SplitsTrimsAndRejects) {
-  struct Case { std::string line; LineKind kind; const char* alias; const char* target; } cases[] = {
+  struct Case {
+    std::string line;
+    LineKind kind;
+    const char* alias;
+    const char* target;
+  } cases[] = {
       {"postmaster == admin", LineKind::kAlias, "postmaster", "admin"},
       {"a==b==c", LineKind::kAlias, "a", "b==c"},
       {"==x", LineKind::kEmptyAlias, "", "x"},
@@ -83,7 +100,8 @@ TEST(ClassifyLine, SplitsTrimsAndRejects) {
   for (const auto& c : cases) {
     auto p = addrmap::ClassifyLine(c.line);
     EXPECT_EQ(p.kind, c.kind) << "line: " << c.line;
-    if (c.kind == LineKind::kAlias || c.kind == LineKind::kEmptyAlias || c.kind == LineKind::kEmptyTarget) {
+    if (c.kind == LineKind::kAlias || c.kind == LineKind::kEmptyAlias ||
+        c.kind == LineKind::kEmptyTarget) {
       EXPECT_EQ(p.alias, c.alias) << "line: " << c.line;
       EXPECT_EQ(p.target, c.target) << "line: " << c.line;
     }
@@ -108,7 +126,8 @@ TEST(BuildRecord, CutsFieldsAt179BytesAndZeroFills) {
 
 // Reads all lines of `input` through a LineReader; `numbers` gets the
 // source line number of each.
-std::vector<std::string> ReadLines(const std::string& input, std::vector<std::uint64_t>* numbers = nullptr) {
+std::vector<std::string> ReadLines(const std::string& input,
+                                   std::vector<std::uint64_t>* numbers = nullptr) {
   testutil::ScratchDir dir;
   testutil::WriteFile(dir.File("in"), input);
   std::FILE* f = std::fopen(dir.File("in").c_str(), "rb");
@@ -137,7 +156,10 @@ TEST(LineReader, EndsLinesAtLfOrCrLfAndCutsLongLinesInto511Chunks) {
 
 TEST(LineReader, NumbersChunksByTheSourceLineTheyComeFrom) {
   using N = std::vector<std::uint64_t>;
-  struct Case { std::string input; N want; } cases[] = {
+  struct Case {
+    std::string input;
+    N want;
+  } cases[] = {
       {"a\nb\r\nc", {1, 2, 3}},
       {std::string(1100, 'y') + "\nz\n", {1, 1, 1, 2}},
       {std::string(511, 'x') + "\nz\n", {1, 1, 2}},

@@ -14,7 +14,8 @@ namespace addrmap_test {
 namespace {
 
 std::string ProgramPath() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "addrmap").string();
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "addrmap")
+      .string();
 }
 
 }  // namespace

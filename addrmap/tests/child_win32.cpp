@@ -21,8 +21,8 @@ long long StartChild(const std::vector<std::string>& args, const std::string& ou
   std::string cmd = "\"" + exe + "\"";
   for (const auto& a : args) cmd += " \"" + a + "\"";  // test arguments hold no quotes
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out = CreateFileA(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) return -1;
   STARTUPINFOA si{};
   si.cb = sizeof si;
@@ -33,7 +33,8 @@ long long StartChild(const std::vector<std::string>& args, const std::string& ou
   PROCESS_INFORMATION pi{};
   std::vector<char> line(cmd.begin(), cmd.end());
   line.push_back('\0');
-  BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                nullptr, &si, &pi);
   CloseHandle(out);
   if (!started) return -1;
   CloseHandle(pi.hThread);

@@ -21,7 +21,8 @@ using testutil::ScratchDir;
 // names the program.
 std::string Source(const std::string& tag, int n) {
   std::string s;
-  for (int i = n; i > 0; --i) s += "a" + std::to_string(i) + " == " + tag + std::to_string(i) + "@x\r\n";
+  for (int i = n; i > 0; --i)
+    s += "a" + std::to_string(i) + " == " + tag + std::to_string(i) + "@x\r\n";
   return s;
 }
 
@@ -68,11 +69,13 @@ TEST(AddrmapProgram, RunsAtOnceOnOneTmpKeepTheirOwnAliasesAndLeaveNoRunFile) {
     }
     for (int p = 0; p < kPrograms; ++p) {
       const std::string out = ReadFile(dir.File(tags[p] + ".bin"));
-      EXPECT_TRUE(out == expected[p]) << tags[p] << ": " << out.size() << " bytes, "
-                                      << std::count_if(tags.begin(), tags.end(), [&](const std::string& t) {
-                                           return t != tags[p] && out.find(t) != std::string::npos;
-                                         })
-                                      << " other programs' targets inside";
+      EXPECT_TRUE(out == expected[p])
+          << tags[p] << ": " << out.size() << " bytes, "
+          << std::count_if(tags.begin(), tags.end(),
+                           [&](const std::string& t) {
+                             return t != tags[p] && out.find(t) != std::string::npos;
+                           })
+          << " other programs' targets inside";
       EXPECT_EQ(ReadFile(dir.File(tags[p] + ".out")).find("rror"), std::string::npos);
     }
     EXPECT_EQ(tmp.List(), std::vector<std::string>{});

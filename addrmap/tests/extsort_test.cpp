@@ -24,7 +24,9 @@ TEST(TempNamer, DrawsTheRuntimeSequenceFromSeedOne) {
 
 TEST(TempNamer, NamesJoinTheFolderAndASeparatorHoweverLongTheFolder) {
   const char sep = extsort::DirSeparator();
-  struct Case { std::string dir, want; } cases[] = {
+  struct Case {
+    std::string dir, want;
+  } cases[] = {
       {"tmp", std::string("tmp") + sep + "00294823.$$$"},
       {"tmp/", "tmp/00294823.$$$"},
       {"tmp\\", "tmp\\00294823.$$$"},
@@ -35,7 +37,8 @@ TEST(TempNamer, NamesJoinTheFolderAndASeparatorHoweverLongTheFolder) {
   for (const auto& c : cases) {
     extsort::TempNamer n;
     EXPECT_EQ(n.NextPath(c.dir), c.want);
-    EXPECT_EQ(n.NextPath(c.dir).substr(c.want.size() - 12), "18be6784.$$$") << "the next two numbers";
+    EXPECT_EQ(n.NextPath(c.dir).substr(c.want.size() - 12), "18be6784.$$$")
+        << "the next two numbers";
   }
 }
 
@@ -72,7 +75,8 @@ std::string MakeAliasFile(std::size_t n, unsigned seed) {
 std::string StableSorted(const std::string& file) {
   const std::size_t n = (file.size() - addrmap::kHeaderLen) / addrmap::kRecordLen;
   std::vector<std::string> recs;
-  for (std::size_t i = 0; i < n; ++i) recs.push_back(file.substr(addrmap::kHeaderLen + i * addrmap::kRecordLen, addrmap::kRecordLen));
+  for (std::size_t i = 0; i < n; ++i)
+    recs.push_back(file.substr(addrmap::kHeaderLen + i * addrmap::kRecordLen, addrmap::kRecordLen));
   std::stable_sort(recs.begin(), recs.end(), [](const std::string& a, const std::string& b) {
     return addrmap::CompareAliases(reinterpret_cast<const unsigned char*>(a.data()),
                                    reinterpret_cast<const unsigned char*>(b.data())) < 0;
@@ -84,24 +88,24 @@ std::string StableSorted(const std::string& file) {
 
 struct SortCase {
   std::size_t records;
-  std::size_t max_open;        // 0: the system's limit
+  std::size_t max_open;  // 0: the system's limit
   std::size_t fail_alloc_above;
-  int runs;                    // run files made while cutting runs
+  int runs;  // run files made while cutting runs
 };
 
 TEST(SortRecords, EqualsStableSortAndLeavesNoRunFiles) {
   const SortCase cases[] = {
-      {0, 0, SIZE_MAX, 0},    {1, 0, SIZE_MAX, 0},   {180, 0, SIZE_MAX, 0},
-      {181, 0, SIZE_MAX, 1},  {400, 0, SIZE_MAX, 3}, {400, 2, SIZE_MAX, 3},
-      {2000, 3, SIZE_MAX, 12}, {2000, 0, 40000, 23}, {2000, 2, 20000, 46},
-      {89, 0, 40000, 0},      {90, 0, 40000, 1},
+      {0, 0, SIZE_MAX, 0},   {1, 0, SIZE_MAX, 0},   {180, 0, SIZE_MAX, 0},   {181, 0, SIZE_MAX, 1},
+      {400, 0, SIZE_MAX, 3}, {400, 2, SIZE_MAX, 3}, {2000, 3, SIZE_MAX, 12}, {2000, 0, 40000, 23},
+      {2000, 2, 20000, 46},  {89, 0, 40000, 0},     {90, 0, 40000, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.records << " records, max_open " << c.max_open
                                     << ", alloc limit " << c.fail_alloc_above);
     ScratchDir tmp;
     const std::string path = tmp.File("aliases.bin");
-    const std::string input = MakeAliasFile(c.records, static_cast<unsigned>(c.records + c.max_open)) + "tail";
+    const std::string input =
+        MakeAliasFile(c.records, static_cast<unsigned>(c.records + c.max_open)) + "tail";
     testutil::WriteFile(path, input);
 
     extsort::SortParams p;
@@ -154,7 +158,8 @@ TEST(SortRecords, FailsCleanlyWithoutWorkBufferOrTempDir) {
   std::fclose(f);
   std::fclose(messages);
   const std::string text = testutil::ReadFile(messages_path);
-  const std::string first = "\naddrmap: Failed creating subfile '" + missing + extsort::DirSeparator() + "00294823.$$$'\nReason: ";
+  const std::string first = "\naddrmap: Failed creating subfile '" + missing +
+                            extsort::DirSeparator() + "00294823.$$$'\nReason: ";
   EXPECT_EQ(text.substr(0, first.size()), first);
   EXPECT_GT(text.size(), first.size() + 1) << "the reason is given";
   EXPECT_EQ(testutil::ReadFile(path), input) << "nothing sorted, nothing lost";

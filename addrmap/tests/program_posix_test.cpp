@@ -47,7 +47,9 @@ std::string Lines(int n) {
   return s;
 }
 
-bool HasText(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+bool HasText(const std::string& s, const std::string& part) {
+  return s.find(part) != std::string::npos;
+}
 
 // Links under the run-file names, to a file of someone else's and to names
 // that do not exist yet: no run follows them.
@@ -57,7 +59,8 @@ TEST(AddrmapPosix, FollowsNoLinkPlantedInTmp) {
   WriteFile(victims.File("precious"), "precious bytes");
   const std::vector<std::string> names = FirstRunFileNames(30);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const fs::path to = i % 2 ? victims.Path() / "precious" : victims.Path() / ("new" + std::to_string(i));
+    const fs::path to =
+        i % 2 ? victims.Path() / "precious" : victims.Path() / ("new" + std::to_string(i));
     fs::create_symlink(to, tmp.Path() / names[i]);
   }
   WriteFile(dir.File("in.txt"), Lines(2000));
@@ -77,7 +80,8 @@ TEST(AddrmapPosix, RefusesADeviceAsAliasFile) {
   WriteFile(dir.File("in.txt"), "a == b\n");
   Result r = RunProgram(dir, dir.File("in.txt"), "/dev/full");
   EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(HasText(r.output, "Error opening output file '/dev/full'.\nReason: it is not a regular file\n"))
+  EXPECT_TRUE(HasText(r.output,
+                      "Error opening output file '/dev/full'.\nReason: it is not a regular file\n"))
       << r.output;
   struct stat st;
   ASSERT_EQ(::stat("/dev/full", &st), 0);
@@ -102,9 +106,12 @@ TEST(AddrmapPosix, FailedWritesExitWith3AndKeepTheOldAliasFile) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, old_handler);
   EXPECT_EQ(r.status, 3);
-  EXPECT_TRUE(HasText(r.output, "Error writing to output file.\nReason: File too large\n")) << r.output;
-  EXPECT_TRUE(HasText(r.output, "The alias file '" + dir.File("out.bin") + "' was not changed.\n")) << r.output;
-  EXPECT_TRUE(ReadFile(dir.File("out.bin")) == "old alias file") << "the old alias file was changed";
+  EXPECT_TRUE(HasText(r.output, "Error writing to output file.\nReason: File too large\n"))
+      << r.output;
+  EXPECT_TRUE(HasText(r.output, "The alias file '" + dir.File("out.bin") + "' was not changed.\n"))
+      << r.output;
+  EXPECT_TRUE(ReadFile(dir.File("out.bin")) == "old alias file")
+      << "the old alias file was changed";
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"in.txt", "out.bin"}));
   EXPECT_TRUE(tmp.List().empty());
 }
@@ -121,11 +128,13 @@ TEST(AddrmapPosix, ReplacesTheFileALinkNamesAndKnowsALinkToTheSource) {
   Result r = RunProgram(dir, dir.File("in.txt"), dir.File("out.bin"));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(fs::is_symlink(dir.Path() / "out.bin"));
-  EXPECT_EQ(ReadFile(dir.File("real/aliases.bin")).size(), addrmap::kHeaderLen + addrmap::kRecordLen);
+  EXPECT_EQ(ReadFile(dir.File("real/aliases.bin")).size(),
+            addrmap::kHeaderLen + addrmap::kRecordLen);
   struct stat st;
   ASSERT_EQ(::stat(dir.File("real/aliases.bin").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(testutil::ScratchDir::View(dir.File("real")).List(), std::vector<std::string>{"aliases.bin"});
+  EXPECT_EQ(testutil::ScratchDir::View(dir.File("real")).List(),
+            std::vector<std::string>{"aliases.bin"});
 
   fs::create_symlink(dir.Path() / "in.txt", dir.Path() / "link-to-source");
   r = RunProgram(dir, dir.File("in.txt"), dir.File("link-to-source"));

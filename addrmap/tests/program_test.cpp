@@ -42,7 +42,9 @@ Result RunAddrmap(const ScratchDir& dir, std::vector<std::string> args) {
   return {status, text};
 }
 
-bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+bool StartsWith(const std::string& s, const std::string& head) {
+  return s.compare(0, head.size(), head) == 0;
+}
 
 std::string Header() {
   std::string h(addrmap::kHeaderText);
@@ -73,7 +75,8 @@ TEST(Addrmap, CompilesSortsAndReportsMalformedLinesByNumber) {
             "a==b==c\n"
             "==nobody\n"
             "BOB == second bob\n" +
-                alias200 + " == long\n" + "no separator\n" + " \t== x\n" + "nobody == \t\n" + "==\n");
+                alias200 + " == long\n" + "no separator\n" + " \t== x\n" + "nobody == \t\n" +
+                "==\n");
   Result r = RunAddrmap(dir, {dir.File("aliases.txt"), dir.File("aliases.bin")});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, std::string(kBanner) +
@@ -86,14 +89,16 @@ TEST(Addrmap, CompilesSortsAndReportsMalformedLinesByNumber) {
                           "Line 16 has an empty alias - ignored.\n");
   EXPECT_EQ(ReadFile(dir.File("aliases.bin")),
             Header() + Record("a", "b==c") + Record("alice", "alice@example.com") +
-                Record("Bob", "bob@example.com") + Record("BOB", "second bob") + Record("Carl_x", "carl") +
-                Record("postmaster", "admin") + Record(alias200, "long"));
+                Record("Bob", "bob@example.com") + Record("BOB", "second bob") +
+                Record("Carl_x", "carl") + Record("postmaster", "admin") +
+                Record(alias200, "long"));
 }
 
 TEST(Addrmap, ContinuesLinesLongerThan511CharactersAsTheNextLineUnderTheSameNumber) {
   ScratchDir dir;
-  WriteFile(dir.File("in.txt"), "x==1\r\n" + std::string(600, 'k') + "==v\r\ny==2\n" + std::string(1100, 'm') +
-                                    "\nbad\n" + std::string(511, 'n') + "\nbad too\n");
+  WriteFile(dir.File("in.txt"), "x==1\r\n" + std::string(600, 'k') + "==v\r\ny==2\n" +
+                                    std::string(1100, 'm') + "\nbad\n" + std::string(511, 'n') +
+                                    "\nbad too\n");
   Result r = RunAddrmap(dir, {dir.File("in.txt"), dir.File("out.bin")});
   EXPECT_EQ(r.output, std::string(kBanner) +
                           "Line 2 is malformed - ignored.\n"
@@ -123,21 +128,25 @@ TEST(Addrmap, ExitStatusAndMessagesForUsageAndUnopenableFiles) {
   WriteFile(dir.File("in.txt"), "a==b\n");
   Result usage = RunAddrmap(dir, {dir.File("in.txt")});
   EXPECT_EQ(usage.status, 1);
-  EXPECT_EQ(usage.output, std::string(kBanner) +
-                              "Usage: addrmap <source_file_name> <alias_file_name>\n"
-                              "Exit status: 0 done, 1 usage, 2 a file cannot be opened or used, 3 the alias file\n"
-                              "could not be written or sorted (an alias file already there is left as it was).\n");
+  EXPECT_EQ(
+      usage.output,
+      std::string(kBanner) +
+          "Usage: addrmap <source_file_name> <alias_file_name>\n"
+          "Exit status: 0 done, 1 usage, 2 a file cannot be opened or used, 3 the alias file\n"
+          "could not be written or sorted (an alias file already there is left as it was).\n");
 
   const std::string missing = dir.File("missing.txt");
   Result no_source = RunAddrmap(dir, {missing, dir.File("out.bin")});
   EXPECT_EQ(no_source.status, 2);
-  EXPECT_TRUE(StartsWith(no_source.output, std::string(kBanner) + "Error opening source file '" + missing + "'.\nReason: "))
+  EXPECT_TRUE(StartsWith(no_source.output, std::string(kBanner) + "Error opening source file '" +
+                                               missing + "'.\nReason: "))
       << no_source.output;
 
   const std::string bad_out = dir.File("no-dir") + "/out.bin";
   Result no_output = RunAddrmap(dir, {dir.File("in.txt"), bad_out});
   EXPECT_EQ(no_output.status, 2);
-  EXPECT_TRUE(StartsWith(no_output.output, std::string(kBanner) + "Error opening output file '" + bad_out + "'.\nReason: "))
+  EXPECT_TRUE(StartsWith(no_output.output, std::string(kBanner) + "Error opening output file '" +
+                                               bad_out + "'.\nReason: "))
       << no_output.output;
   EXPECT_EQ(dir.List(), std::vector<std::string>{"in.txt"});
 }
@@ -151,7 +160,8 @@ TEST(Addrmap, RefusesTheSourceAsAliasFileAndFoldersWhereFilesBelong) {
   WriteFile(src, text);
   std::filesystem::create_directory(dir.File("folder"));
   std::filesystem::create_hard_link(src, dir.File("hard.txt"));
-  const std::string same = "Error: the source file '%1' and the alias file '%2' are the same file.\n";
+  const std::string same =
+      "Error: the source file '%1' and the alias file '%2' are the same file.\n";
   struct Case {
     std::string source, output, message;
   } cases[] = {
@@ -160,8 +170,10 @@ TEST(Addrmap, RefusesTheSourceAsAliasFileAndFoldersWhereFilesBelong) {
       {src, (dir.Path() / "folder" / ".." / "s.txt").string(), same},
       {src, dir.File("hard.txt"), same},
       {dir.File("hard.txt"), src, same},
-      {dir.File("folder"), dir.File("out.bin"), "Error opening source file '%1'.\nReason: it is a folder, not a file\n"},
-      {src, dir.File("folder"), "Error opening output file '%2'.\nReason: it is a folder, not a file\n"},
+      {dir.File("folder"), dir.File("out.bin"),
+       "Error opening source file '%1'.\nReason: it is a folder, not a file\n"},
+      {src, dir.File("folder"),
+       "Error opening output file '%2'.\nReason: it is a folder, not a file\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source + " -> " + c.output);
@@ -195,17 +207,15 @@ TEST(Addrmap, RunFilesNeedAUsableTemporaryDirectoryFrom181RecordsOn) {
   std::filesystem::create_directory(long_tmp);
   const std::string old_alias_file = "the alias file of yesterday";
   const std::string sep = missing_tmp.find('\\') != std::string::npos ? "\\" : "/";
-  const std::string failed = "\naddrmap: Failed creating subfile '" + missing_tmp + sep + "00294823.$$$'\nReason: ";
+  const std::string failed =
+      "\naddrmap: Failed creating subfile '" + missing_tmp + sep + "00294823.$$$'\nReason: ";
   struct Case {
     int lines;
     std::string tmp;
     int status;
   } cases[] = {
-      {180, missing_tmp, 0},
-      {181, dir.Path().string(), 0},
-      {181, missing_tmp, 3},
-      {400, long_tmp, 0},
-      {2000, long_tmp, 0},
+      {180, missing_tmp, 0}, {181, dir.Path().string(), 0}, {181, missing_tmp, 3},
+      {400, long_tmp, 0},    {2000, long_tmp, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lines << " lines, TMP=" << c.tmp);
@@ -248,8 +258,10 @@ TEST(Addrmap, LeavesFilesUnderRunFileNamesInTmpAsTheyWere) {
     const std::string out = ReadFile(dir.File("out.bin"));
     ASSERT_EQ(out.size(), addrmap::kHeaderLen + 2000 * addrmap::kRecordLen);
     for (int i = 1; i <= 2000; ++i)
-      ASSERT_EQ(out.substr(addrmap::kHeaderLen + (i - 1) * addrmap::kRecordLen, 10), "user" + std::to_string(100000 + i));
-    for (const auto& n : names) EXPECT_TRUE(ReadFile(tmp.File(n)) == "not yours: " + n) << n << " was written";
+      ASSERT_EQ(out.substr(addrmap::kHeaderLen + (i - 1) * addrmap::kRecordLen, 10),
+                "user" + std::to_string(100000 + i));
+    for (const auto& n : names)
+      EXPECT_TRUE(ReadFile(tmp.File(n)) == "not yours: " + n) << n << " was written";
     EXPECT_EQ(tmp.List().size(), names.size());
   }
 }
@@ -264,7 +276,8 @@ TEST(Addrmap, TmpWinsOverTempAndTempIsUsedWithoutTmp) {
   }
   {
     testutil::TempEnv env(std::nullopt, missing);
-    EXPECT_NE(RunAddrmap(dir, {dir.File("in.txt"), dir.File("out.bin")}).output.find(missing), std::string::npos);
+    EXPECT_NE(RunAddrmap(dir, {dir.File("in.txt"), dir.File("out.bin")}).output.find(missing),
+              std::string::npos);
   }
 }
 

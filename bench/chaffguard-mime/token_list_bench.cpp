@@ -37,8 +37,8 @@ static double MicrosecondsPerMessage(const std::string& body, int rounds, int* d
 
 int main() {
   using Policy = TmwQuickAndDirtyHashStrings::InsertPolicy;
-  std::printf("%-8s %-10s %9s %18s %18s\n", "bytes", "words", "distinct",
-              "lazy resort us/msg", "keep sorted us/msg");
+  std::printf("%-8s %-10s %9s %18s %18s\n", "bytes", "words", "distinct", "lazy resort us/msg",
+              "keep sorted us/msg");
   for (std::size_t bytes : {1024u, 4096u, 8192u}) {
     for (int vocabulary : {100, 1000000}) {
       int distinct = 0;

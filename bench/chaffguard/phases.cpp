@@ -28,8 +28,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 enum Stage { kLoad, kDecode, kTokenize, kLookup, kClassify, kLearn, kSave, kStages };
-const char* const kNames[kStages] = {"load + open", "decode", "tokenize", "look-up",
-                                      "classify + mark", "learn", "save"};
+const char* const kNames[kStages] = {"load + open",     "decode", "tokenize", "look-up",
+                                     "classify + mark", "learn",  "save"};
 
 }  // namespace
 
@@ -105,8 +105,9 @@ int main(int argc, char** argv) {
   }
   double sum = 0;
   for (double v : total) sum += v;
-  std::printf("\nper-message split over %d messages (%.0f tokens each on average, %d judged spam):\n",
-              messages, static_cast<double>(tokens_total) / messages, spam);
+  std::printf(
+      "\nper-message split over %d messages (%.0f tokens each on average, %d judged spam):\n",
+      messages, static_cast<double>(tokens_total) / messages, spam);
   for (int i = 0; i < kStages; ++i)
     std::printf("  %-16s %8.3f ms  %5.1f %%\n", kNames[i], 1000 * total[i] / messages,
                 100 * total[i] / sum);

@@ -7,7 +7,8 @@
 // nothing learnt from, are classified in test-only mode at the defaults, at
 // the advised setting and at every other point of the sweep.
 //
-// Usage: chaffguard-train-orders DATA_DIR ORDER HOLDOUT SEED TRAIN_SPAM TRAIN_HAM TEST_SPAM TEST_HAM
+// Usage: chaffguard-train-orders DATA_DIR ORDER HOLDOUT SEED TRAIN_SPAM TRAIN_HAM TEST_SPAM
+// TEST_HAM
 //   ORDER     mixed | ham-first | spam-first | until-agree (mixed, learning
 //             only what the classifier gets wrong)
 //   HOLDOUT   percent of each training class held out (0: no advice)
@@ -71,8 +72,9 @@ std::string Cell(const SweepPoint& p) {
 
 int main(int argc, char** argv) {
   if (argc != 9) {
-    std::fprintf(stderr,
-                 "usage: chaffguard-train-orders DATA_DIR ORDER HOLDOUT SEED TRAIN_SPAM TRAIN_HAM TEST_SPAM TEST_HAM\n");
+    std::fprintf(
+        stderr,
+        "usage: chaffguard-train-orders DATA_DIR ORDER HOLDOUT SEED TRAIN_SPAM TRAIN_HAM TEST_SPAM TEST_HAM\n");
     return 2;
   }
   const std::string order_name = argv[2];
@@ -113,18 +115,21 @@ int main(int argc, char** argv) {
     std::ofstream out(s.bayDataDir + (c == 1 ? "learnt-spam.txt" : "learnt-ham.txt"));
     for (const auto& path : learn[c]) out << path << "\n";
   }
-  const double train_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double train_s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
   HeldOutEvaluation held_out(s, decode);
   for (int c = 0; c < 2; ++c)
-    for (const auto& path : held[c]) held_out.AddMessage(Lines(ReadBytes(path)), c == 1, learner.WordsDb());
+    for (const auto& path : held[c])
+      held_out.AddMessage(Lines(ReadBytes(path)), c == 1, learner.WordsDb());
   const Advice advice = Advise(held_out);
   std::fputs(EvaluationReport(held_out, advice, s.bayDataDir + "chaffguard.ini").c_str(), stdout);
 
   HeldOutEvaluation test(s, decode);
   const std::vector<std::string> tests[2] = {ReadList(argv[8]), ReadList(argv[7])};
   for (int c = 0; c < 2; ++c)
-    for (const auto& path : tests[c]) test.AddMessage(Lines(ReadBytes(path)), c == 1, learner.WordsDb());
+    for (const auto& path : tests[c])
+      test.AddMessage(Lines(ReadBytes(path)), c == 1, learner.WordsDb());
   const SweepPoint* advised = nullptr;
   for (const auto& p : test.Sweep())
     if (p.boost == advice.best.boost && p.max_tokens == advice.best.max_tokens) advised = &p;
@@ -133,8 +138,9 @@ int main(int argc, char** argv) {
 
   std::ostringstream line;
   line << "RESULT order=" << order_name << " learnt=" << learn[1].size() << "/" << learn[0].size()
-       << " held=" << held[1].size() << "/" << held[0].size() << " train_s=" << static_cast<long>(train_s * 10) / 10.0
-       << " test=" << d.spam << "/" << d.ham << " default=" << d.false_positives << "/" << d.missed_spam
+       << " held=" << held[1].size() << "/" << held[0].size()
+       << " train_s=" << static_cast<long>(train_s * 10) / 10.0 << " test=" << d.spam << "/"
+       << d.ham << " default=" << d.false_positives << "/" << d.missed_spam
        << " advised=" << (advised ? Cell(*advised) : "-") << " best=" << Cell(oracle.best) << "\n";
   std::fputs(line.str().c_str(), stdout);
   // Both sweeps, for other rules of advice to be tried on them.

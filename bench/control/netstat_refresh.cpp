@@ -39,7 +39,8 @@ class Processes : public control::IProcessList {
  public:
   std::vector<control::ProcessEntry> Enumerate() override {
     std::vector<control::ProcessEntry> out;
-    for (std::uint32_t i = 0; i < kProcesses; ++i) out.push_back({"server" + std::to_string(i % 97) + ".exe", 4 * i + 4});
+    for (std::uint32_t i = 0; i < kProcesses; ++i)
+      out.push_back({"server" + std::to_string(i % 97) + ".exe", 4 * i + 4});
     return out;
   }
   PathResult ProcessPath(std::uint32_t, std::string*) override { return PathResult::kCannotOpen; }
@@ -61,7 +62,8 @@ class Table : public control::ITcpTableSource {
     std::memcpy(buffer, &count, 4);
     std::uint8_t* p = buffer + 4;
     for (const TcpRow& r : rows) {
-      const std::uint32_t w[6] = {r.state, r.local_addr, Net(r.local_port), r.remote_addr, Net(r.remote_port), r.pid};
+      const std::uint32_t w[6] = {r.state,       r.local_addr,       Net(r.local_port),
+                                  r.remote_addr, Net(r.remote_port), r.pid};
       std::memcpy(p, w, 24);
       p += 24;
     }
@@ -69,11 +71,14 @@ class Table : public control::ITcpTableSource {
   }
 
  private:
-  static std::uint32_t Net(std::uint32_t port) { return ((port & 0xFF) << 8) | ((port >> 8) & 0xFF); }
+  static std::uint32_t Net(std::uint32_t port) {
+    return ((port & 0xFF) << 8) | ((port >> 8) & 0xFF);
+  }
 };
 
 TcpRow RandomRow(std::mt19937& rng) {
-  static const std::uint32_t kAddrs[] = {0x00000000u, 0x0100007Fu, 0x1401A8C0u, 0x0A01A8C0u, 0x0501000Au};
+  static const std::uint32_t kAddrs[] = {0x00000000u, 0x0100007Fu, 0x1401A8C0u, 0x0A01A8C0u,
+                                         0x0501000Au};
   TcpRow r{};
   r.state = 2 + rng() % 10;
   r.local_addr = kAddrs[rng() % 5];
@@ -152,8 +157,8 @@ int main(int argc, char** argv) {
                  {"refresh, timer tick, no change", Median(steady)},
                  {"refresh, timer tick, 10% churn", Median(churn)}};
   for (const auto& r : results) {
-    std::printf("%-34s %9.3f ms  ratio %6.1f x std::sort  %5.2f %% of the %.0f ms period\n", r.what, r.ms, r.ms / ref,
-                100.0 * r.ms / kTimerPeriodMs, kTimerPeriodMs);
+    std::printf("%-34s %9.3f ms  ratio %6.1f x std::sort  %5.2f %% of the %.0f ms period\n", r.what,
+                r.ms, r.ms / ref, 100.0 * r.ms / kTimerPeriodMs, kTimerPeriodMs);
   }
   return 0;
 }

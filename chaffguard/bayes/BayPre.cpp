@@ -79,7 +79,8 @@ std::vector<std::string> FoldHeaderLine(const std::string& line, std::size_t wid
     // The last separator that ends before the width, "; " before ", " before " ".
     std::size_t cut = std::string::npos, skip = 0;
     const std::size_t from = continuation ? 1 : 0;  // never at a continuation's own space
-    for (std::string_view sep : {std::string_view("; "), std::string_view(", "), std::string_view(" ")}) {
+    for (std::string_view sep :
+         {std::string_view("; "), std::string_view(", "), std::string_view(" ")}) {
       if (width < sep.size()) continue;
       const std::size_t p = rest.rfind(sep, width - sep.size());
       if (p != std::string::npos && p > from) {
@@ -119,7 +120,8 @@ void TMimePart::Reset() {
 }
 
 void TMimePart::ReadHeaders(std::size_t& index) {
-  while (index < lines.size() && !lines[index].empty()) headers.push_back(UnfoldHeader(lines, index));
+  while (index < lines.size() && !lines[index].empty())
+    headers.push_back(UnfoldHeader(lines, index));
   if (index < lines.size()) ++index;  // the empty line
 
   std::string type_value, disposition_value;
@@ -142,29 +144,42 @@ void TMimePart::ReadHeaders(std::size_t& index) {
     const std::string type = Upper(BeforeSemicolon(type_value));
     const auto slash = type.find('/');
     primary_type = Trim(std::string_view(type).substr(0, slash));
-    secondary_type = slash == std::string::npos ? std::string() : Trim(std::string_view(type).substr(slash + 1));
+    secondary_type =
+        slash == std::string::npos ? std::string() : Trim(std::string_view(type).substr(slash + 1));
   }
-  if (primary_type.starts_with("TEXT")) primary = MimePrimary::kText;
-  else if (primary_type.starts_with("MULTIPART")) primary = MimePrimary::kMultipart;
-  else if (primary_type.starts_with("MESSAGE")) primary = MimePrimary::kMessage;
-  else primary = MimePrimary::kBinary;
+  if (primary_type.starts_with("TEXT"))
+    primary = MimePrimary::kText;
+  else if (primary_type.starts_with("MULTIPART"))
+    primary = MimePrimary::kMultipart;
+  else if (primary_type.starts_with("MESSAGE"))
+    primary = MimePrimary::kMessage;
+  else
+    primary = MimePrimary::kBinary;
 
   if (primary == MimePrimary::kText) {
     const std::string cs = Upper(HeaderParameter(type_value, "charset"));
     if (!cs.empty()) charset = cs;
   }
-  if (primary == MimePrimary::kMultipart) boundary = HeaderParameter(type_value, "Boundary");
-  else file_name = HeaderParameter(type_value, "name");
+  if (primary == MimePrimary::kMultipart)
+    boundary = HeaderParameter(type_value, "Boundary");
+  else
+    file_name = HeaderParameter(type_value, "name");
   if (file_name.empty() && !disposition_value.empty())
     file_name = HeaderParameter(disposition_value, "FileName");
   if (!file_name.empty()) file_name = StripDirectory(mime::DecodeEncodedWords(file_name, "UTF-8"));
 
-  if (encoding_text.starts_with("8BIT")) encoding = MimeEncoding::k8Bit;
-  else if (encoding_text.starts_with("QUOTED-PRINTABLE")) encoding = MimeEncoding::kQuotedPrintable;
-  else if (encoding_text.starts_with("BASE64")) encoding = MimeEncoding::kBase64;
-  else if (encoding_text.starts_with("X-UU")) encoding = MimeEncoding::kUu;
-  else if (encoding_text.starts_with("X-XX")) encoding = MimeEncoding::kXx;
-  else encoding = MimeEncoding::k7Bit;
+  if (encoding_text.starts_with("8BIT"))
+    encoding = MimeEncoding::k8Bit;
+  else if (encoding_text.starts_with("QUOTED-PRINTABLE"))
+    encoding = MimeEncoding::kQuotedPrintable;
+  else if (encoding_text.starts_with("BASE64"))
+    encoding = MimeEncoding::kBase64;
+  else if (encoding_text.starts_with("X-UU"))
+    encoding = MimeEncoding::kUu;
+  else if (encoding_text.starts_with("X-XX"))
+    encoding = MimeEncoding::kXx;
+  else
+    encoding = MimeEncoding::k7Bit;
 }
 
 void TMimePart::TakeApart() {
@@ -184,7 +199,8 @@ void TMimePart::TakeApart() {
       ++i;  // the delimiter line
       auto child = std::make_unique<TMimePart>();
       child->level = level + 1;
-      while (i < lines.size() && !lines[i].starts_with(delim)) child->lines.push_back(std::move(lines[i++]));
+      while (i < lines.size() && !lines[i].starts_with(delim))
+        child->lines.push_back(std::move(lines[i++]));
       if (i < lines.size() && TrimRight(lines[i]) == close) {
         closed = true;
         ++i;
@@ -211,11 +227,21 @@ void TMimePart::TakeApart() {
 void TMimePart::DecodePart() {
   const std::string text = JoinCrLf(body);
   switch (encoding) {
-    case MimeEncoding::kQuotedPrintable: data = mime::DecodeQuotedPrintable(text); break;
-    case MimeEncoding::kBase64: data = mime::DecodeBase64(text); break;
-    case MimeEncoding::kUu: data = mime::DecodeUuencode(text); break;
-    case MimeEncoding::kXx: data = mime::DecodeXxencode(text); break;
-    default: data = text; break;
+    case MimeEncoding::kQuotedPrintable:
+      data = mime::DecodeQuotedPrintable(text);
+      break;
+    case MimeEncoding::kBase64:
+      data = mime::DecodeBase64(text);
+      break;
+    case MimeEncoding::kUu:
+      data = mime::DecodeUuencode(text);
+      break;
+    case MimeEncoding::kXx:
+      data = mime::DecodeXxencode(text);
+      break;
+    default:
+      data = text;
+      break;
   }
   if (primary != MimePrimary::kText || !convert_charset) return;
   bool convert = true;
@@ -225,7 +251,8 @@ void TMimePart::DecodePart() {
     std::string head_text;
     if (head != std::string::npos) {
       const auto end = up.find("</HEAD>", head + 6);
-      head_text = up.substr(head + 6, end == std::string::npos ? std::string::npos : end - head - 6);
+      head_text =
+          up.substr(head + 6, end == std::string::npos ? std::string::npos : end - head - 6);
     }
     std::erase_if(head_text, [](char c) { return c == '"' || c == '\'' || c == ' '; });
     convert = head_text.find("HTTP-EQUIV=CONTENT-TYPE") == std::string::npos;
@@ -246,11 +273,17 @@ void TMimePart::EncodePart() {
     encoding_text = "BASE64";
   }
   switch (encoding) {
-    case MimeEncoding::kBase64: body = mime::EncodeBase64Lines(bytes); break;
-    case MimeEncoding::kQuotedPrintable: body = mime::EncodeQuotedPrintableLines(bytes); break;
+    case MimeEncoding::kBase64:
+      body = mime::EncodeBase64Lines(bytes);
+      break;
+    case MimeEncoding::kQuotedPrintable:
+      body = mime::EncodeQuotedPrintableLines(bytes);
+      break;
     default:
-      if (primary == MimePrimary::kBinary) body.assign(1, bytes);
-      else body = SplitLines(bytes);
+      if (primary == MimePrimary::kBinary)
+        body.assign(1, bytes);
+      else
+        body = SplitLines(bytes);
       if (body.empty()) body.emplace_back();
       break;
   }
@@ -265,7 +298,8 @@ void TMimePart::Walk(const MimeWalkOptions& options, mime::TmwQuickAndDirtyHashS
     if (options.plugins && body.size() < kMaxOfferedLines) {
       const auto dot = file_name.rfind('.');
       options.plugins(primary_type + "/" + secondary_type,
-                      dot == std::string::npos ? std::string() : file_name.substr(dot), *this, tokens);
+                      dot == std::string::npos ? std::string() : file_name.substr(dot), *this,
+                      tokens);
     }
     if (primary == MimePrimary::kBinary) {
       data.clear();

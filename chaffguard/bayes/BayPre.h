@@ -47,7 +47,14 @@ inline constexpr std::size_t kMaxOfferedLines = 65536;
 inline constexpr std::size_t kMimeLineWidth = 78;
 
 enum class MimePrimary { kText = 0, kMultipart = 1, kMessage = 2, kBinary = 3 };
-enum class MimeEncoding { k7Bit = 0, k8Bit = 1, kQuotedPrintable = 2, kBase64 = 3, kUu = 4, kXx = 5 };
+enum class MimeEncoding {
+  k7Bit = 0,
+  k8Bit = 1,
+  kQuotedPrintable = 2,
+  kBase64 = 3,
+  kUu = 4,
+  kXx = 5
+};
 
 struct MimeWalkOptions {
   bool image_parser = true;
@@ -59,8 +66,8 @@ struct MimeWalkOptions {
   // Tokenizer plug-ins: called with the MIME type, the file name's extension
   // and the part (may decode it and add tokens). When empty, DecodeMessage
   // offers the parts to the plug-ins it loads (tokenizer_plugins.h).
-  std::function<void(const std::string& mime_type, const std::string& extension, class TMimePart& part,
-                     mime::TmwQuickAndDirtyHashStrings& tokens)>
+  std::function<void(const std::string& mime_type, const std::string& extension,
+                     class TMimePart& part, mime::TmwQuickAndDirtyHashStrings& tokens)>
       plugins;
 };
 

@@ -9,7 +9,9 @@
 namespace chaffguard {
 
 namespace {
-int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t Saturate(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 // amount * n within 64 bits (both are far below 2^31 in magnitude).
 int64_t Times(long long amount, int32_t n) {
@@ -18,7 +20,8 @@ int64_t Times(long long amount, int32_t n) {
 }
 }  // namespace
 
-void TrainTokens(mime::TmwQuickAndDirtyHashStrings& list, bool to_spam, long long amount, bool subtract) {
+void TrainTokens(mime::TmwQuickAndDirtyHashStrings& list, bool to_spam, long long amount,
+                 bool subtract) {
   for (int i = 0; i < list.Count(); ++i) {
     auto& item = list[i];
     const int64_t d = Times(amount, item.count);
@@ -59,8 +62,8 @@ std::vector<TokenRecord> TokenRecords(const mime::TmwQuickAndDirtyHashStrings& l
   return out;
 }
 
-void LearnFromVerdict(const mime::TmwQuickAndDirtyHashStrings& list, bool spam, TSQLiteDatabase& words_db,
-                      const Settings& s, const LocalDateTime& today) {
+void LearnFromVerdict(const mime::TmwQuickAndDirtyHashStrings& list, bool spam,
+                      TSQLiteDatabase& words_db, const Settings& s, const LocalDateTime& today) {
   if (!s.TrainAlways) {
     TouchTokenList(words_db, TokenRecords(list), today);
     return;

@@ -37,11 +37,12 @@
 
 namespace chaffguard {
 
-void TrainTokens(mime::TmwQuickAndDirtyHashStrings& list, bool to_spam, long long amount, bool subtract);
+void TrainTokens(mime::TmwQuickAndDirtyHashStrings& list, bool to_spam, long long amount,
+                 bool subtract);
 void RecomputeTokens(mime::TmwQuickAndDirtyHashStrings& list, const Settings& s);
 std::vector<TokenRecord> TokenRecords(const mime::TmwQuickAndDirtyHashStrings& list);
-void LearnFromVerdict(const mime::TmwQuickAndDirtyHashStrings& list, bool spam, TSQLiteDatabase& words_db,
-                      const Settings& s, const LocalDateTime& today);
+void LearnFromVerdict(const mime::TmwQuickAndDirtyHashStrings& list, bool spam,
+                      TSQLiteDatabase& words_db, const Settings& s, const LocalDateTime& today);
 
 class WriteGroup {
  public:

@@ -58,12 +58,12 @@ void LookupTokens(mime::TmwQuickAndDirtyHashStrings& list, TSQLiteDatabase& db, 
 void RescoreTokens(mime::TmwQuickAndDirtyHashStrings& list, const Settings& s) {
   for (int i = 0; i < list.Count(); ++i) {
     auto& item = list[i];
-    item.probability = item.database_key == 0 ? static_cast<long double>(s.bayUnknownProb)
-                                             : RowProbability(item.count, item.spam_count, item.good_count, s);
+    item.probability = item.database_key == 0
+                           ? static_cast<long double>(s.bayUnknownProb)
+                           : RowProbability(item.count, item.spam_count, item.good_count, s);
     item.interest = TokenInterest(item.probability);
   }
 }
-
 
 long double Classify(mime::TmwQuickAndDirtyHashStrings& list, int max_tokens,
                      std::vector<std::string>* debug) {

@@ -14,7 +14,8 @@ std::size_t Positive(int v) { return v > 0 ? static_cast<std::size_t>(v) : 0; }
 
 void RemoveAll(std::string& text, const std::string& what) {
   if (what.empty()) return;
-  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p)) text.erase(p, what.size());
+  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p))
+    text.erase(p, what.size());
 }
 
 }  // namespace
@@ -36,7 +37,8 @@ bool IsCustomHeader(std::string_view line, std::string_view custom_headers) {
 }
 
 std::string DecodedFilteredText(const std::vector<std::string>& lines, const Settings& s,
-                                const MimeWalkOptions& options, mime::TmwQuickAndDirtyHashStrings& list) {
+                                const MimeWalkOptions& options,
+                                mime::TmwQuickAndDirtyHashStrings& list) {
   std::vector<std::string> copy = lines;
   DecodeMessage(copy, list, options);
   std::string text;
@@ -74,7 +76,8 @@ std::vector<std::string> FilterHeaders(const std::vector<std::string>& lines, co
   return std::move(result.lines);
 }
 
-void TokenizeMessage(std::string_view text, const Settings& s, mime::TmwQuickAndDirtyHashStrings& list) {
+void TokenizeMessage(std::string_view text, const Settings& s,
+                     mime::TmwQuickAndDirtyHashStrings& list) {
   const mime::TokenLimits limits = LimitsOf(s);
   TMyStringList l;
   l.SetText(text);
@@ -89,8 +92,9 @@ void TokenizeMessage(std::string_view text, const Settings& s, mime::TmwQuickAnd
     if (!line.empty() && IsCustomHeader(line, s.CustomHeaders)) prefix = "ch*";
     if (!prefix.empty()) {
       const auto colon = line.find(':');
-      const std::string_view value =
-          colon == std::string::npos ? std::string_view() : std::string_view(line).substr(colon + 1);
+      const std::string_view value = colon == std::string::npos
+                                         ? std::string_view()
+                                         : std::string_view(line).substr(colon + 1);
       mime::TokenizeText(value, prefix, mime::TokenMode::kCounting, limits, list);
     }
     if (line.empty()) break;

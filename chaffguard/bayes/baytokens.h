@@ -33,7 +33,9 @@ mime::TokenLimits LimitsOf(const Settings& s);
 bool IsCustomHeader(std::string_view line, std::string_view custom_headers);
 std::vector<std::string> FilterHeaders(const std::vector<std::string>& lines, const Settings& s);
 std::string DecodedFilteredText(const std::vector<std::string>& lines, const Settings& s,
-                                const MimeWalkOptions& options, mime::TmwQuickAndDirtyHashStrings& list);
-void TokenizeMessage(std::string_view text, const Settings& s, mime::TmwQuickAndDirtyHashStrings& list);
+                                const MimeWalkOptions& options,
+                                mime::TmwQuickAndDirtyHashStrings& list);
+void TokenizeMessage(std::string_view text, const Settings& s,
+                     mime::TmwQuickAndDirtyHashStrings& list);
 
 }  // namespace chaffguard

@@ -10,7 +10,8 @@
 namespace chaffguard {
 
 namespace {
-const char* const kAddressHeaders[] = {"return-path:", "from:", "sender:", "resent-from:", "reply-to:"};
+const char* const kAddressHeaders[] = {
+    "return-path:", "from:", "sender:", "resent-from:", "reply-to:"};
 
 bool IsAddressChar(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;

@@ -62,9 +62,9 @@ void MoveAddresses(const std::vector<std::string>& lines, bool to_spam, const Co
 
 // What became of one request.
 struct Trained {
-  bool read = true;         // false: the file could not be read
-  std::string read_error;   // why
-  bool counted = false;     // true: it needed rounds (a missed spam or false positive)
+  bool read = true;        // false: the file could not be read
+  std::string read_error;  // why
+  bool counted = false;    // true: it needed rounds (a missed spam or false positive)
 };
 
 Trained TrainRequest(const std::string& path, bool to_spam, const CorrectionEnv& env) {
@@ -101,7 +101,9 @@ Trained TrainRequestAlone(const std::string& path, bool to_spam, const Correctio
   }
 }
 
-std::string Name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string Name(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
 
 // The record of requests that were trained (or found unreadable) but could
 // neither be deleted nor renamed: one file name per line.
@@ -155,7 +157,10 @@ void Retire(const std::string& path, const CorrectionEnv& env) {
   if (WriteRecord(dir, names)) {
     env.log('!', "Correction request cannot be deleted or renamed, recorded as trained: " + path);
   } else {
-    env.log('!', "Correction request cannot be deleted, renamed or recorded; it will be trained again: " + path);
+    env.log(
+        '!',
+        "Correction request cannot be deleted, renamed or recorded; it will be trained again: " +
+            path);
   }
 }
 
@@ -181,8 +186,9 @@ void SetAsideUnreadable(const std::string& path, const std::string& why, const C
 }
 }  // namespace
 
-LearnOutcome LearnCorrectionLines(std::vector<std::string>& lines, bool to_spam, const CorrectionEnv& env,
-                                  const LocalDateTime& today, bool only_if_wrong) {
+LearnOutcome LearnCorrectionLines(std::vector<std::string>& lines, bool to_spam,
+                                  const CorrectionEnv& env, const LocalDateTime& today,
+                                  bool only_if_wrong) {
   const Settings& s = *env.settings;
   RemoveSubjectTag(lines, s.Subject);
   mime::TmwQuickAndDirtyHashStrings tokens;
@@ -208,7 +214,8 @@ LearnOutcome LearnCorrectionLines(std::vector<std::string>& lines, bool to_spam,
       TrainTokens(tokens, to_spam, std::clamp(s.bayNoSpamBoost, 1, 5), false);
     }
     const std::string stopped = "Stopped after round " + std::to_string(r.rounds) + ": ";
-    if (r.unreachable) env.log('C', stopped + "baySpamProb " + PercentText(s.baySpamProb) + " cannot be reached");
+    if (r.unreachable)
+      env.log('C', stopped + "baySpamProb " + PercentText(s.baySpamProb) + " cannot be reached");
     if (r.capped) env.log('C', stopped + "no agreement");
   }
   WriteTokenList(*env.words_db, TokenRecords(tokens), today);
@@ -223,7 +230,8 @@ std::vector<std::string> ListCorrectionFiles(const std::string& dir) {
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const auto& p = it->path();
     if (Lower(p.extension().string()) != ".cnm" || !it->is_regular_file(ec)) continue;
-    if (std::find(recorded.begin(), recorded.end(), p.filename().string()) != recorded.end()) continue;
+    if (std::find(recorded.begin(), recorded.end(), p.filename().string()) != recorded.end())
+      continue;
     out.push_back(p.string());
   }
   std::sort(out.begin(), out.end());

@@ -80,18 +80,19 @@ struct RoundsResult {
 };
 
 struct LearnOutcome {
-  bool tokens = false;    // false: the message gave no token
-  bool learnt = false;    // the token list was trained and written
-  RoundsResult rounds;    // rounds.rounds > 0: the classifier disagreed
+  bool tokens = false;  // false: the message gave no token
+  bool learnt = false;  // the token list was trained and written
+  RoundsResult rounds;  // rounds.rounds > 0: the classifier disagreed
 };
 
-LearnOutcome LearnCorrectionLines(std::vector<std::string>& lines, bool to_spam, const CorrectionEnv& env,
-                                  const LocalDateTime& today, bool only_if_wrong = false);
+LearnOutcome LearnCorrectionLines(std::vector<std::string>& lines, bool to_spam,
+                                  const CorrectionEnv& env, const LocalDateTime& today,
+                                  bool only_if_wrong = false);
 int RunCorrectionBatch(const std::string& dir, bool to_spam, const CorrectionEnv& env);
 std::vector<std::string> ListCorrectionFiles(const std::string& dir);
 void RemoveSubjectTag(std::vector<std::string>& lines, const std::string& tag);
 std::vector<std::string> CollectCorrectionAddresses(const std::vector<std::string>& lines);
-RoundsResult TrainUntilAgreed(mime::TmwQuickAndDirtyHashStrings& list, bool to_spam, const Settings& s,
-                              int max_passes = kMaxCorrectionPasses);
+RoundsResult TrainUntilAgreed(mime::TmwQuickAndDirtyHashStrings& list, bool to_spam,
+                              const Settings& s, int max_passes = kMaxCorrectionPasses);
 
 }  // namespace chaffguard

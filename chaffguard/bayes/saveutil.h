@@ -11,12 +11,11 @@
 //                   the lines (each + CR LF) into a new file <name>.CNM there,
 //                   which appears under that name only whole and committed to
 //                   the disk (WriteNewFile), so that a batch of another host
-//                   never reads it cut short or while it is held open. The name starts at UniqueName(Now());
-//                   when a file of that name exists the next value of the
-//                   40-bit space (wrapping to 0) is tried at once, so requests
-//                   coming faster than the clock's 4 ms steps, or in a second
-//                   whose time product is 0 (which leaves 250 names), are all
-//                   kept and none waits. Up to 10 attempts whose file cannot be
+//                   never reads it cut short or while it is held open. The name starts at
+//                   UniqueName(Now()); when a file of that name exists the next value of the 40-bit
+//                   space (wrapping to 0) is tried at once, so requests coming faster than the
+//                   clock's 4 ms steps, or in a second whose time product is 0 (which leaves 250
+//                   names), are all kept and none waits. Up to 10 attempts whose file cannot be
 //                   created or written; returns the path or "" when every
 //                   attempt failed. Never throws for file errors.
 #pragma once

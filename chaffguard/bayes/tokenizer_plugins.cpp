@@ -13,7 +13,8 @@ namespace {
 // Looks `name` up plain, then in the two stdcall-decorated forms 32-bit
 // Windows compilers export ("_name@N" and "name@N").
 template <typename F>
-bool BindExport(const std::function<void*(const char*)>& lookup, const char* name, int argument_bytes, F& target) {
+bool BindExport(const std::function<void*(const char*)>& lookup, const char* name,
+                int argument_bytes, F& target) {
   const std::string suffix = "@" + std::to_string(argument_bytes);
   void* p = lookup(name);
   if (p == nullptr) p = lookup(("_" + std::string(name) + suffix).c_str());
@@ -54,12 +55,14 @@ bool TBayPlug::Handles(const std::string& mime_type, const std::string& extensio
 
 std::string TBayPlug::Tokenize(std::string_view data) const {
   const auto count = static_cast<std::int32_t>(data.size());
-  return Answer(kCgpTokenSize, [&](char* b, std::int32_t n) { return tokenize(data.data(), count, b, n); });
+  return Answer(kCgpTokenSize,
+                [&](char* b, std::int32_t n) { return tokenize(data.data(), count, b, n); });
 }
 
 bool BindPluginExports(const std::function<void*(const char* name)>& lookup, TBayPlug& plug) {
   TBayPlug bound;
-  if (!BindExport(lookup, "CGP_Info", 8, bound.info) || !BindExport(lookup, "CGP_Handled", 8, bound.handled) ||
+  if (!BindExport(lookup, "CGP_Info", 8, bound.info) ||
+      !BindExport(lookup, "CGP_Handled", 8, bound.handled) ||
       !BindExport(lookup, "CGP_Tokenize", 16, bound.tokenize))
     return false;
   plug.info = bound.info;
@@ -109,7 +112,9 @@ void TBayPlugins::Load(const std::string& directory) {
     plug->handle = plugins::OpenPluginLibrary(path);
     if (plug->handle == nullptr) continue;
     void* const lib = plug->handle;
-    if (!BindPluginExports([lib](const char* name) { return plugins::PluginSymbol(lib, name); }, *plug)) continue;
+    if (!BindPluginExports([lib](const char* name) { return plugins::PluginSymbol(lib, name); },
+                           *plug))
+      continue;
     plugs_.push_back(std::move(plug));
   }
 }
@@ -126,7 +131,8 @@ bool TBayPlugins::Offer(const std::string& mime_type, const std::string& extensi
     any = true;
     if (data == nullptr) data = &decode();
     if (data->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) continue;
-    for (const std::string& item : SplitPluginAnswer(plug->Tokenize(*data))) tokens.AddOccurrence("pl*" + item, true);
+    for (const std::string& item : SplitPluginAnswer(plug->Tokenize(*data)))
+      tokens.AddOccurrence("pl*" + item, true);
   }
   return any;
 }

@@ -88,7 +88,8 @@ class TBayPlugins {
   const TBayPlug& operator[](std::size_t i) const { return *plugs_[i]; }
 
   bool Offer(const std::string& mime_type, const std::string& extension,
-             const std::function<const std::string&()>& decode, mime::TmwQuickAndDirtyHashStrings& tokens) const;
+             const std::function<const std::string&()>& decode,
+             mime::TmwQuickAndDirtyHashStrings& tokens) const;
   std::string Describe() const;
 
  private:

@@ -23,7 +23,8 @@ namespace chaffguard {
 inline constexpr char kSaveFailedTitle[] = "Chaffguard config - not saved";
 
 using SaveFn = std::function<std::string(const swconfig::ConfigForm&)>;
-bool ShowConfigDialog(const std::string& owner_window, swconfig::ConfigForm& form, const SaveFn& save);
+bool ShowConfigDialog(const std::string& owner_window, swconfig::ConfigForm& form,
+                      const SaveFn& save);
 std::string SaveFormError(const swconfig::ConfigForm& form, const std::string& base_dir,
                           const std::string& instance);
 

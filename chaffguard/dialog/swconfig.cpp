@@ -84,8 +84,8 @@ std::string LogFileInFolder(std::string_view folder, std::string_view name) {
   return FolderLabel(folder) + std::string(name);
 }
 
-ConfigForm FillForm(const Settings& settings, const std::string& version,
-                    bool job_file_interface, const std::vector<std::string>& plugin_infos) {
+ConfigForm FillForm(const Settings& settings, const std::string& version, bool job_file_interface,
+                    const std::vector<std::string>& plugin_infos) {
   ConfigForm f;
   f.settings = settings;
   f.spam_prob = WholePercent(settings.baySpamProb);

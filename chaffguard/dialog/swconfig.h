@@ -56,22 +56,22 @@ int SpinValue(std::string_view text, SpinRange range, int fallback);
 
 struct ConfigForm {
   Settings settings;
-  int spam_prob = 80;        // SpinEdit6, whole percent
-  int unknown_prob = 40;     // SpinEdit7, whole percent
-  std::string version;       // Label38
-  std::string default_queue; // Label11
-  std::string data_dir;      // Label1, with a trailing backslash
-  std::string log_file;      // Label7, the full name
-  std::string log_name;      // Edit6, the file-name part of Label7
-  std::string queue;         // Label13
-  std::string exclude_memo;  // Memo2, CR LF lines
-  std::string white_memo;    // Memo3
-  std::string plugins_memo;  // Memo4, one description per line
+  int spam_prob = 80;         // SpinEdit6, whole percent
+  int unknown_prob = 40;      // SpinEdit7, whole percent
+  std::string version;        // Label38
+  std::string default_queue;  // Label11
+  std::string data_dir;       // Label1, with a trailing backslash
+  std::string log_file;       // Label7, the full name
+  std::string log_name;       // Edit6, the file-name part of Label7
+  std::string queue;          // Label13
+  std::string exclude_memo;   // Memo2, CR LF lines
+  std::string white_memo;     // Memo3
+  std::string plugins_memo;   // Memo4, one description per line
   bool queue_group_enabled = true;
 };
 
-ConfigForm FillForm(const Settings& settings, const std::string& version,
-                    bool job_file_interface, const std::vector<std::string>& plugin_infos);
+ConfigForm FillForm(const Settings& settings, const std::string& version, bool job_file_interface,
+                    const std::vector<std::string>& plugin_infos);
 Settings TakeBack(const ConfigForm& form);
 
 using FileWriter = std::function<bool(const std::string& path, std::string_view data)>;
@@ -89,7 +89,7 @@ std::string MemoLines(std::string_view text);
 // Label helpers. Paths use either slash kind; folders get a backslash.
 std::string FileNamePart(std::string_view path);
 std::string DirectoryPart(std::string_view path);  // with its trailing separator
-std::string FolderLabel(std::string_view picked);   // with a trailing backslash
+std::string FolderLabel(std::string_view picked);  // with a trailing backslash
 // Edit6 changed: Label7's directory with the new name.
 std::string LogFileForName(std::string_view log_file, std::string_view name);
 // A log folder picked: the folder, a backslash, Edit6.

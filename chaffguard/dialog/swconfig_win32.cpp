@@ -20,9 +20,9 @@ using swconfig::ConfigForm;
 using swconfig::SpinRange;
 
 constexpr std::array<const char*, 12> kPageNames = {
-    "General settings",     "Basic settings",    "Logs/reporting",    "Advanced settings (1)",
-    "Advanced settings (2)", "Message tagging",  "Database cleaning", "Bayesian settings",
-    "Bayesian tokenizer",   "Exclude",           "Whitelist",         "Plugins"};
+    "General settings",      "Basic settings",  "Logs/reporting",    "Advanced settings (1)",
+    "Advanced settings (2)", "Message tagging", "Database cleaning", "Bayesian settings",
+    "Bayesian tokenizer",    "Exclude",         "Whitelist",         "Plugins"};
 constexpr int kFirstPage = IDD_PAGE_GENERAL;
 
 constexpr char kLocalIpHint[] = "Example: 127.0.0.1/32,192.168.1.0/24,10.0.0.0/8";
@@ -37,19 +37,29 @@ constexpr char kAbout[] =
     "- GNU libiconv or the system's iconv when present (LGPL, loaded at run time).\r\n"
     "- FreeImage when present (FreeImage Public License, loaded at run time).";
 
-struct TextField { int id; std::string Settings::*field; };
-struct CheckField { int id; bool Settings::*field; };
-struct SpinField { int n; int Settings::*field; SpinRange range; };
+struct TextField {
+  int id;
+  std::string Settings::*field;
+};
+struct CheckField {
+  int id;
+  bool Settings::*field;
+};
+struct SpinField {
+  int n;
+  int Settings::*field;
+  SpinRange range;
+};
 
 const TextField kTextFields[] = {
-    {IDC_EDIT(11), &Settings::TagName},      {IDC_EDIT(1), &Settings::SpamAddr},
-    {IDC_EDIT(2), &Settings::NoSpamAddr},    {IDC_EDIT(4), &Settings::LocalIP},
-    {IDC_EDIT(5), &Settings::DynamicHost},   {IDC_EDIT(3), &Settings::Password},
-    {IDC_EDIT(8), &Settings::BlockTag},      {IDC_EDIT(9), &Settings::VirusTag},
-    {IDC_EDIT(10), &Settings::Subject},      {IDC_EDIT(12), &Settings::WhitelistText},
-    {IDC_EDIT(13), &Settings::BlockText},    {IDC_EDIT(14), &Settings::DebugText},
-    {IDC_EDIT(15), &Settings::ProbText},     {IDC_EDIT(16), &Settings::SpamText},
-    {IDC_EDIT(7), &Settings::HoneyPot},      {IDC_EDIT(19), &Settings::CustomHeaders}};
+    {IDC_EDIT(11), &Settings::TagName},    {IDC_EDIT(1), &Settings::SpamAddr},
+    {IDC_EDIT(2), &Settings::NoSpamAddr},  {IDC_EDIT(4), &Settings::LocalIP},
+    {IDC_EDIT(5), &Settings::DynamicHost}, {IDC_EDIT(3), &Settings::Password},
+    {IDC_EDIT(8), &Settings::BlockTag},    {IDC_EDIT(9), &Settings::VirusTag},
+    {IDC_EDIT(10), &Settings::Subject},    {IDC_EDIT(12), &Settings::WhitelistText},
+    {IDC_EDIT(13), &Settings::BlockText},  {IDC_EDIT(14), &Settings::DebugText},
+    {IDC_EDIT(15), &Settings::ProbText},   {IDC_EDIT(16), &Settings::SpamText},
+    {IDC_EDIT(7), &Settings::HoneyPot},    {IDC_EDIT(19), &Settings::CustomHeaders}};
 
 const CheckField kCheckFields[] = {
     {IDC_CHECKBOX(7), &Settings::Enabled},     {IDC_CHECKBOX(1), &Settings::Debug},
@@ -58,18 +68,17 @@ const CheckField kCheckFields[] = {
     {IDC_CHECKBOX(6), &Settings::ImageParser}, {IDC_CHECKBOX(5), &Settings::bayForcedWrites}};
 
 // SpinEdit4 comes before SpinEdit3, whose maximum is SpinEdit4's value.
-const SpinField kSpinFields[] = {
-    {2, &Settings::CleanTime, swconfig::kCleanTimeRange},
-    {1, &Settings::StatRate, swconfig::kStatRateRange},
-    {8, &Settings::bayNoSpamBoost, swconfig::kNoSpamBoostRange},
-    {9, &Settings::bayClasifyMaxTokens, swconfig::kClasifyTokensRange},
-    {13, &Settings::bayMaxCorrCnt, swconfig::kAnyInteger},
-    {4, &Settings::bayExpire, swconfig::kAnyInteger},
-    {3, &Settings::bayOldDays, swconfig::kAnyInteger},
-    {5, &Settings::bayWhiteOldDays, swconfig::kAnyInteger},
-    {12, &Settings::bayMaxLength, swconfig::kAnyInteger},
-    {10, &Settings::bayMinTokenLength, swconfig::kAnyInteger},
-    {11, &Settings::bayMaxTokenLength, swconfig::kAnyInteger}};
+const SpinField kSpinFields[] = {{2, &Settings::CleanTime, swconfig::kCleanTimeRange},
+                                 {1, &Settings::StatRate, swconfig::kStatRateRange},
+                                 {8, &Settings::bayNoSpamBoost, swconfig::kNoSpamBoostRange},
+                                 {9, &Settings::bayClasifyMaxTokens, swconfig::kClasifyTokensRange},
+                                 {13, &Settings::bayMaxCorrCnt, swconfig::kAnyInteger},
+                                 {4, &Settings::bayExpire, swconfig::kAnyInteger},
+                                 {3, &Settings::bayOldDays, swconfig::kAnyInteger},
+                                 {5, &Settings::bayWhiteOldDays, swconfig::kAnyInteger},
+                                 {12, &Settings::bayMaxLength, swconfig::kAnyInteger},
+                                 {10, &Settings::bayMinTokenLength, swconfig::kAnyInteger},
+                                 {11, &Settings::bayMaxTokenLength, swconfig::kAnyInteger}};
 
 struct DialogState {
   ConfigForm* form = nullptr;
@@ -207,13 +216,13 @@ void PickFolder(HWND frame, DialogState& st, int button) {
         SelectFolder(frame, "Bulkfence database location:", TextOf(st, IDC_LABEL(1)));
     if (!dir.empty()) SetText(st, IDC_LABEL(1), swconfig::FolderLabel(dir));
   } else if (button == IDC_BUTTON(1)) {
-    const std::string dir = SelectFolder(frame, "Bulkfence logfile location:",
-                                         swconfig::DirectoryPart(TextOf(st, IDC_LABEL(7))));
+    const std::string dir = SelectFolder(
+        frame, "Bulkfence logfile location:", swconfig::DirectoryPart(TextOf(st, IDC_LABEL(7))));
     if (!dir.empty())
       SetText(st, IDC_LABEL(7), swconfig::LogFileInFolder(dir, TextOf(st, IDC_EDIT(6))));
   } else {
-    const std::string dir = SelectFolder(frame, "Corvane queue location:",
-                                         swconfig::DirectoryPart(TextOf(st, IDC_LABEL(13))));
+    const std::string dir = SelectFolder(
+        frame, "Corvane queue location:", swconfig::DirectoryPart(TextOf(st, IDC_LABEL(13))));
     if (!dir.empty()) SetText(st, IDC_LABEL(13), swconfig::FolderLabel(dir));
   }
 }
@@ -269,7 +278,8 @@ bool Command(HWND frame, int id, int code) {
       }
       return true;
     case IDC_LOGO:
-      if (code == STN_CLICKED) ShellExecuteA(frame, "open", kWebPage, nullptr, nullptr, SW_SHOWNORMAL);
+      if (code == STN_CLICKED)
+        ShellExecuteA(frame, "open", kWebPage, nullptr, nullptr, SW_SHOWNORMAL);
       return true;
   }
   return false;
@@ -285,9 +295,9 @@ INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam)
 
 HMODULE ThisModule() {
   HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&PageProc), &module);
+  GetModuleHandleExA(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCSTR>(&PageProc), &module);
   return module;
 }
 
@@ -304,8 +314,8 @@ void CreatePages(HWND frame, DialogState& st) {
   MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&area), 2);
   SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   for (size_t i = 0; i < st.pages.size(); ++i) {
-    st.pages[i] = CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(kFirstPage + static_cast<int>(i)),
-                                     frame, PageProc, 0);
+    st.pages[i] = CreateDialogParamA(
+        ThisModule(), MAKEINTRESOURCEA(kFirstPage + static_cast<int>(i)), frame, PageProc, 0);
     SetWindowPos(st.pages[i], tab, area.left, area.top, area.right - area.left,
                  area.bottom - area.top, SWP_NOACTIVATE);
   }
@@ -348,7 +358,8 @@ HWND OwnerWindow(const std::string& text) {
 }  // namespace
 
 bool ShowConfigDialog(const std::string& owner_window, ConfigForm& form, const SaveFn& save) {
-  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   DialogState st;
   st.form = &form;

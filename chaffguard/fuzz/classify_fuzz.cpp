@@ -50,10 +50,16 @@ struct Fixture {
     // Known tokens: spam, good and huge counts (their products with a
     // token's count in a message leave the 32-bit range).
     std::vector<TokenRecord> seed;
-    const struct { const char* word; int64_t spam, good; } known[] = {
-        {"free", 40, 2},        {"money", 25, 0},      {"FREE", 3, 1},     {"the", 500, 700},
-        {"su*hello", 0, 9},     {"fr*example.com", 1, 30}, {"click", 2000000000, 1},
-        {"meeting", 1, 2000000000}, {"it*PNG", 5, 5},  {"iw*7", 7, 0},     {"html", 12, 3},
+    const struct {
+      const char* word;
+      int64_t spam, good;
+    } known[] = {
+        {"free", 40, 2},          {"money", 25, 0},
+        {"FREE", 3, 1},           {"the", 500, 700},
+        {"su*hello", 0, 9},       {"fr*example.com", 1, 30},
+        {"click", 2000000000, 1}, {"meeting", 1, 2000000000},
+        {"it*PNG", 5, 5},         {"iw*7", 7, 0},
+        {"html", 12, 3},
     };
     for (const auto& k : known) {
       TokenRecord r;
@@ -118,9 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const long double score = Classify(tokens, s.bayClasifyMaxTokens, &debug);
   FUZZ_CHECK(!std::isnan(score) && score >= 0 && score <= 1);
   const bool spam = IsSpamScore(score, s);
-  FUZZ_CHECK(debug.size() == (tokens.Count() == 0 ? 0u : std::min<std::size_t>(tokens.Count(), s.bayClasifyMaxTokens) + 1));
+  FUZZ_CHECK(debug.size() ==
+             (tokens.Count() == 0
+                  ? 0u
+                  : std::min<std::size_t>(tokens.Count(), s.bayClasifyMaxTokens) + 1));
 
-  for (auto it = debug.rbegin(); it != debug.rend(); ++it) InsertTopLine(lines, s.TagName, s.DebugText + " " + *it);
+  for (auto it = debug.rbegin(); it != debug.rend(); ++it)
+    InsertTopLine(lines, s.TagName, s.DebugText + " " + *it);
   if (spam) InsertTopLine(lines, s.TagName, s.SpamText);
   InsertTopLine(lines, s.TagName, s.ProbText + " " + FormatFixed(score * 100, 1) + "%");
   if (spam || !s.Subject.empty()) {

@@ -32,7 +32,8 @@ __attribute__((noinline)) void FillStackBelow(unsigned char value) {
   for (std::size_t i = 0; i < sizeof stack; ++i) stack[i] = value;
 }
 
-const char* const kNames[] = {"", "picture.ico", "scan.tga", "photo.JPG", "noextension", "a.pcx", "b.ppm", "c.xbm"};
+const char* const kNames[] = {"",      "picture.ico", "scan.tga", "photo.JPG", "noextension",
+                              "a.pcx", "b.ppm",       "c.xbm"};
 
 }  // namespace
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FUZZ_CHECK(facts->format == again->format && facts->bits_per_pixel == again->bits_per_pixel &&
-        facts->width == again->width && facts->height == again->height);
+             facts->width == again->width && facts->height == again->height);
   FUZZ_CHECK(tokens.Count() == 4);
   FUZZ_CHECK(tokens.IndexOf("it*" + facts->format) >= 0);
   FUZZ_CHECK(tokens.IndexOf("ib*" + std::to_string(facts->bits_per_pixel)) >= 0);

@@ -33,7 +33,8 @@ namespace {
 const std::string& Dir() { return ostrel_fuzz::ScratchDir::Get("cg-ini-fuzz"); }
 
 // The lines outside every section named `name` (compared without case).
-std::vector<std::string> LinesOutside(const std::vector<std::string>& lines, std::string_view name) {
+std::vector<std::string> LinesOutside(const std::vector<std::string>& lines,
+                                      std::string_view name) {
   std::vector<std::string> out;
   bool in = false;
   for (const std::string& l : lines) {

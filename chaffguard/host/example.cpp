@@ -40,8 +40,7 @@ Example LayOutExample(const std::string& dir, std::string* error) {
   };
   if (dir.empty()) return fail("--init needs a folder");
   // create_directory tells an existing folder from a new one in one step.
-  if (fs::exists(fs::symlink_status(base, ec)) ||
-      (!fs::create_directory(base, ec) && !ec)) {
+  if (fs::exists(fs::symlink_status(base, ec)) || (!fs::create_directory(base, ec) && !ec)) {
     *error = dir + " exists already; --init lays out a new folder";
     return Example::kExists;
   }

@@ -36,11 +36,21 @@ bool SafeUser(const std::string& user) {
 const char* CG_CDECL QueryHostValue(int index) {
   const HostSettings& h = HostConfig();
   switch (index) {
-    case chaffguard::hostif::kValueQueueDir: g_value = h.queue; break;
-    case chaffguard::hostif::kValueHostName: g_value = h.hostname; break;
-    case chaffguard::hostif::kValueBaseDir: g_value = h.base; break;
-    case chaffguard::hostif::kValueOwnerWindow: g_value = h.owner_window; break;
-    default: g_value.clear(); break;
+    case chaffguard::hostif::kValueQueueDir:
+      g_value = h.queue;
+      break;
+    case chaffguard::hostif::kValueHostName:
+      g_value = h.hostname;
+      break;
+    case chaffguard::hostif::kValueBaseDir:
+      g_value = h.base;
+      break;
+    case chaffguard::hostif::kValueOwnerWindow:
+      g_value = h.owner_window;
+      break;
+    default:
+      g_value.clear();
+      break;
   }
   return g_value.c_str();
 }
@@ -73,7 +83,8 @@ int CG_CDECL ClassifyAddress(const char* address, char* user, char* host) {
 int CG_CDECL LocalMailboxPath(char* path, const char* user, const char* host) {
   (void)host;
   const std::string u = user ? user : "";
-  CopyOut(path, chaffguard::hostif::kPathBuffer, SafeUser(u) ? Join(Join(HostConfig().base, "MAIL"), u) : "");
+  CopyOut(path, chaffguard::hostif::kPathBuffer,
+          SafeUser(u) ? Join(Join(HostConfig().base, "MAIL"), u) : "");
   return 1;
 }
 

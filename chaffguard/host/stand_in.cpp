@@ -11,7 +11,6 @@
 #include "platform/host_process.h"
 #include "platform/owner_window.h"
 
-
 namespace cg_host {
 
 namespace {
@@ -108,18 +107,26 @@ std::string Parse(int argc, const char* const* argv, Options* o) {
       return true;
     };
     std::string v;
-    if (a == "--help" || a == "-h") { o->help = true; return std::string(); }
-    if (a == "--base") { if (!value(&o->base)) return "--base needs a directory"; }
-    else if (a == "--init") {
+    if (a == "--help" || a == "-h") {
+      o->help = true;
+      return std::string();
+    }
+    if (a == "--base") {
+      if (!value(&o->base)) return "--base needs a directory";
+    } else if (a == "--init") {
       if (!value(&o->init)) return "--init needs a folder";
       o->have_init = true;
-    }
-    else if (a == "--plugin") { if (!value(&o->plugin)) return "--plugin needs a path"; }
-    else if (a == "--configure") { o->configure = true; }
-    else if (a == "--instance") { if (!value(&o->instance)) return "--instance needs a name"; }
-    else if (a == "--domain") { if (!value(&o->domain)) return "--domain needs a name"; }
-    else if (a == "--hostname") { if (!value(&o->hostname)) return "--hostname needs a name"; }
-    else if (a == "--host-version") {
+    } else if (a == "--plugin") {
+      if (!value(&o->plugin)) return "--plugin needs a path";
+    } else if (a == "--configure") {
+      o->configure = true;
+    } else if (a == "--instance") {
+      if (!value(&o->instance)) return "--instance needs a name";
+    } else if (a == "--domain") {
+      if (!value(&o->domain)) return "--domain needs a name";
+    } else if (a == "--hostname") {
+      if (!value(&o->hostname)) return "--hostname needs a name";
+    } else if (a == "--host-version") {
       if (!value(&v) || !ParseVersion(v, &o->major, &o->minor))
         return "--host-version needs MAJOR.MINOR";
     } else if (a == "--flags") {
@@ -204,7 +211,8 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   std::error_code ec;
   // The base folder is the user's: a mistyped one is reported, not created.
   if (!std::filesystem::is_directory(o.base, ec)) {
-    std::fprintf(err, "chaffguard-host: base folder not found: %s (--init %s lays out an example)\n",
+    std::fprintf(err,
+                 "chaffguard-host: base folder not found: %s (--init %s lays out an example)\n",
                  o.base.c_str(), o.base.c_str());
     return 2;
   }
@@ -236,8 +244,11 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   auto daemon = As<DaemonFn>(plugin.Symbol("DAEMON"));
   auto closedown = As<ClosedownFn>(plugin.Symbol("CLOSEDOWN"));
   auto configure = As<ConfigureFn>(plugin.Symbol("CONFIGURE"));
-  const char* missing = !startup ? "STARTUP" : !daemon ? "DAEMON" : !closedown ? "CLOSEDOWN"
-                        : !configure ? "CONFIGURE" : nullptr;
+  const char* missing = !startup     ? "STARTUP"
+                        : !daemon    ? "DAEMON"
+                        : !closedown ? "CLOSEDOWN"
+                        : !configure ? "CONFIGURE"
+                                     : nullptr;
   if (missing) {
     std::fprintf(err, "chaffguard-host: plug-in %s lacks the export %s\n", plugin_path.c_str(),
                  missing);
@@ -274,12 +285,14 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     job.recipients = envelope.to;
     std::filesystem::copy_file(m.file, job.file_path, ec);
     if (ec) {
-      std::fprintf(err, "chaffguard-host: cannot queue %s: %s\n", m.file.c_str(), ec.message().c_str());
+      std::fprintf(err, "chaffguard-host: cannot queue %s: %s\n", m.file.c_str(),
+                   ec.message().c_str());
       status = 5;
       break;
     }
     int16_t result = daemon(&job, block.data(), nullptr, o.instance.c_str());
-    std::fprintf(out, "%s\t%d\t%s\n", m.file.c_str(), static_cast<int>(result), job.file_path.c_str());
+    std::fprintf(out, "%s\t%d\t%s\n", m.file.c_str(), static_cast<int>(result),
+                 job.file_path.c_str());
     std::fflush(out);
   }
   closedown();

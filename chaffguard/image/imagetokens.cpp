@@ -26,7 +26,8 @@ unsigned CG_FREEIMAGE_CALL ReadBytes(void* buffer, unsigned size, unsigned count
   auto& source = *static_cast<ByteSource*>(handle);
   const std::uint64_t wanted = std::uint64_t{size} * count;
   if (wanted == 0) return 0;
-  const std::size_t left = source.position < source.data.size() ? source.data.size() - source.position : 0;
+  const std::size_t left =
+      source.position < source.data.size() ? source.data.size() - source.position : 0;
   const std::size_t copied = wanted < left ? static_cast<std::size_t>(wanted) : left;
   auto* out = static_cast<unsigned char*>(buffer);
   if (copied > 0) std::memcpy(out, source.data.data() + source.position, copied);
@@ -55,7 +56,9 @@ int CG_FREEIMAGE_CALL SeekBytes(void* handle, long offset, int origin) {
   return 0;
 }
 
-long CG_FREEIMAGE_CALL TellBytes(void* handle) { return static_cast<long>(static_cast<ByteSource*>(handle)->position); }
+long CG_FREEIMAGE_CALL TellBytes(void* handle) {
+  return static_cast<long>(static_cast<ByteSource*>(handle)->position);
+}
 
 }  // namespace
 
@@ -68,8 +71,10 @@ FreeImageIO ByteSourceIO() {
   return io;
 }
 
-std::optional<ImageFacts> FreeImageDecoder::Analyse(std::string_view data, const std::string& file_name) const {
-  if (data.empty() || data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+std::optional<ImageFacts> FreeImageDecoder::Analyse(std::string_view data,
+                                                    const std::string& file_name) const {
+  if (data.empty() ||
+      data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     return std::nullopt;
   FreeImageIO io = ByteSourceIO();
   ByteSource source{data, 0};
@@ -79,7 +84,8 @@ std::optional<ImageFacts> FreeImageDecoder::Analyse(std::string_view data, const
     if (!name.empty()) format = f_.type_from_file_name(name.c_str());
   }
   if (format == kUnknownFormat) return std::nullopt;
-  const int flags = f_.supports_no_pixels != nullptr && f_.supports_no_pixels(format) ? kLoadNoPixels : 0;
+  const int flags =
+      f_.supports_no_pixels != nullptr && f_.supports_no_pixels(format) ? kLoadNoPixels : 0;
   void* bitmap = f_.load_from_handle(format, &io, &source, flags);
   if (bitmap == nullptr) return std::nullopt;
   ImageFacts facts;
@@ -94,7 +100,8 @@ std::optional<ImageFacts> FreeImageDecoder::Analyse(std::string_view data, const
 
 const ImageDecoder* SystemImageDecoder() {
   // Made once; the library functions it uses live as long as the process.
-  static const std::unique_ptr<const ImageDecoder> kDecoder = []() -> std::unique_ptr<const ImageDecoder> {
+  static const std::unique_ptr<const ImageDecoder> kDecoder =
+      []() -> std::unique_ptr<const ImageDecoder> {
     const FreeImageFunctions* f = SystemFreeImage();
     if (f == nullptr) return MakeFallbackDecoder();
     return std::make_unique<FreeImageDecoder>(*f);
@@ -109,8 +116,8 @@ void AddImageTokens(const ImageFacts& facts, mime::TmwQuickAndDirtyHashStrings& 
   tokens.AddOccurrence("ih*" + std::to_string(facts.height), true);
 }
 
-void AddImageTokensOf(const ImageDecoder* decoder, const std::string& data, const std::string& file_name,
-                      mime::TmwQuickAndDirtyHashStrings& tokens) {
+void AddImageTokensOf(const ImageDecoder* decoder, const std::string& data,
+                      const std::string& file_name, mime::TmwQuickAndDirtyHashStrings& tokens) {
   if (decoder == nullptr || data.empty()) return;
   if (const auto facts = decoder->Analyse(data, file_name)) AddImageTokens(*facts, tokens);
 }

@@ -64,7 +64,8 @@ class FreeImageDecoder final : public ImageDecoder {
  public:
   // `functions` must outlive the decoder.
   explicit FreeImageDecoder(const FreeImageFunctions& functions) : f_(functions) {}
-  std::optional<ImageFacts> Analyse(std::string_view data, const std::string& file_name) const override;
+  std::optional<ImageFacts> Analyse(std::string_view data,
+                                    const std::string& file_name) const override;
 
  private:
   const FreeImageFunctions& f_;
@@ -73,8 +74,8 @@ class FreeImageDecoder final : public ImageDecoder {
 const ImageDecoder* SystemImageDecoder();
 
 void AddImageTokens(const ImageFacts& facts, mime::TmwQuickAndDirtyHashStrings& tokens);
-void AddImageTokensOf(const ImageDecoder* decoder, const std::string& data, const std::string& file_name,
-                      mime::TmwQuickAndDirtyHashStrings& tokens);
+void AddImageTokensOf(const ImageDecoder* decoder, const std::string& data,
+                      const std::string& file_name, mime::TmwQuickAndDirtyHashStrings& tokens);
 void SystemImageTokens(const std::string& data, const std::string& file_name,
                        mime::TmwQuickAndDirtyHashStrings& tokens);
 

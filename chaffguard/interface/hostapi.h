@@ -57,7 +57,9 @@ class HostApi {
 
  private:
   template <typename Fn>
-  Fn Get(size_t offset) const { return hostif::LoadFn<Fn>(block_.data(), offset); }
+  Fn Get(size_t offset) const {
+    return hostif::LoadFn<Fn>(block_.data(), offset);
+  }
 
   std::array<unsigned char, hostif::kBlockSize> block_{};
   std::array<unsigned char, hostif::kRecordSize> record_{};

@@ -30,12 +30,13 @@ const BuiltinCatalog& Catalog() {
     for (std::size_t t = 0; t < detail::kSingleByteTableCount; ++t) {
       const detail::SingleByteTable& table = detail::kSingleByteTables[t];
       const std::string_view key = table.key;
-      const int index =
-          key == "KAMENICKY" ? kKamenicky.value : FindCharsetRowByCanonicalName(key);
+      const int index = key == "KAMENICKY" ? kKamenicky.value : FindCharsetRowByCanonicalName(key);
       if (index < 0) continue;
       SingleByteCharset sb;
-      for (int b = 0; b < 128; ++b) sb.to_unicode[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
-      for (int b = 0; b < 128; ++b) sb.to_unicode[static_cast<std::size_t>(128 + b)] = table.upper[b];
+      for (int b = 0; b < 128; ++b)
+        sb.to_unicode[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
+      for (int b = 0; b < 128; ++b)
+        sb.to_unicode[static_cast<std::size_t>(128 + b)] = table.upper[b];
       for (std::size_t e = 0; e < detail::kLowerHalfExceptionCount; ++e) {
         if (key == detail::kLowerHalfExceptions[e].key) {
           sb.to_unicode[detail::kLowerHalfExceptions[e].byte] =
@@ -71,14 +72,22 @@ std::optional<UnicodeForm> FormOf(CharsetId id) {
     UnicodeForm form;
   };
   static constexpr Entry kForms[] = {
-      {"UTF-8", UnicodeForm::kUtf8},         {"ISO-10646-UCS-2", UnicodeForm::kUcs2},
-      {"UCS-2BE", UnicodeForm::kUcs2Be},     {"UCS-2LE", UnicodeForm::kUcs2Le},
-      {"ISO-10646-UCS-4", UnicodeForm::kUcs4}, {"UCS-4BE", UnicodeForm::kUcs4Be},
-      {"UCS-4LE", UnicodeForm::kUcs4Le},     {"UTF-16", UnicodeForm::kUtf16},
-      {"UTF-16BE", UnicodeForm::kUtf16Be},   {"UTF-16LE", UnicodeForm::kUtf16Le},
-      {"UTF-32", UnicodeForm::kUtf32},       {"UTF-32BE", UnicodeForm::kUtf32Be},
-      {"UTF-32LE", UnicodeForm::kUtf32Le},   {"UNICODE-1-1-UTF-7", UnicodeForm::kUtf7},
-      {"C99", UnicodeForm::kC99},            {"JAVA", UnicodeForm::kJava},
+      {"UTF-8", UnicodeForm::kUtf8},
+      {"ISO-10646-UCS-2", UnicodeForm::kUcs2},
+      {"UCS-2BE", UnicodeForm::kUcs2Be},
+      {"UCS-2LE", UnicodeForm::kUcs2Le},
+      {"ISO-10646-UCS-4", UnicodeForm::kUcs4},
+      {"UCS-4BE", UnicodeForm::kUcs4Be},
+      {"UCS-4LE", UnicodeForm::kUcs4Le},
+      {"UTF-16", UnicodeForm::kUtf16},
+      {"UTF-16BE", UnicodeForm::kUtf16Be},
+      {"UTF-16LE", UnicodeForm::kUtf16Le},
+      {"UTF-32", UnicodeForm::kUtf32},
+      {"UTF-32BE", UnicodeForm::kUtf32Be},
+      {"UTF-32LE", UnicodeForm::kUtf32Le},
+      {"UNICODE-1-1-UTF-7", UnicodeForm::kUtf7},
+      {"C99", UnicodeForm::kC99},
+      {"JAVA", UnicodeForm::kJava},
   };
   for (const Entry& e : kForms) {
     if (e.name == name) return e.form;

@@ -32,7 +32,8 @@ std::string RunConverter(const IconvFunctions& lib, void* cd, std::string_view t
     const std::size_t out_before = out_left;
     const std::size_t r = lib.convert(cd, flushing ? nullptr : &in, flushing ? nullptr : &in_left,
                                       &out_ptr, &out_left);
-    if (out_left > out_before) out_left = out_before;  // a misbehaving library must not move us back
+    if (out_left > out_before)
+      out_left = out_before;  // a misbehaving library must not move us back
     used += out_before - out_left;
     if (in_left > in_before) in_left = in_before;
     const bool progressed = in_left != in_before || out_left != out_before;
@@ -67,11 +68,10 @@ std::optional<std::string> LibraryStep(const IconvFunctions* lib, std::string_vi
 // each, with no shift or escape sequences (unlike UTF-7, the ISO-2022 forms or
 // HZ, which are written in ASCII bytes too).
 constexpr std::string_view kAsciiTransparent[] = {
-    "US-ASCII",     "UTF-8",        "ISO-8859-1",   "ISO-8859-2",   "ISO-8859-3",
-    "ISO-8859-4",   "ISO-8859-5",   "ISO-8859-9",   "ISO-8859-10",  "ISO-8859-13",
-    "ISO-8859-14",  "ISO-8859-15",  "ISO-8859-16",  "KOI8-R",       "KOI8-U",
-    "WINDOWS-1250", "WINDOWS-1251", "WINDOWS-1252", "WINDOWS-1253", "WINDOWS-1254",
-    "WINDOWS-1255", "WINDOWS-1256", "WINDOWS-1257", "WINDOWS-1258"};
+    "US-ASCII",     "UTF-8",        "ISO-8859-1",   "ISO-8859-2",   "ISO-8859-3",   "ISO-8859-4",
+    "ISO-8859-5",   "ISO-8859-9",   "ISO-8859-10",  "ISO-8859-13",  "ISO-8859-14",  "ISO-8859-15",
+    "ISO-8859-16",  "KOI8-R",       "KOI8-U",       "WINDOWS-1250", "WINDOWS-1251", "WINDOWS-1252",
+    "WINDOWS-1253", "WINDOWS-1254", "WINDOWS-1255", "WINDOWS-1256", "WINDOWS-1257", "WINDOWS-1258"};
 
 bool IsAsciiTransparent(CharsetId id) {
   const std::string_view name = CanonicalCharsetName(id);
@@ -99,7 +99,8 @@ std::string ConvertCharsetWith(const IconvFunctions* library, std::string_view t
   const CharsetId to = ResolveCharset(to_charset);
   if (from == to) return std::string(text);
   // Both steps would give the bytes back as they are.
-  if (AllAscii(text) && IsAsciiTransparent(from) && IsAsciiTransparent(to)) return std::string(text);
+  if (AllAscii(text) && IsAsciiTransparent(from) && IsAsciiTransparent(to))
+    return std::string(text);
 
   const std::string from_name(CanonicalCharsetName(from));
   const std::string to_name(CanonicalCharsetName(to));

@@ -33,7 +33,8 @@ void HoareSort(std::vector<Entry>& items, SortKey key) {
         while (key(items[static_cast<std::size_t>(i)]) < pivot) ++i;
         while (pivot < key(items[static_cast<std::size_t>(j)])) --j;
         if (i <= j) {
-          if (i != j) std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
+          if (i != j)
+            std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
           ++i;
           --j;
         }
@@ -61,7 +62,8 @@ std::uint32_t TmwQuickAndDirtyHashStrings::HashOf(std::string_view key) {
 bool TmwQuickAndDirtyHashStrings::SameKey(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(static_cast<unsigned char>(a[i])) != UpperAscii(static_cast<unsigned char>(b[i]))) {
+    if (UpperAscii(static_cast<unsigned char>(a[i])) !=
+        UpperAscii(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }

@@ -48,11 +48,11 @@ namespace chaffguard::mime {
 
 class TmwHashStringItem {
  public:
-  std::uint32_t hash = 0;       // additive hash of Key
-  std::string key;              // prefix + token text, spelled as first seen
-  std::int32_t count = 1;       // occurrences in this message
-  std::int32_t database_key = 0; // row key in the words database, 0 when not stored
-  std::int32_t spam_count = 0;   // counts read from the database
+  std::uint32_t hash = 0;         // additive hash of Key
+  std::string key;                // prefix + token text, spelled as first seen
+  std::int32_t count = 1;         // occurrences in this message
+  std::int32_t database_key = 0;  // row key in the words database, 0 when not stored
+  std::int32_t spam_count = 0;    // counts read from the database
   std::int32_t good_count = 0;
   long double probability = 0;  // word probability
   long double interest = 0;     // distance of the probability from neutral
@@ -75,7 +75,9 @@ class TmwQuickAndDirtyHashStrings {
   std::size_t Capacity() const { return items_.capacity(); }
 
   // Item by position in the current order; 0 <= index < Count().
-  TmwHashStringItem& operator[](int index) { return items_[order_[static_cast<std::size_t>(index)].item]; }
+  TmwHashStringItem& operator[](int index) {
+    return items_[order_[static_cast<std::size_t>(index)].item];
+  }
   const TmwHashStringItem& operator[](int index) const {
     return items_[order_[static_cast<std::size_t>(index)].item];
   }
@@ -112,8 +114,8 @@ class TmwQuickAndDirtyHashStrings {
   InsertPolicy policy_;
   std::vector<TmwHashStringItem> items_;  // in insertion order, never moved
   std::vector<Slot> order_;               // the current order of the items
-  bool sorted_ = true;         // an empty list is sorted
-  std::uint32_t max_hash_ = 0; // largest hash inserted so far
+  bool sorted_ = true;                    // an empty list is sorted
+  std::uint32_t max_hash_ = 0;            // largest hash inserted so far
 };
 
 }  // namespace chaffguard::mime

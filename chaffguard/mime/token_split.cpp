@@ -39,8 +39,8 @@ void TokenizeText(std::string_view text, std::string_view prefix, TokenMode mode
       AddToken(token, prefix, mode, list);
     }
   };
-  std::size_t start = 0;  // start of the current token
-  std::size_t length = 0; // its length; tokens are contiguous runs of the text
+  std::size_t start = 0;   // start of the current token
+  std::size_t length = 0;  // its length; tokens are contiguous runs of the text
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (IsTokenByte(static_cast<unsigned char>(c))) {

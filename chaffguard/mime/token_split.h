@@ -35,9 +35,9 @@ namespace chaffguard::mime {
 enum class TokenMode { kCounting, kNoIncrement };
 
 struct TokenLimits {
-  std::size_t max_length = 8192;     // bytes of a text that are tokenized
-  std::size_t min_token_length = 3;  // shorter tokens are skipped
-  std::size_t max_token_length = 20; // longer tokens are skipped
+  std::size_t max_length = 8192;      // bytes of a text that are tokenized
+  std::size_t min_token_length = 3;   // shorter tokens are skipped
+  std::size_t max_token_length = 20;  // longer tokens are skipped
 };
 
 // Block tags of StripHtmlTags, comma-separated.

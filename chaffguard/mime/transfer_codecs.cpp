@@ -8,8 +8,7 @@ namespace {
 
 constexpr char kBase64Alphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr char kXxAlphabet[] =
-    "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr char kXxAlphabet[] = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr char kHex[] = "0123456789ABCDEF";
 
 int HexValue(char c) {
@@ -24,7 +23,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 std::array<signed char, 256> ReverseTable(const char* alphabet) {
   std::array<signed char, 256> t{};
   t.fill(-1);
-  for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+  for (int i = 0; i < 64; ++i)
+    t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
   return t;
 }
 
@@ -97,8 +97,8 @@ std::vector<std::string> EncodeSixBitLines(std::string_view data, const char* al
     for (std::size_t i = 0; i < chunk.size(); i += 3) {
       std::uint32_t group = 0;
       for (std::size_t k = 0; k < 3; ++k) {
-        group = (group << 8) |
-                (i + k < chunk.size() ? static_cast<unsigned char>(chunk[i + k]) : 0u);
+        group =
+            (group << 8) | (i + k < chunk.size() ? static_cast<unsigned char>(chunk[i + k]) : 0u);
       }
       for (int k = 3; k >= 0; --k) line.push_back(alphabet[(group >> (6 * k)) & 0x3F]);
     }
@@ -264,8 +264,8 @@ std::vector<std::string> EncodeQuotedPrintableLines(std::string_view data) {
 
 std::vector<std::string> EncodeUuencodeLines(std::string_view data) {
   // "`" stands for zero so that no line carries significant trailing spaces.
-  std::vector<std::string> lines = EncodeSixBitLines(
-      data, "`!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_");
+  std::vector<std::string> lines =
+      EncodeSixBitLines(data, "`!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_");
   return lines;
 }
 

@@ -341,23 +341,40 @@ std::string EncodeFixed(std::u32string_view cps, int width, bool big, bool bom, 
 
 std::u32string DecodeUnicode(UnicodeForm form, std::string_view bytes) {
   switch (form) {
-    case UnicodeForm::kUtf8: return DecodeUtf8(bytes);
-    case UnicodeForm::kUtf7: return DecodeUtf7(bytes, false);
-    case UnicodeForm::kModifiedUtf7: return DecodeUtf7(bytes, true);
-    case UnicodeForm::kUcs2: return DecodeFixed(bytes, 2, Order::kDetect, false);
-    case UnicodeForm::kUcs2Be: return DecodeFixed(bytes, 2, Order::kBig, false);
-    case UnicodeForm::kUcs2Le: return DecodeFixed(bytes, 2, Order::kLittle, false);
-    case UnicodeForm::kUcs4: return DecodeFixed(bytes, 4, Order::kDetect, false);
-    case UnicodeForm::kUcs4Be: return DecodeFixed(bytes, 4, Order::kBig, false);
-    case UnicodeForm::kUcs4Le: return DecodeFixed(bytes, 4, Order::kLittle, false);
-    case UnicodeForm::kUtf16: return DecodeFixed(bytes, 2, Order::kDetect, true);
-    case UnicodeForm::kUtf16Be: return DecodeFixed(bytes, 2, Order::kBig, true);
-    case UnicodeForm::kUtf16Le: return DecodeFixed(bytes, 2, Order::kLittle, true);
-    case UnicodeForm::kUtf32: return DecodeFixed(bytes, 4, Order::kDetect, false);
-    case UnicodeForm::kUtf32Be: return DecodeFixed(bytes, 4, Order::kBig, false);
-    case UnicodeForm::kUtf32Le: return DecodeFixed(bytes, 4, Order::kLittle, false);
-    case UnicodeForm::kC99: return DecodeEscapes(bytes, true);
-    case UnicodeForm::kJava: return DecodeEscapes(bytes, false);
+    case UnicodeForm::kUtf8:
+      return DecodeUtf8(bytes);
+    case UnicodeForm::kUtf7:
+      return DecodeUtf7(bytes, false);
+    case UnicodeForm::kModifiedUtf7:
+      return DecodeUtf7(bytes, true);
+    case UnicodeForm::kUcs2:
+      return DecodeFixed(bytes, 2, Order::kDetect, false);
+    case UnicodeForm::kUcs2Be:
+      return DecodeFixed(bytes, 2, Order::kBig, false);
+    case UnicodeForm::kUcs2Le:
+      return DecodeFixed(bytes, 2, Order::kLittle, false);
+    case UnicodeForm::kUcs4:
+      return DecodeFixed(bytes, 4, Order::kDetect, false);
+    case UnicodeForm::kUcs4Be:
+      return DecodeFixed(bytes, 4, Order::kBig, false);
+    case UnicodeForm::kUcs4Le:
+      return DecodeFixed(bytes, 4, Order::kLittle, false);
+    case UnicodeForm::kUtf16:
+      return DecodeFixed(bytes, 2, Order::kDetect, true);
+    case UnicodeForm::kUtf16Be:
+      return DecodeFixed(bytes, 2, Order::kBig, true);
+    case UnicodeForm::kUtf16Le:
+      return DecodeFixed(bytes, 2, Order::kLittle, true);
+    case UnicodeForm::kUtf32:
+      return DecodeFixed(bytes, 4, Order::kDetect, false);
+    case UnicodeForm::kUtf32Be:
+      return DecodeFixed(bytes, 4, Order::kBig, false);
+    case UnicodeForm::kUtf32Le:
+      return DecodeFixed(bytes, 4, Order::kLittle, false);
+    case UnicodeForm::kC99:
+      return DecodeEscapes(bytes, true);
+    case UnicodeForm::kJava:
+      return DecodeEscapes(bytes, false);
   }
   return {};
 }
@@ -372,22 +389,36 @@ std::string EncodeUnicode(UnicodeForm form, std::u32string_view cps) {
       }
       return out;
     }
-    case UnicodeForm::kUtf7: return EncodeUtf7(cps, false);
-    case UnicodeForm::kModifiedUtf7: return EncodeUtf7(cps, true);
+    case UnicodeForm::kUtf7:
+      return EncodeUtf7(cps, false);
+    case UnicodeForm::kModifiedUtf7:
+      return EncodeUtf7(cps, true);
     case UnicodeForm::kUcs2:
-    case UnicodeForm::kUcs2Be: return EncodeFixed(cps, 2, true, false, false);
-    case UnicodeForm::kUcs2Le: return EncodeFixed(cps, 2, false, false, false);
+    case UnicodeForm::kUcs2Be:
+      return EncodeFixed(cps, 2, true, false, false);
+    case UnicodeForm::kUcs2Le:
+      return EncodeFixed(cps, 2, false, false, false);
     case UnicodeForm::kUcs4:
-    case UnicodeForm::kUcs4Be: return EncodeFixed(cps, 4, true, false, false);
-    case UnicodeForm::kUcs4Le: return EncodeFixed(cps, 4, false, false, false);
-    case UnicodeForm::kUtf16: return EncodeFixed(cps, 2, true, true, true);
-    case UnicodeForm::kUtf16Be: return EncodeFixed(cps, 2, true, false, true);
-    case UnicodeForm::kUtf16Le: return EncodeFixed(cps, 2, false, false, true);
-    case UnicodeForm::kUtf32: return EncodeFixed(cps, 4, true, true, false);
-    case UnicodeForm::kUtf32Be: return EncodeFixed(cps, 4, true, false, false);
-    case UnicodeForm::kUtf32Le: return EncodeFixed(cps, 4, false, false, false);
-    case UnicodeForm::kC99: return EncodeEscapes(cps, true);
-    case UnicodeForm::kJava: return EncodeEscapes(cps, false);
+    case UnicodeForm::kUcs4Be:
+      return EncodeFixed(cps, 4, true, false, false);
+    case UnicodeForm::kUcs4Le:
+      return EncodeFixed(cps, 4, false, false, false);
+    case UnicodeForm::kUtf16:
+      return EncodeFixed(cps, 2, true, true, true);
+    case UnicodeForm::kUtf16Be:
+      return EncodeFixed(cps, 2, true, false, true);
+    case UnicodeForm::kUtf16Le:
+      return EncodeFixed(cps, 2, false, false, true);
+    case UnicodeForm::kUtf32:
+      return EncodeFixed(cps, 4, true, true, false);
+    case UnicodeForm::kUtf32Be:
+      return EncodeFixed(cps, 4, true, false, false);
+    case UnicodeForm::kUtf32Le:
+      return EncodeFixed(cps, 4, false, false, false);
+    case UnicodeForm::kC99:
+      return EncodeEscapes(cps, true);
+    case UnicodeForm::kJava:
+      return EncodeEscapes(cps, false);
   }
   return {};
 }

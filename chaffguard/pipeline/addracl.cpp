@@ -15,7 +15,8 @@ bool ParseDottedQuad(const std::string& text, uint32_t* value) {
     }
     size_t b = p;
     unsigned n = 0;
-    while (p < text.size() && p - b < 4 && text[p] >= '0' && text[p] <= '9') n = n * 10 + static_cast<unsigned>(text[p++] - '0');
+    while (p < text.size() && p - b < 4 && text[p] >= '0' && text[p] <= '9')
+      n = n * 10 + static_cast<unsigned>(text[p++] - '0');
     if (p == b || p - b > 3 || n > 255) return false;
     v = (v << 8) | n;
   }

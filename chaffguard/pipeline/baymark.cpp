@@ -5,7 +5,8 @@
 
 namespace chaffguard {
 
-void InsertTopLine(std::vector<std::string>& lines, const std::string& name, const std::string& text) {
+void InsertTopLine(std::vector<std::string>& lines, const std::string& name,
+                   const std::string& text) {
   lines.insert(lines.begin(), name + ": " + text);
 }
 
@@ -28,9 +29,11 @@ void RemoveReadReceipts(std::vector<std::string>& lines) {
     if (StartsWithNoCase(l, "X-CONFIRM-READING-TO") || StartsWithNoCase(l, "X-VTRQC") ||
         StartsWithNoCase(l, "RETURN-RECEIPT-TO")) {
       std::size_t end = i + 1;
-      while (end < lines.size() && !lines[end].empty() && (lines[end][0] == '\t' || lines[end][0] == ' '))
+      while (end < lines.size() && !lines[end].empty() &&
+             (lines[end][0] == '\t' || lines[end][0] == ' '))
         ++end;
-      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(end));
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i),
+                  lines.begin() + static_cast<std::ptrdiff_t>(end));
     } else {
       ++i;
     }

@@ -16,7 +16,8 @@
 
 namespace chaffguard {
 
-void InsertTopLine(std::vector<std::string>& lines, const std::string& name, const std::string& text);
+void InsertTopLine(std::vector<std::string>& lines, const std::string& name,
+                   const std::string& text);
 void TagSubject(std::vector<std::string>& lines, const std::string& tag);
 void RemoveReadReceipts(std::vector<std::string>& lines);
 

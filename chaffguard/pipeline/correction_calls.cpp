@@ -23,7 +23,11 @@ void TrainCorrectionRequests(DaemonContext& ctx, const std::string& dir, bool to
 }
 
 void RunCorrectionBatches(DaemonContext& ctx) {
-  struct Batch { const std::string& dir; bool to_spam; const char* invalid; };
+  struct Batch {
+    const std::string& dir;
+    bool to_spam;
+    const char* invalid;
+  };
   const Batch batches[] = {{ctx.spam_dir, true, "SPAM correction address is invalid!"},
                            {ctx.nospam_dir, false, "NoSPAM correction address is invalid!"}};
   for (const auto& b : batches) {

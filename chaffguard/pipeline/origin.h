@@ -25,9 +25,9 @@ struct OriginInput {
 };
 
 struct OriginEnv {
-  std::function<bool(const std::string&)> is_local;        // address is local
-  std::function<bool(const std::string&)> acl_matches;      // dotted quad in the ACL
-  std::function<void(char, const std::string&)> log;        // (type, message)
+  std::function<bool(const std::string&)> is_local;     // address is local
+  std::function<bool(const std::string&)> acl_matches;  // dotted quad in the ACL
+  std::function<void(char, const std::string&)> log;    // (type, message)
   bool debug = false;
 };
 

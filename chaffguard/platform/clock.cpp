@@ -69,8 +69,9 @@ int DayOfWeekMonday1(int y, int m, int d) {
 }
 
 int DayOfYear0(int y, int m, int d) {
-  auto days_in = sys_days(year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)}) -
-                 sys_days(year{y} / January / 1);
+  auto days_in =
+      sys_days(year{y} / month{static_cast<unsigned>(m)} / day{static_cast<unsigned>(d)}) -
+      sys_days(year{y} / January / 1);
   return static_cast<int>(days_in.count());
 }
 
@@ -90,9 +91,8 @@ std::string FormatDateTime(const LocalDateTime& t) {
 std::optional<LocalDateTime> ParseDateTime(const std::string& text) {
   LocalDateTime t;
   char tail = 0;
-  if (text.size() != 19 ||
-      std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
-                  &t.minute, &t.second, &tail) != 6)
+  if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month,
+                                       &t.day, &t.hour, &t.minute, &t.second, &tail) != 6)
     return std::nullopt;
   year_month_day ymd{year{t.year}, month{static_cast<unsigned>(t.month)},
                      day{static_cast<unsigned>(t.day)}};

@@ -58,7 +58,8 @@ unsigned PixelFormatBits(IWICImagingFactory* factory, const WICPixelFormatGUID& 
   ComPtr<IWICComponentInfo> info;
   if (FAILED(factory->CreateComponentInfo(format, info.Out()))) return 0;
   ComPtr<IWICPixelFormatInfo> pixel;
-  if (FAILED(info->QueryInterface(IID_IWICPixelFormatInfo, reinterpret_cast<void**>(pixel.Out())))) return 0;
+  if (FAILED(info->QueryInterface(IID_IWICPixelFormatInfo, reinterpret_cast<void**>(pixel.Out()))))
+    return 0;
   UINT bits = 0;
   return SUCCEEDED(pixel->GetBitsPerPixel(&bits)) ? bits : 0;
 }
@@ -75,15 +76,17 @@ unsigned GifPaletteBits(IWICImagingFactory* factory, IWICBitmapFrameDecode* fram
 
 class WicDecoder final : public ImageDecoder {
  public:
-  std::optional<ImageFacts> Analyse(std::string_view data, const std::string& file_name) const override {
+  std::optional<ImageFacts> Analyse(std::string_view data,
+                                    const std::string& file_name) const override {
     (void)file_name;  // the formats named in fallback_decoder.h all have a signature
-    if (data.empty() || data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    if (data.empty() ||
+        data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
       return std::nullopt;
     const ComScope com;
     if (!com.Usable()) return std::nullopt;
     ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(factory.Out()))))
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Out()))))
       return std::nullopt;
     ComPtr<IWICStream> stream;
     // The stream only reads the bytes.
@@ -92,8 +95,8 @@ class WicDecoder final : public ImageDecoder {
         FAILED(stream->InitializeFromMemory(bytes, static_cast<DWORD>(data.size()))))
       return std::nullopt;
     ComPtr<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                                decoder.Out())))
+    if (FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr,
+                                                WICDecodeMetadataCacheOnDemand, decoder.Out())))
       return std::nullopt;
     GUID container{};
     if (FAILED(decoder->GetContainerFormat(&container))) return std::nullopt;
@@ -107,8 +110,9 @@ class WicDecoder final : public ImageDecoder {
       return std::nullopt;
     ImageFacts facts;
     facts.format = name;
-    facts.bits_per_pixel = IsEqualGUID(container, GUID_ContainerFormatGif) ? GifPaletteBits(factory.Get(), frame.Get())
-                                                                           : PixelFormatBits(factory.Get(), pixels);
+    facts.bits_per_pixel = IsEqualGUID(container, GUID_ContainerFormatGif)
+                               ? GifPaletteBits(factory.Get(), frame.Get())
+                               : PixelFormatBits(factory.Get(), pixels);
     facts.width = width;
     facts.height = height;
     return facts;

@@ -11,9 +11,9 @@ namespace chaffguard {
 
 std::string PluginFileVersion() {
   HMODULE self = nullptr;
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCSTR>(&PluginFileVersion), &self))
+  if (!GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCSTR>(&PluginFileVersion), &self))
     return CHAFFGUARD_VERSION;
   char path[MAX_PATH + 1] = {};
   DWORD n = GetModuleFileNameA(self, path, MAX_PATH);

@@ -51,8 +51,10 @@ inline constexpr int kLoadNoPixels = 0x8000;
 // through them from an opaque handle. Read and write answer whole items done,
 // as fread() does; seek answers 0, or nonzero when refused.
 struct FreeImageIO {
-  unsigned(CG_FREEIMAGE_CALL* read)(void* buffer, unsigned size, unsigned count, void* handle) = nullptr;
-  unsigned(CG_FREEIMAGE_CALL* write)(void* buffer, unsigned size, unsigned count, void* handle) = nullptr;
+  unsigned(CG_FREEIMAGE_CALL* read)(void* buffer, unsigned size, unsigned count,
+                                    void* handle) = nullptr;
+  unsigned(CG_FREEIMAGE_CALL* write)(void* buffer, unsigned size, unsigned count,
+                                     void* handle) = nullptr;
   int(CG_FREEIMAGE_CALL* seek)(void* handle, long offset, int origin) = nullptr;
   long(CG_FREEIMAGE_CALL* tell)(void* handle) = nullptr;
 };
@@ -67,7 +69,8 @@ struct FreeImageFunctions {
   const char*(CG_FREEIMAGE_CALL* format_name)(int format) = nullptr;
   int(CG_FREEIMAGE_CALL* supports_no_pixels)(int format) = nullptr;  // may be null
   // The image at the handle's position, or null.
-  void*(CG_FREEIMAGE_CALL* load_from_handle)(int format, FreeImageIO* io, void* handle, int flags) = nullptr;
+  void*(CG_FREEIMAGE_CALL* load_from_handle)(int format, FreeImageIO* io, void* handle,
+                                             int flags) = nullptr;
   unsigned(CG_FREEIMAGE_CALL* bits_per_pixel)(void* bitmap) = nullptr;
   unsigned(CG_FREEIMAGE_CALL* width)(void* bitmap) = nullptr;
   unsigned(CG_FREEIMAGE_CALL* height)(void* bitmap) = nullptr;

@@ -32,7 +32,8 @@ const FreeImageFunctions* SystemFreeImage() {
 #else
   // Loaded by the first call; the language makes that first call's
   // initialisation exclusive.
-  static const std::optional<FreeImageFunctions> kFunctions = []() -> std::optional<FreeImageFunctions> {
+  static const std::optional<FreeImageFunctions> kFunctions =
+      []() -> std::optional<FreeImageFunctions> {
     FreeImageFunctions f;
     for (const char* name : {"libfreeimage.so.3", "libfreeimage.so"})
       if (BindLoaded(common::LoadSystemLibrary(name), name, f)) return f;

@@ -23,8 +23,8 @@ bool LoadFromWide(const std::wstring& path, FreeImageFunctions& out) {
   if (lib == nullptr) return false;
   FreeImageFunctions f;
   f.origin = Narrow(path);
-  const bool ok = BindFreeImage(
-      [lib](const char* name) { return common::LibrarySymbol(lib, name); }, f);
+  const bool ok =
+      BindFreeImage([lib](const char* name) { return common::LibrarySymbol(lib, name); }, f);
   if (!ok) {
     common::UnloadLibrary(lib);
     return false;
@@ -42,7 +42,8 @@ bool LoadFreeImageFrom(const std::string& path, FreeImageFunctions& out) {
 const FreeImageFunctions* SystemFreeImage() {
   // Loaded by the first call; the language makes that first call's
   // initialisation exclusive.
-  static const std::optional<FreeImageFunctions> kFunctions = []() -> std::optional<FreeImageFunctions> {
+  static const std::optional<FreeImageFunctions> kFunctions =
+      []() -> std::optional<FreeImageFunctions> {
     FreeImageFunctions f;
     const std::wstring dir = mime::OwnModuleDirectory();
     if (!dir.empty() && LoadFromWide(dir + L"FreeImage.dll", f)) return f;

@@ -16,7 +16,7 @@
 namespace chaffguard::image {
 
 struct ImageFacts {
-  std::string format;           // the library's format name
+  std::string format;  // the library's format name
   unsigned bits_per_pixel = 0;
   unsigned width = 0;
   unsigned height = 0;
@@ -25,7 +25,8 @@ struct ImageFacts {
 class ImageDecoder {
  public:
   virtual ~ImageDecoder() = default;
-  virtual std::optional<ImageFacts> Analyse(std::string_view data, const std::string& file_name) const = 0;
+  virtual std::optional<ImageFacts> Analyse(std::string_view data,
+                                            const std::string& file_name) const = 0;
 };
 
 }  // namespace chaffguard::image

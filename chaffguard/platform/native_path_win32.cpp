@@ -5,9 +5,13 @@
 
 namespace chaffguard::train {
 
-std::filesystem::path ToFsPath(const std::string& path) { return std::filesystem::path(common::AnsiToWide(path)); }
+std::filesystem::path ToFsPath(const std::string& path) {
+  return std::filesystem::path(common::AnsiToWide(path));
+}
 
-std::string FromFsPath(const std::filesystem::path& path) { return common::WideToAnsi(path.native()); }
+std::string FromFsPath(const std::filesystem::path& path) {
+  return common::WideToAnsi(path.native());
+}
 
 std::string ProgramFolder() {
   std::wstring buf(32768, L'\0');

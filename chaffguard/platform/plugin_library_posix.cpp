@@ -17,7 +17,8 @@ std::string HostProgramDirectory() {
 std::vector<std::string> PluginFiles(const std::string& directory) {
   std::vector<std::string> files;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end;
+       it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.size() < 7 || !name.starts_with("CGP_") || !name.ends_with(".so")) continue;
     std::error_code type_ec;

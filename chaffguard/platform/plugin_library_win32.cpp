@@ -29,8 +29,8 @@ std::vector<std::string> PluginFiles(const std::string& directory) {
   std::wstring dir = common::Utf8ToWide(directory);
   if (!dir.empty() && dir.back() != L'\\' && dir.back() != L'/') dir += L'\\';
   WIN32_FIND_DATAW found;
-  HANDLE h = FindFirstFileExW((dir + L"CGP_*.dll").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                              nullptr, 0);
+  HANDLE h = FindFirstFileExW((dir + L"CGP_*.dll").c_str(), FindExInfoBasic, &found,
+                              FindExSearchNameMatch, nullptr, 0);
   if (h == INVALID_HANDLE_VALUE) return files;
   do {
     // The pattern also matches longer extensions through short names.
@@ -46,7 +46,8 @@ void* OpenPluginLibrary(const std::string& path) {
   // only, never the current folder or PATH; a library that does not load
   // shows no error box inside the server.
   DWORD old_mode = 0;
-  const bool mode_set = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old_mode) != 0;
+  const bool mode_set =
+      SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old_mode) != 0;
   void* lib = common::LoadLibraryFile(common::Utf8ToWide(path));
   if (mode_set) SetThreadErrorMode(old_mode, nullptr);
   return lib;

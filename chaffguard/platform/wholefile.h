@@ -45,7 +45,8 @@ namespace chaffguard {
 
 enum class FileRead { kOk, kCannotOpen, kFailed };
 
-FileRead ReadWholeFile(const std::string& path, std::string& out, size_t limit = static_cast<size_t>(-1));
+FileRead ReadWholeFile(const std::string& path, std::string& out,
+                       size_t limit = static_cast<size_t>(-1));
 bool OverwriteFile(const std::string& path, std::string_view data);
 bool AppendToFile(const std::string& path, std::string_view data);
 

@@ -112,7 +112,9 @@ bool Flush(int fd) {
 // as the system keeps it.
 void FlushFolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string dir = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
   const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   (void)fsync(fd);
@@ -153,7 +155,8 @@ namespace {
 // (a hard link never replaces), then drops the temporary name.
 NewFile PutInPlaceNew(const std::string& temp, const std::string& path) {
   if (FileOpFails(FileOp::kReplace)) return NewFile::kFailed;
-  if (link(temp.c_str(), path.c_str()) != 0) return errno == EEXIST ? NewFile::kExists : NewFile::kFailed;
+  if (link(temp.c_str(), path.c_str()) != 0)
+    return errno == EEXIST ? NewFile::kExists : NewFile::kFailed;
   unlink(temp.c_str());
   FlushFolderOf(path);
   return NewFile::kWritten;

@@ -43,8 +43,9 @@ bool Close(HANDLE h) {
 
 FileRead ReadWholeFile(const std::string& path, std::string& out, size_t limit) {
   out.clear();
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return FileRead::kCannotOpen;
   if (FileOpFails(FileOp::kRead)) {
     CloseHandle(h);
@@ -54,7 +55,8 @@ FileRead ReadWholeFile(const std::string& path, std::string& out, size_t limit) 
   char buf[kChunk];
   while (out.size() < limit) {
     DWORD got = 0;
-    if (!ReadFile(h, buf, static_cast<DWORD>(std::min(kChunk, limit - out.size())), &got, nullptr)) {
+    if (!ReadFile(h, buf, static_cast<DWORD>(std::min(kChunk, limit - out.size())), &got,
+                  nullptr)) {
       result = FileRead::kFailed;
       break;
     }
@@ -83,8 +85,9 @@ std::wstring Widen(const std::string& path) { return common::AnsiToWideStrict(pa
 // "<path>.<process>-<thread>-<n>.cgtmp": beside the file, so that the rename
 // stays within one volume.
 std::wstring ReplacementName(const std::wstring& path) {
-  return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetCurrentThreadId()) +
-         L"-" + std::to_wstring(g_replacement_serial.fetch_add(1)) + L".cgtmp";
+  return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(GetCurrentThreadId()) + L"-" +
+         std::to_wstring(g_replacement_serial.fetch_add(1)) + L".cgtmp";
 }
 
 // Creates the replacement file exclusively under a new name;
@@ -92,7 +95,8 @@ std::wstring ReplacementName(const std::wstring& path) {
 HANDLE CreateReplacement(const std::wstring& path, std::wstring& temp) {
   for (unsigned i = 0; i < kNameTries; ++i) {
     temp = ReplacementName(path);
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
     const DWORD err = GetLastError();
     if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
@@ -109,9 +113,11 @@ bool Flush(HANDLE h) { return !FileOpFails(FileOp::kFlush) && FlushFileBuffers(h
 bool PutInPlace(const std::wstring& temp, const std::wstring& path) {
   if (FileOpFails(FileOp::kReplace)) return false;
   for (int i = 0;; ++i) {
-    if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
     const DWORD err = GetLastError();
-    if ((err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) || i + 1 >= kReplaceTries) return false;
+    if ((err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) || i + 1 >= kReplaceTries)
+      return false;
     Sleep(kReplacePauseMs);
   }
 }
@@ -139,8 +145,8 @@ bool AppendToFile(const std::string& path, std::string_view data) {
   // end, which blocks no reads or writes of the file's bytes. (Read access is
   // what LockFileEx asks of the handle; the writes still go to the end.)
   HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   OVERLAPPED at{};
   at.OffsetHigh = kAppendLockOffsetHigh;
@@ -150,8 +156,8 @@ bool AppendToFile(const std::string& path, std::string_view data) {
   std::string_view bytes = data;
   const bool fails = FileOpFails(FileOp::kWrite);
   if (fails) bytes = data.substr(0, data.size() / 2);
-  bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) && put == bytes.size() &&
-            !fails;
+  bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) &&
+            put == bytes.size() && !fails;
   if (locked) UnlockFileEx(h, 0, 1, 0, &at);  // closing the handle releases it as well
   return Close(h) && ok;
 }
@@ -163,14 +169,16 @@ NewFile PutInPlaceNew(const std::wstring& temp, const std::wstring& path) {
   if (FileOpFails(FileOp::kReplace)) return NewFile::kFailed;
   if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) return NewFile::kWritten;
   const DWORD err = GetLastError();
-  return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? NewFile::kExists : NewFile::kFailed;
+  return err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS ? NewFile::kExists
+                                                                 : NewFile::kFailed;
 }
 }  // namespace
 
 NewFile WriteNewFile(const std::string& path, std::string_view data) {
   const std::wstring wide = Widen(path);
   if (wide.empty()) return NewFile::kFailed;
-  if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) return NewFile::kExists;  // no bytes written
+  if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES)
+    return NewFile::kExists;  // no bytes written
   std::wstring temp;
   HANDLE h = CreateReplacement(wide, temp);
   if (h == INVALID_HANDLE_VALUE) return NewFile::kFailed;
@@ -196,7 +204,8 @@ bool RemoveFile(const std::string& path) {
 
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
   if (FileOpFails(FileOp::kRename)) return false;
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return MoveFileExA(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 }  // namespace chaffguard

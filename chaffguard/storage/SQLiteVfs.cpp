@@ -24,7 +24,7 @@ std::mutex g_register_mutex;
 struct JournalFile {
   sqlite3_file head;  // pMethods = kJournalMethods
   sqlite3_file* real;
-  const char* name;   // "<database>-journal", valid until the file is closed
+  const char* name;  // "<database>-journal", valid until the file is closed
   size_t db_name_size;
   // Held-back writes: one contiguous run starting at `held_at`.
   unsigned char* held;
@@ -192,9 +192,24 @@ int JournalDeviceCharacteristics(sqlite3_file* f) {
 
 const sqlite3_io_methods kJournalMethods = {
     1,  // no shared memory, no memory mapping: journals use neither
-    JournalClose, JournalRead, JournalWrite, JournalTruncate, JournalSync, JournalFileSize,
-    JournalLock, JournalUnlock, JournalCheckReservedLock, JournalFileControl, JournalSectorSize,
-    JournalDeviceCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    JournalClose,
+    JournalRead,
+    JournalWrite,
+    JournalTruncate,
+    JournalSync,
+    JournalFileSize,
+    JournalLock,
+    JournalUnlock,
+    JournalCheckReservedLock,
+    JournalFileControl,
+    JournalSectorSize,
+    JournalDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // ---- database methods -------------------------------------------------
@@ -220,7 +235,8 @@ int DbRead(sqlite3_file* f, void* out, int amount, sqlite3_int64 offset) {
   return r->pMethods->xRead(r, out, amount, offset);
 }
 int DbWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
-  return AfterJournals(f, [&](sqlite3_file* r) { return r->pMethods->xWrite(r, data, amount, offset); });
+  return AfterJournals(
+      f, [&](sqlite3_file* r) { return r->pMethods->xWrite(r, data, amount, offset); });
 }
 int DbTruncate(sqlite3_file* f, sqlite3_int64 size) {
   return AfterJournals(f, [&](sqlite3_file* r) { return r->pMethods->xTruncate(r, size); });
@@ -255,10 +271,12 @@ int DbDeviceCharacteristics(sqlite3_file* f) {
   return r->pMethods->xDeviceCharacteristics(r);
 }
 int DbShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-  return AfterJournals(f, [&](sqlite3_file* r) { return r->pMethods->xShmMap(r, page, size, extend, out); });
+  return AfterJournals(
+      f, [&](sqlite3_file* r) { return r->pMethods->xShmMap(r, page, size, extend, out); });
 }
 int DbShmLock(sqlite3_file* f, int offset, int n, int flags) {
-  return AfterJournals(f, [&](sqlite3_file* r) { return r->pMethods->xShmLock(r, offset, n, flags); });
+  return AfterJournals(f,
+                       [&](sqlite3_file* r) { return r->pMethods->xShmLock(r, offset, n, flags); });
 }
 void DbShmBarrier(sqlite3_file* f) {
   sqlite3_file* r = RealDb(f);

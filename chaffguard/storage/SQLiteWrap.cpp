@@ -143,13 +143,19 @@ sqlite3_stmt* TSQLiteDatabase::Prepare(std::string_view sql, TSQLiteStatement** 
     int idx = sqlite3_bind_parameter_index(stmt, p.name.c_str());
     if (idx <= 0) continue;
     switch (p.kind) {
-      case TSQliteParam::kInteger: rc = sqlite3_bind_int64(stmt, idx, p.int_value); break;
-      case TSQliteParam::kReal: rc = sqlite3_bind_double(stmt, idx, p.real_value); break;
-      case TSQliteParam::kText:
-        rc = sqlite3_bind_text(stmt, idx, p.text_value.data(), static_cast<int>(p.text_value.size()),
-                               SQLITE_TRANSIENT);
+      case TSQliteParam::kInteger:
+        rc = sqlite3_bind_int64(stmt, idx, p.int_value);
         break;
-      case TSQliteParam::kNull: rc = sqlite3_bind_null(stmt, idx); break;
+      case TSQliteParam::kReal:
+        rc = sqlite3_bind_double(stmt, idx, p.real_value);
+        break;
+      case TSQliteParam::kText:
+        rc = sqlite3_bind_text(stmt, idx, p.text_value.data(),
+                               static_cast<int>(p.text_value.size()), SQLITE_TRANSIENT);
+        break;
+      case TSQliteParam::kNull:
+        rc = sqlite3_bind_null(stmt, idx);
+        break;
     }
     if (rc != SQLITE_OK) {
       Release(stmt, kept);

@@ -133,7 +133,8 @@ class TSQLiteDatabase {
   sqlite3* db_ = nullptr;
   std::vector<TSQliteParam> params_;
   std::vector<TSQliteParam> binding_;  // the list being bound (see Prepare)
-  std::unordered_map<std::string, std::unique_ptr<TSQLiteStatement>, TextHash, std::equal_to<>> statements_;
+  std::unordered_map<std::string, std::unique_ptr<TSQLiteStatement>, TextHash, std::equal_to<>>
+      statements_;
 };
 
 }  // namespace chaffguard

@@ -69,7 +69,8 @@ class ReadTransaction {
   bool own_ = false;
   int uncaught_;
 };
-void WriteTokenList(TSQLiteDatabase& db, std::vector<TokenRecord> items, const LocalDateTime& today);
+void WriteTokenList(TSQLiteDatabase& db, std::vector<TokenRecord> items,
+                    const LocalDateTime& today);
 void TouchTokenList(TSQLiteDatabase& db, const std::vector<TokenRecord>& items,
                     const LocalDateTime& today);
 int CleanNeutral(TSQLiteDatabase& db, const LocalDateTime& today, int old_days);

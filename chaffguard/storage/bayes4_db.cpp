@@ -53,7 +53,10 @@ class WriteLock {
   explicit WriteLock(TSQLiteDatabase& db) : db_(db) { db_.BeginTransaction("", "IMMEDIATE"); }
   ~WriteLock() noexcept(false) {
     if (std::uncaught_exceptions() > uncaught_) {
-      try { db_.Commit(); } catch (...) {}
+      try {
+        db_.Commit();
+      } catch (...) {
+      }
     } else {
       db_.Commit();
     }
@@ -76,7 +79,10 @@ class Savepoint {
   }
   ~Savepoint() noexcept(false) {
     if (std::uncaught_exceptions() > uncaught_) {
-      try { db_.Commit(name_); } catch (...) {}
+      try {
+        db_.Commit(name_);
+      } catch (...) {
+      }
     } else {
       db_.Commit(name_);
     }
@@ -132,7 +138,10 @@ ReadTransaction::ReadTransaction(TSQLiteDatabase& db)
 ReadTransaction::~ReadTransaction() noexcept(false) {
   if (!own_) return;
   if (std::uncaught_exceptions() > uncaught_) {
-    try { db_.Commit(); } catch (...) {}
+    try {
+      db_.Commit();
+    } catch (...) {
+    }
   } else {
     db_.Commit();
   }
@@ -149,7 +158,8 @@ std::optional<StoredToken> LookupToken(TSQLiteDatabase& db, const std::string& w
   return s;
 }
 
-void WriteTokenList(TSQLiteDatabase& db, std::vector<TokenRecord> items, const LocalDateTime& today) {
+void WriteTokenList(TSQLiteDatabase& db, std::vector<TokenRecord> items,
+                    const LocalDateTime& today) {
   std::stable_sort(items.begin(), items.end(),
                    [](const TokenRecord& a, const TokenRecord& b) { return a.hash < b.hash; });
   const std::string dt = DateNumber(today);

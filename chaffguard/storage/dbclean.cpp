@@ -18,8 +18,7 @@ bool CleanDatabasesIfDue(const Settings& s, TSQLiteDatabase& words, TSQLiteDatab
 
   log('X', "Start cleaning...");
   log('X', "Words neutral records: " + std::to_string(CleanNeutral(words, now, s.bayOldDays)));
-  log('X', "Words old records: " +
-               std::to_string(CleanOld(words, now, s.bayExpire, s.bayOldDays)));
+  log('X', "Words old records: " + std::to_string(CleanOld(words, now, s.bayExpire, s.bayOldDays)));
   log('X', "Whitelist old records: " + std::to_string(CleanList(list, now, s.bayWhiteOldDays)));
   DbSizes().words = CountWords(words);
   DbSizes().white = CountList(list);

@@ -25,10 +25,13 @@ void TIniFile::Save(const std::string& path) const {
   if (!incomplete_.empty())
     throw std::runtime_error("Cannot write file \"" + path + "\": \"" + incomplete_ +
                              "\" could not be read completely");
-  if (!OverwriteFile(path, ini_.Text())) throw std::runtime_error("Cannot write file \"" + path + "\"");
+  if (!OverwriteFile(path, ini_.Text()))
+    throw std::runtime_error("Cannot write file \"" + path + "\"");
 }
 
-bool TIniFile::HasKey(std::string_view section, std::string_view key) const { return ini_.Has(section, key); }
+bool TIniFile::HasKey(std::string_view section, std::string_view key) const {
+  return ini_.Has(section, key);
+}
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view def) const {
@@ -46,8 +49,7 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view key,
-                           std::string_view value) {
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   ini_.Set(section, key, value);
 }
 
@@ -59,6 +61,8 @@ void TIniFile::WriteBool(std::string_view section, std::string_view key, bool va
   WriteString(section, key, value ? "1" : "0");
 }
 
-void TIniFile::DeleteKey(std::string_view section, std::string_view key) { ini_.Delete(section, key); }
+void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
+  ini_.Delete(section, key);
+}
 
 }  // namespace chaffguard

@@ -14,7 +14,10 @@ char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 
 bool SetMatches(const std::string& pat, size_t p, char c, size_t* end, bool* valid) {
   size_t i = p + 1;
   bool negate = false;
-  if (i < pat.size() && pat[i] == '!') { negate = true; ++i; }
+  if (i < pat.size() && pat[i] == '!') {
+    negate = true;
+    ++i;
+  }
   bool hit = false;
   bool first = true;
   while (i < pat.size() && (pat[i] != ']' || first)) {
@@ -29,7 +32,10 @@ bool SetMatches(const std::string& pat, size_t p, char c, size_t* end, bool* val
     }
     if (Fold(c) >= lo && Fold(c) <= hi) hit = true;
   }
-  if (i >= pat.size()) { *valid = false; return false; }
+  if (i >= pat.size()) {
+    *valid = false;
+    return false;
+  }
   *end = i + 1;
   return hit != negate;
 }
@@ -61,10 +67,18 @@ bool WildcardMatch(const std::string& text, const std::string& pattern, bool* va
     if (p < pattern.size()) {
       bool ok = false;
       size_t next = p + 1;
-      if (pattern[p] == '?') ok = true;
-      else if (pattern[p] == '[') { bool v = true; ok = SetMatches(pattern, p, text[t], &next, &v); }
-      else ok = Fold(pattern[p]) == Fold(text[t]);
-      if (ok) { ++t; p = next; continue; }
+      if (pattern[p] == '?')
+        ok = true;
+      else if (pattern[p] == '[') {
+        bool v = true;
+        ok = SetMatches(pattern, p, text[t], &next, &v);
+      } else
+        ok = Fold(pattern[p]) == Fold(text[t]);
+      if (ok) {
+        ++t;
+        p = next;
+        continue;
+      }
     }
     if (star == std::string::npos) return false;
     p = star + 1;

@@ -23,10 +23,26 @@ std::string LogFileName(const std::string& pattern, const LocalDateTime& t) {
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '~' && i + 1 < pattern.size()) {
       char c = pattern[i + 1];
-      if (c == 'Y') { out += two(t.year); ++i; continue; }
-      if (c == 'M') { out += two(t.month); ++i; continue; }
-      if (c == 'D') { out += two(t.day); ++i; continue; }
-      if (c == 'W') { out += two(WeekNumber(t)); ++i; continue; }
+      if (c == 'Y') {
+        out += two(t.year);
+        ++i;
+        continue;
+      }
+      if (c == 'M') {
+        out += two(t.month);
+        ++i;
+        continue;
+      }
+      if (c == 'D') {
+        out += two(t.day);
+        ++i;
+        continue;
+      }
+      if (c == 'W') {
+        out += two(WeekNumber(t));
+        ++i;
+        continue;
+      }
     }
     out += pattern[i];
   }

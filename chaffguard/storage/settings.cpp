@@ -52,7 +52,9 @@ void LoadSettings(Settings& s, const std::string& base_dir, const std::string& i
   TIniFile ini;
   ini.Load(SettingsPath(base_dir, instance));
   const Settings d;  // fixed defaults
-  auto str = [&](const char* key, const std::string& def) { return ini.ReadString(kMain, key, def); };
+  auto str = [&](const char* key, const std::string& def) {
+    return ini.ReadString(kMain, key, def);
+  };
   auto boo = [&](const char* key, bool def) { return ini.ReadBool(kMain, key, def); };
   s.Enabled = boo("Enabled", d.Enabled);
   s.LogFile = str("LogFile", d.LogFile);

@@ -154,10 +154,18 @@ bool PeriodCheck(const std::string& data_dir, const std::string& version, int st
   const bool is_new = !std::filesystem::exists(csv, ec);
   std::string text;
   if (is_new)
-    text += "datetime;all;spam;nospam;whitelist;blockedspam;virus;missed;falsepositive;wordsize;"
-            "whitesize\r\n";
-  const int64_t vals[] = {k.Spam() + k.Nospam() + k.Virus(), k.Spam(), k.Nospam(), k.White(),
-                          k.Blocked(), k.Virus(), k.Missed(), k.Fp(), DbSizes().words,
+    text +=
+        "datetime;all;spam;nospam;whitelist;blockedspam;virus;missed;falsepositive;wordsize;"
+        "whitesize\r\n";
+  const int64_t vals[] = {k.Spam() + k.Nospam() + k.Virus(),
+                          k.Spam(),
+                          k.Nospam(),
+                          k.White(),
+                          k.Blocked(),
+                          k.Virus(),
+                          k.Missed(),
+                          k.Fp(),
+                          DbSizes().words,
                           DbSizes().white};
   text += k.from;
   for (int64_t v : vals) text += ";" + std::to_string(v);

@@ -50,7 +50,8 @@ TEST(DataFolder, NamedOutsideAsciiHasItsFilesReplacedWhole) {
   EXPECT_EQ(ReadWholeFile(path, got), FileRead::kOk);
   EXPECT_EQ(got, "new\r\n");
   EXPECT_NE(GetFileAttributesW(wide.c_str()), INVALID_FILE_ATTRIBUTES);
-  const auto entries = std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+  const auto entries = std::distance(std::filesystem::directory_iterator(folder),
+                                     std::filesystem::directory_iterator());
   EXPECT_EQ(entries, 1) << "no temporary file is left";
 }
 

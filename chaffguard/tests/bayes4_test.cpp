@@ -9,7 +9,9 @@ namespace {
 
 LocalDateTime Day(int y, int m, int d) {
   LocalDateTime t;
-  t.year = y; t.month = m; t.day = d;
+  t.year = y;
+  t.month = m;
+  t.day = d;
   return t;
 }
 
@@ -26,7 +28,8 @@ class WordsDb : public ::testing::Test {
     words->AddParamInt(":g", g);
     words->AddParamText(":dt", DateNumber(dt));
     words->AddParamFloat(":p", prob);
-    words->ExecSQL("INSERT INTO words (word, spamcount, nospamcount, dt, prob) VALUES (:w, :s, :g, :dt, :p)");
+    words->ExecSQL(
+        "INSERT INTO words (word, spamcount, nospamcount, dt, prob) VALUES (:w, :s, :g, :dt, :p)");
   }
   bool Has(const std::string& w) { return LookupToken(*words, w).has_value(); }
 

@@ -27,11 +27,17 @@ mime::TmwQuickAndDirtyHashStrings OneToken(int32_t count, int32_t spam, int32_t 
 }
 
 TEST(TrainTokens, TargetGrowsByAmountTimesCountAndTheOtherShrinksOnlyWhenSubtracting) {
-  struct Case { int32_t count, spam, good; bool to_spam; long long amount; bool subtract; int32_t want_spam, want_good; };
+  struct Case {
+    int32_t count, spam, good;
+    bool to_spam;
+    long long amount;
+    bool subtract;
+    int32_t want_spam, want_good;
+  };
   const Case cases[] = {
       {1, 2, 3, true, 1, false, 3, 3},
       {3, 2, 3, false, 10, false, 2, 33},
-      {3, 2, 3, false, 10, true, -28, 33},      // negative until recomputed
+      {3, 2, 3, false, 10, true, -28, 33},  // negative until recomputed
       {2, 5, 50, true, 100, true, 205, -150},
       {2, INT32_MAX - 1, 0, true, 10000, false, INT32_MAX, 0},  // saturates, never wraps
       {INT32_MAX, 0, INT32_MIN + 1, true, 10000, true, INT32_MAX, INT32_MIN},
@@ -45,11 +51,14 @@ TEST(TrainTokens, TargetGrowsByAmountTimesCountAndTheOtherShrinksOnlyWhenSubtrac
 }
 
 TEST(RecomputeTokens, ClampsHalvesAndScoresWithoutTheItemsCount) {
-  struct Case { int32_t count, spam, good, want_spam, want_good; long double want_p; };
+  struct Case {
+    int32_t count, spam, good, want_spam, want_good;
+    long double want_p;
+  };
   const Case cases[] = {
-      {3, 1, 1, 1, 1, 2.0L / 5},                  // F(1, 1) = 2/5, not F(3, 3) = 4/11
-      {1, -5, 2, 0, 2, 1.0L / 6},                 // negative spam count becomes 0
-      {1, 0, 0, 0, 0, 0.40L},                     // nothing known: bayUnknownProb
+      {3, 1, 1, 1, 1, 2.0L / 5},   // F(1, 1) = 2/5, not F(3, 3) = 4/11
+      {1, -5, 2, 0, 2, 1.0L / 6},  // negative spam count becomes 0
+      {1, 0, 0, 0, 0, 0.40L},      // nothing known: bayUnknownProb
       {1, 1500000, 3, 750000, 1, 750001.0L / 750004},
       {1, 1000000, 2000001, 500000, 1000000, 500001.0L / 2500002},
       {1, 1000000, 1000000, 1000000, 1000000, 1000001.0L / 3000002},  // not above the limit
@@ -84,7 +93,8 @@ class Learning : public ::testing::Test {
     auto r = LookupToken(*words, w);
     if (!r) return {-1, -1, -1};
     words->AddParamInt(":k", r->key);
-    return {r->spamcount, r->nospamcount, words->GetTableValue("SELECT dt FROM words WHERE key=:k")};
+    return {r->spamcount, r->nospamcount,
+            words->GetTableValue("SELECT dt FROM words WHERE key=:k")};
   }
   mime::TmwQuickAndDirtyHashStrings MakeList() {
     mime::TmwQuickAndDirtyHashStrings l;
@@ -103,7 +113,10 @@ class Learning : public ::testing::Test {
 };
 
 TEST_F(Learning, TrainAlwaysWritesTheListWithTheVerdictAsTarget) {
-  struct Case { bool spam; std::tuple<int64_t, int64_t, int64_t> known, fresh; };
+  struct Case {
+    bool spam;
+    std::tuple<int64_t, int64_t, int64_t> known, fresh;
+  };
   const Case cases[] = {{true, {5, 1, 20260630}, {2, 0, 20260630}},
                         {false, {4, 2, 20260630}, {0, 2, 20260630}}};
   for (const auto& c : cases) {
@@ -135,20 +148,26 @@ TEST_F(Learning, WriteGroupKeepsOtherWritersOutUntilCommitted) {
 
 // The verdict is learnt through the plug-in, except in test-only mode.
 TEST(LearningThroughHost, VerdictIsLearntOutsideTestOnlyMode) {
-  struct Case { const char* to; const char* settings; int64_t want_good; };
+  struct Case {
+    const char* to;
+    const char* settings;
+    int64_t want_good;
+  };
   const Case cases[] = {{"bob@localhost", "", 1},
                         {"bob+spamtest@localhost", "", -1},
                         {"bob@localhost", "TrainAlways=0\r\n", -1}};
   for (const auto& c : cases) {
     testutil::ScratchDir dir;
     std::filesystem::create_directories(dir.Path() / "MAIL/bob");
-    WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
-                                              "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n" +
-                                              c.settings);
-    WriteFile(dir.File("in.eml"), "Received: from client (8.8.8.8) by mail\r\nSubject: hello\r\n\r\n"
-                                  "ordinary words here\r\n");
-    auto r = cg_test::RunHostHere({"--base", dir.Str(), "--from", "eve@ext.org", "--to", c.to, dir.File("in.eml")},
-                                  dir.Str());
+    WriteFile(dir.File("chaffguard.ini"),
+              "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
+                  "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n" + c.settings);
+    WriteFile(dir.File("in.eml"),
+              "Received: from client (8.8.8.8) by mail\r\nSubject: hello\r\n\r\n"
+              "ordinary words here\r\n");
+    auto r = cg_test::RunHostHere(
+        {"--base", dir.Str(), "--from", "eve@ext.org", "--to", c.to, dir.File("in.eml")},
+        dir.Str());
     ASSERT_EQ(r.status, 0) << r.err;
     auto words = OpenWordsDb(WithTrailingSep(dir.Str()), true);
     auto row = LookupToken(*words, "ordinary");
@@ -163,22 +182,25 @@ TEST(LearningThroughHost, VerdictIsLearntOutsideTestOnlyMode) {
 TEST(LearningThroughHost, ALargeMessageIsLearntInOneCommit) {
   testutil::ScratchDir dir;
   std::filesystem::create_directories(dir.Path() / "MAIL/bob");
-  WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
-                                            "\r\n[bayStatic]\r\nbayMaxLength=400000\r\n");
+  WriteFile(dir.File("chaffguard.ini"),
+            "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
+                "\r\n[bayStatic]\r\nbayMaxLength=400000\r\n");
   std::string body;
   for (int i = 0; i < 6000; ++i) {
     std::string w = "wx";
     for (int n = i; n > 0 || w.size() == 2; n /= 26) w += static_cast<char>('a' + n % 26);
     body += w + (i % 10 == 9 ? "\r\n" : " ");
   }
-  WriteFile(dir.File("in.eml"), "Received: from client (8.8.8.8) by mail\r\nSubject: many\r\n\r\n" + body);
+  WriteFile(dir.File("in.eml"),
+            "Received: from client (8.8.8.8) by mail\r\nSubject: many\r\n\r\n" + body);
   for (int round = 1; round <= 2; ++round) {
-    auto r = cg_test::RunHostHere({"--base", dir.Str(), "--from", "eve@ext.org", "--to", "bob@localhost",
-                                   dir.File("in.eml")},
-                                  dir.Str());
+    auto r = cg_test::RunHostHere(
+        {"--base", dir.Str(), "--from", "eve@ext.org", "--to", "bob@localhost", dir.File("in.eml")},
+        dir.Str());
     ASSERT_EQ(r.status, 0) << r.err;
   }
-  for (const auto& line : cg_test::PluginLogLines(dir.File("cg.log"))) EXPECT_NE(line[0], '!') << line;
+  for (const auto& line : cg_test::PluginLogLines(dir.File("cg.log")))
+    EXPECT_NE(line[0], '!') << line;
   auto words = OpenWordsDb(WithTrailingSep(dir.Str()), true);
   EXPECT_GE(CountWords(*words), 6000);
   for (const char* w : {"wxa", "wxbkd", "wxzri"}) {

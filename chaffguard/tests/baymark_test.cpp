@@ -15,7 +15,10 @@ namespace {
 using V = std::vector<std::string>;
 
 TEST(MarkMessage, SubjectIsTaggedOnce) {
-  struct Case { V in; V want; } cases[] = {
+  struct Case {
+    V in;
+    V want;
+  } cases[] = {
       {{"Subject: cheap", "", "Subject: body"}, {"Subject: [SPAM] cheap", "", "Subject: body"}},
       {{"Subject: [SPAM] cheap"}, {"Subject: [SPAM] cheap"}},
       {{"SUBJECT:x", "subject-x: y"}, {"SUBJECT: [SPAM]x", "subject-x: [SPAM] y"}},
@@ -31,8 +34,14 @@ TEST(MarkMessage, SubjectIsTaggedOnce) {
 }
 
 TEST(MarkMessage, ReadReceiptHeadersGoWithTheirContinuations) {
-  V lines{"From: a", "Return-Receipt-To: a@b", "X-Confirm-Reading-To: a@b", "\tcontinued",
-          "X-VTRQC: 1", "Subject: s", "", "Return-Receipt-To: in body"};
+  V lines{"From: a",
+          "Return-Receipt-To: a@b",
+          "X-Confirm-Reading-To: a@b",
+          "\tcontinued",
+          "X-VTRQC: 1",
+          "Subject: s",
+          "",
+          "Return-Receipt-To: in body"};
   RemoveReadReceipts(lines);
   EXPECT_EQ(lines, (V{"From: a", "Subject: s", "", "Return-Receipt-To: in body"}));
 }
@@ -41,7 +50,8 @@ TEST(MarkMessage, TopLinesEndUpInReverseInsertionOrder) {
   V lines{"Subject: s"};
   InsertTopLine(lines, "X-CHAFFGUARD", "SPAM detected!");
   InsertTopLine(lines, "X-CHAFFGUARD", "probability - 100.0%");
-  EXPECT_EQ(lines, (V{"X-CHAFFGUARD: probability - 100.0%", "X-CHAFFGUARD: SPAM detected!", "Subject: s"}));
+  EXPECT_EQ(lines, (V{"X-CHAFFGUARD: probability - 100.0%", "X-CHAFFGUARD: SPAM detected!",
+                      "Subject: s"}));
 }
 
 TEST(MarkMessage, ReplacingAFileWritesCrLfOrLeavesTheOldText) {

@@ -47,7 +47,9 @@ TEST(MimeDecode, AlternativeLatin2PartsBecomeUtf8AndPreambleGoes) {
       "--XX-1--\r\n"
       "epilogue text\r\n";
   const std::string out = Decoded(msg);
-  EXPECT_NE(out.find("P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD"), std::string::npos) << out;
+  EXPECT_NE(out.find("P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("<body>\xC5\xA1koda</body>"), std::string::npos) << out;
   EXPECT_NE(out.find("Subject: =?ISO-8859-2?Q?P=F8=EDli=B9?=\r\n"), std::string::npos);
   EXPECT_EQ(out.find("UPjtbGm5"), std::string::npos);
@@ -75,7 +77,8 @@ TEST(MimeDecode, PartFieldsComeFromTheirHeaders) {
   EXPECT_EQ(p.body, std::vector<std::string>{"body"});
 
   TMimePart d;
-  d.lines = Lines("Content-Type: text\r\nContent-Disposition: inline; FileName=a/b/c.txt\r\n\r\nx\r\n");
+  d.lines =
+      Lines("Content-Type: text\r\nContent-Disposition: inline; FileName=a/b/c.txt\r\n\r\nx\r\n");
   d.TakeApart();
   EXPECT_EQ(d.primary, MimePrimary::kText);
   EXPECT_EQ(d.secondary_type, "");
@@ -84,7 +87,11 @@ TEST(MimeDecode, PartFieldsComeFromTheirHeaders) {
 }
 
 TEST(MimeDecode, HeaderParametersHonourQuotesAndIgnoreCase) {
-  struct Case { const char* value; const char* name; const char* want; } cases[] = {
+  struct Case {
+    const char* value;
+    const char* name;
+    const char* want;
+  } cases[] = {
       {"text/plain; charset=\"a;b\"; name=x", "CHARSET", "a;b"},
       {"text/plain; charset=\"a;b\"; name=x", "name", "x"},
       {"multipart/mixed;boundary=\"=_x\"", "Boundary", "=_x"},
@@ -95,7 +102,11 @@ TEST(MimeDecode, HeaderParametersHonourQuotesAndIgnoreCase) {
 }
 
 TEST(MimeDecode, BinaryBodiesBecomeEmptyByEncoding) {
-  struct Case { const char* encoding; std::vector<std::string> body; MimeEncoding after; } cases[] = {
+  struct Case {
+    const char* encoding;
+    std::vector<std::string> body;
+    MimeEncoding after;
+  } cases[] = {
       {"base64", {}, MimeEncoding::kBase64},
       {"quoted-printable", {"="}, MimeEncoding::kQuotedPrintable},
       {"x-uuencode", {}, MimeEncoding::kBase64},
@@ -105,8 +116,8 @@ TEST(MimeDecode, BinaryBodiesBecomeEmptyByEncoding) {
   };
   for (const auto& c : cases) {
     TMimePart p;
-    p.lines = Lines(std::string("Content-Type: image/png\r\nContent-Transfer-Encoding: ") + c.encoding +
-                    "\r\n\r\niVBORw0KGgo=\r\nAAAA\r\n");
+    p.lines = Lines(std::string("Content-Type: image/png\r\nContent-Transfer-Encoding: ") +
+                    c.encoding + "\r\n\r\niVBORw0KGgo=\r\nAAAA\r\n");
     p.TakeApart();
     mime::TmwQuickAndDirtyHashStrings tokens;
     p.Walk({}, tokens);
@@ -117,18 +128,22 @@ TEST(MimeDecode, BinaryBodiesBecomeEmptyByEncoding) {
 
 TEST(MimeDecode, ImageHookGetsDecodedBytesBelowTheLineLimitOnly) {
   for (std::size_t lines : {std::size_t{1}, kMaxOfferedLines - 1, kMaxOfferedLines}) {
-    std::string msg = "Content-Type: image/gif; name=\"dir/x.gif\"\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    std::string msg =
+        "Content-Type: image/gif; name=\"dir/x.gif\"\r\nContent-Transfer-Encoding: base64\r\n\r\n";
     for (std::size_t i = 0; i < lines; ++i) msg += "R0lG\r\n";
     int calls = 0;
     std::string name;
     std::size_t bytes = 0;
     MimeWalkOptions o;
-    o.image_tokens = [&](const std::string& data, const std::string& file, mime::TmwQuickAndDirtyHashStrings&) {
+    o.image_tokens = [&](const std::string& data, const std::string& file,
+                         mime::TmwQuickAndDirtyHashStrings&) {
       ++calls;
       name = file;
       bytes = data.size();
     };
-    EXPECT_EQ(Decoded(msg, o), "Content-Type: image/gif; name=\"dir/x.gif\"\r\nContent-Transfer-Encoding: base64\r\n\r\n");
+    EXPECT_EQ(
+        Decoded(msg, o),
+        "Content-Type: image/gif; name=\"dir/x.gif\"\r\nContent-Transfer-Encoding: base64\r\n\r\n");
     EXPECT_EQ(calls, lines < kMaxOfferedLines ? 1 : 0) << lines;
     if (calls) {
       EXPECT_EQ(name, "x.gif");
@@ -142,7 +157,8 @@ TEST(MimeDecode, ImageHookGetsDecodedBytesBelowTheLineLimitOnly) {
 }
 
 TEST(MimeDecode, LongHeaderLinesAreFoldedAtSeparatorsBeforeTheWidth) {
-  const std::string params = "Content-Type: text/plain; charset=\"iso-8859-1\"; name=\"a very long file name.txt\"; x=1";
+  const std::string params =
+      "Content-Type: text/plain; charset=\"iso-8859-1\"; name=\"a very long file name.txt\"; x=1";
   const auto folded = FoldHeaderLine(params, 78);
   ASSERT_EQ(folded.size(), 2u);
   EXPECT_EQ(folded[0], "Content-Type: text/plain; charset=\"iso-8859-1\";");
@@ -181,8 +197,8 @@ TEST(MimeDecode, HostileNestingDepthIsBounded) {
     std::string msg;
     const int depth = 20000;
     for (int i = 0; i < depth; ++i)
-      msg += multipart ? "Content-Type: multipart/mixed; boundary=b" + std::to_string(i) + "\r\n\r\n--b" +
-                             std::to_string(i) + "\r\n"
+      msg += multipart ? "Content-Type: multipart/mixed; boundary=b" + std::to_string(i) +
+                             "\r\n\r\n--b" + std::to_string(i) + "\r\n"
                        : std::string("Content-Type: message/rfc822\r\n\r\n");
     msg += "Content-Type: text/plain\r\n\r\ndeep text\r\n";
     const std::string out = Decoded(msg);

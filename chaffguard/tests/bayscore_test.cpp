@@ -13,10 +13,14 @@ namespace chaffguard {
 namespace {
 
 TEST(WordProbability, FollowsCountsAndBoost) {
-  struct Case { int64_t a, b; int boost; long double want; } cases[] = {
-      {0, 0, 2, 0.40L},       {1, 0, 2, 2.0L / 3}, {0, 1, 2, 1.0L / 4}, {3, 3, 2, 4.0L / 11},
-      {-5, 1, 2, 1.0L / 4},   {0, 1, 5, 1.0L / 7}, {0, 1, 1, 1.0L / 3}, {3, 0, 2, 0.8L},
-      {1, -1, 2, 2.0L / 3},
+  struct Case {
+    int64_t a, b;
+    int boost;
+    long double want;
+  } cases[] = {
+      {0, 0, 2, 0.40L},     {1, 0, 2, 2.0L / 3},  {0, 1, 2, 1.0L / 4},
+      {3, 3, 2, 4.0L / 11}, {-5, 1, 2, 1.0L / 4}, {0, 1, 5, 1.0L / 7},
+      {0, 1, 1, 1.0L / 3},  {3, 0, 2, 0.8L},      {1, -1, 2, 2.0L / 3},
   };
   Settings s;
   for (const auto& c : cases) {
@@ -45,7 +49,8 @@ class Lookup : public ::testing::Test {
   void SetUp() override {
     CreateDatabases(dir.Str());
     db = OpenWordsDb(dir.Str(), false);
-    WriteTokenList(*db, {{"seen", 0, 0, 1, 1}, {"spammy", 0, 0, 1, 0}, {"good", 0, 0, 0, 1}}, Now());
+    WriteTokenList(*db, {{"seen", 0, 0, 1, 1}, {"spammy", 0, 0, 1, 0}, {"good", 0, 0, 0, 1}},
+                   Now());
   }
   testutil::ScratchDir dir;
   std::unique_ptr<TSQLiteDatabase> db;
@@ -53,12 +58,19 @@ class Lookup : public ::testing::Test {
 
 TEST_F(Lookup, ScalesStoredCountsByOccurrences) {
   mime::TmwQuickAndDirtyHashStrings list;
-  for (const char* k : {"seen", "SEEN", "Seen", "spammy", "good", "never"}) list.AddOccurrence(k, true);
+  for (const char* k : {"seen", "SEEN", "Seen", "spammy", "good", "never"})
+    list.AddOccurrence(k, true);
   Settings s;
   LookupTokens(list, *db, s);
-  struct Want { const char* key; long double p; int count; bool stored; } wants[] = {
-      {"Seen", 4.0L / 11, 3, true}, {"spammy", 2.0L / 3, 1, true}, {"good", 0.25L, 1, true},
-      {"never", 0.40L, 1, false}};
+  struct Want {
+    const char* key;
+    long double p;
+    int count;
+    bool stored;
+  } wants[] = {{"Seen", 4.0L / 11, 3, true},
+               {"spammy", 2.0L / 3, 1, true},
+               {"good", 0.25L, 1, true},
+               {"never", 0.40L, 1, false}};
   for (const auto& w : wants) {
     const int i = list.IndexOf(w.key);
     ASSERT_GE(i, 0) << w.key;
@@ -75,9 +87,13 @@ TEST_F(Lookup, ScalesStoredCountsByOccurrences) {
 // a look-up with those settings gives.
 TEST_F(Lookup, RescoringEqualsALookUpUnderTheOtherSettings) {
   mime::TmwQuickAndDirtyHashStrings looked;
-  for (const char* k : {"seen", "SEEN", "Seen", "spammy", "good", "good", "never"}) looked.AddOccurrence(k, true);
+  for (const char* k : {"seen", "SEEN", "Seen", "spammy", "good", "good", "never"})
+    looked.AddOccurrence(k, true);
   LookupTokens(looked, *db, Settings());
-  struct Other { int boost; double unknown; } others[] = {{1, 0.40}, {2, 0.40}, {3, 0.40}, {5, 0.55}};
+  struct Other {
+    int boost;
+    double unknown;
+  } others[] = {{1, 0.40}, {2, 0.40}, {3, 0.40}, {5, 0.55}};
   for (const auto& o : others) {
     Settings s;
     s.bayNoSpamBoost = o.boost;
@@ -87,7 +103,8 @@ TEST_F(Lookup, RescoringEqualsALookUpUnderTheOtherSettings) {
     auto rescored = looked;
     RescoreTokens(rescored, s);
     for (int i = 0; i < looked.Count(); ++i) {
-      EXPECT_EQ(rescored[i].probability, fresh[i].probability) << rescored[i].key << " boost " << o.boost;
+      EXPECT_EQ(rescored[i].probability, fresh[i].probability)
+          << rescored[i].key << " boost " << o.boost;
       EXPECT_EQ(rescored[i].interest, fresh[i].interest) << rescored[i].key << " boost " << o.boost;
     }
   }
@@ -105,7 +122,10 @@ mime::TmwQuickAndDirtyHashStrings ListOf(const std::vector<long double>& probs) 
 
 long double Combined(const std::vector<long double>& ps) {
   long double p = 1, q = 1;
-  for (long double x : ps) { p *= x; q *= 1 - x; }
+  for (long double x : ps) {
+    p *= x;
+    q *= 1 - x;
+  }
   return p / (p + q);
 }
 
@@ -123,7 +143,8 @@ TEST(Classify, OnlyTheMostInterestingTokensCount) {
   auto list = ListOf(probs);
   std::vector<std::string> debug;
   const long double score = Classify(list, 25, &debug);
-  EXPECT_NEAR(static_cast<double>(score), static_cast<double>(Combined(std::vector<long double>(25, 0.6L))), 1e-15);
+  EXPECT_NEAR(static_cast<double>(score),
+              static_cast<double>(Combined(std::vector<long double>(25, 0.6L))), 1e-15);
   ASSERT_EQ(debug.size(), 26u);
   EXPECT_EQ(debug[0].substr(debug[0].find(' ')), " 0.6000000000000");
   EXPECT_EQ(debug.back(), "... " + FormatFixed(score, 13));

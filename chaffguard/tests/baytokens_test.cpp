@@ -30,8 +30,13 @@ TEST(MessageTokens, HeadersGetPrefixesAndOtherHeadersAreDropped) {
   EXPECT_EQ(Tokens("From: Eve <eve@ext.org>\r\nSubject: cheap pills\r\nTo: bob@here.org\r\n"
                    "Sender: list-owner\r\nX-Mailer: BulkMax\r\nX-Other: skipped\r\n\r\n",
                    s),
-            (M{{"fr*Eve", 2}, {"fr*ext", 1}, {"fr*org", 1}, {"su*cheap", 1},
-               {"su*pills", 1}, {"ch*list-owner", 1}, {"ch*BulkMax", 1}}));
+            (M{{"fr*Eve", 2},
+               {"fr*ext", 1},
+               {"fr*org", 1},
+               {"su*cheap", 1},
+               {"su*pills", 1},
+               {"ch*list-owner", 1},
+               {"ch*BulkMax", 1}}));
 }
 
 TEST(MessageTokens, BodyCountsCaseInsensitivelyAndKeepsNumbers) {
@@ -40,11 +45,12 @@ TEST(MessageTokens, BodyCountsCaseInsensitivelyAndKeepsNumbers) {
 }
 
 TEST(MessageTokens, MarkupSplitWordsAreFoundOnceMoreWithoutTags) {
-  const auto t = Tokens("Subject: x\r\n\r\n<p>bar<b></b>gains</p><p>one</p><p>two</p> foo<i></i><u></u>tball\r\n");
+  const auto t = Tokens(
+      "Subject: x\r\n\r\n<p>bar<b></b>gains</p><p>one</p><p>two</p> foo<i></i><u></u>tball\r\n");
   EXPECT_EQ(t.at("gains"), 1);
   EXPECT_EQ(t.count("bar"), 1u);
-  EXPECT_EQ(t.at("bargains"), 1);   // stripped pass, inline tags join
-  EXPECT_EQ(t.at("one"), 1);        // counted once: block tags keep words apart
+  EXPECT_EQ(t.at("bargains"), 1);  // stripped pass, inline tags join
+  EXPECT_EQ(t.at("one"), 1);       // counted once: block tags keep words apart
   EXPECT_EQ(t.at("two"), 1);
   EXPECT_EQ(t.count("onetwo"), 0u);
   EXPECT_EQ(t.at("football"), 1);
@@ -82,7 +88,8 @@ TEST(MessageTokens, LengthLimitsComeFromTheSettings) {
 }
 
 TEST(MessageTokens, FoldedHeadersAreReadWhole) {
-  EXPECT_EQ(Tokens("Subject: first\r\n second\r\nX-A: y\r\n\r\n"), (M{{"su*first", 1}, {"su*second", 1}}));
+  EXPECT_EQ(Tokens("Subject: first\r\n second\r\nX-A: y\r\n\r\n"),
+            (M{{"su*first", 1}, {"su*second", 1}}));
 }
 
 }  // namespace

@@ -22,10 +22,10 @@ TEST(TwoHosts, ShareOneDatabaseFolderWithoutLosingAWrite) {
   testutil::ScratchDir dir;
   std::filesystem::create_directories(dir.Path() / "MAIL" / "bob");
   testutil::WriteFile(dir.File("chaffguard.ini"),
-                     "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
+                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   // A local sender writing to external addresses: each message whitelists them.
   testutil::WriteFile(dir.File("out.eml"),
-                     "Received: from pc (127.0.0.1) by mail\r\nSubject: x\r\n\r\nbody\r\n");
+                      "Received: from pc (127.0.0.1) by mail\r\nSubject: x\r\n\r\nbody\r\n");
   constexpr int kMessages = 15;
   std::vector<long long> hosts;
   for (const char* who : {"a", "b"}) {
@@ -45,7 +45,8 @@ TEST(TwoHosts, ShareOneDatabaseFolderWithoutLosingAWrite) {
   EXPECT_EQ(CountList(*list), 9);  // 4 + 4 own addresses + the shared one
   const std::string log = testutil::ReadFile(dir.File("cg.log"));
   size_t done = 0;
-  for (size_t p = log.find(" Done. ("); p != std::string::npos; p = log.find(" Done. (", p + 1)) ++done;
+  for (size_t p = log.find(" Done. ("); p != std::string::npos; p = log.find(" Done. (", p + 1))
+    ++done;
   EXPECT_EQ(done, 2u * kMessages);
   EXPECT_EQ(log.find("\r\n! "), std::string::npos) << log;
   EXPECT_NE(log.rfind("! ", 0), 0u);
@@ -57,29 +58,30 @@ TEST(TwoHosts, CountEveryStatisticsEvent) {
   testutil::ScratchDir dir;
   std::filesystem::create_directories(dir.Path() / "MAIL" / "bob");
   testutil::WriteFile(dir.File("chaffguard.ini"),
-                     "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
+                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   testutil::WriteFile(dir.File("virus.eml"),
-                     "Received: from c (8.8.8.8) by m\r\nSubject: [attach removed]\r\n\r\nx\r\n");
+                      "Received: from c (8.8.8.8) by m\r\nSubject: [attach removed]\r\n\r\nx\r\n");
   constexpr int kMessages = 20;
   std::vector<long long> hosts;
   for (int h = 0; h < 2; ++h) {
-    std::vector<std::string> args = {"--base", dir.Str(), "--from", "eve@ext.org", "--to",
-                                     "bob@localhost"};
+    std::vector<std::string> args = {"--base",      dir.Str(), "--from",
+                                     "eve@ext.org", "--to",    "bob@localhost"};
     for (int i = 0; i < kMessages; ++i) args.push_back(dir.File("virus.eml"));
     hosts.push_back(cg_test::StartHost(args));
   }
   for (auto h : hosts) EXPECT_EQ(cg_test::WaitHost(h), 0);
   const std::string stat = testutil::ReadFile(dir.File("spamstat.txt"));
-  EXPECT_NE(stat.find("\r\nvirus=" + std::to_string(2 * kMessages) + "\r\n"), std::string::npos) << stat;
+  EXPECT_NE(stat.find("\r\nvirus=" + std::to_string(2 * kMessages) + "\r\n"), std::string::npos)
+      << stat;
 }
 
 TEST(LockedDatabase, IsWaitedForWithinTheBusyTimeout) {
   testutil::ScratchDir dir;
   std::filesystem::create_directories(dir.Path() / "MAIL" / "bob");
   testutil::WriteFile(dir.File("chaffguard.ini"),
-                     "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
+                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   testutil::WriteFile(dir.File("out.eml"),
-                     "Received: from pc (127.0.0.1) by mail\r\nSubject: x\r\n\r\nbody\r\n");
+                      "Received: from pc (127.0.0.1) by mail\r\nSubject: x\r\n\r\nbody\r\n");
   const std::string data = WithTrailingSep(dir.Str());
   CreateDatabases(data);
   auto holder = OpenListDb(data, true);
@@ -103,7 +105,7 @@ TEST(LockedDatabase, HeldPastTheBusyTimeoutFailsTheJobAndLeavesTheMessage) {
   testutil::ScratchDir dir;
   std::filesystem::create_directories(dir.Path() / "MAIL" / "bob");
   testutil::WriteFile(dir.File("chaffguard.ini"),
-                     "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
+                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   const std::string message = "Received: from pc (127.0.0.1) by mail\r\nSubject: x\r\n\r\nbody\r\n";
   testutil::WriteFile(dir.File("out.eml"), message);
   const std::string data = WithTrailingSep(dir.Str());
@@ -146,13 +148,15 @@ class FourHosts : public ::testing::Test {
       std::filesystem::create_directories(dir.Path() / box);
     // StatRate 2000 and a cleaning tomorrow: nothing falls due by the clock
     // during the run, only where the test makes it due.
-    testutil::WriteFile(dir.File("chaffguard.ini"),
-                        "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
-                            "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\nStatRate=2000\r\nSpamTrack=1\r\nTrainAlways=0\r\n"
-                            "[bayDynamic]\r\nbayMaxCorrCnt=100000\r\nbayForcedWrites=0\r\n");
-    testutil::WriteFile(dir.File("mail.eml"),
-                        "Received: from client (8.8.8.8) by mail\r\nFrom: eve@ext.org\r\nSubject: offer\r\n\r\n"
-                        "cheap pills offer today\r\n");
+    testutil::WriteFile(
+        dir.File("chaffguard.ini"),
+        "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
+            "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\nStatRate=2000\r\nSpamTrack=1\r\nTrainAlways=0\r\n"
+            "[bayDynamic]\r\nbayMaxCorrCnt=100000\r\nbayForcedWrites=0\r\n");
+    testutil::WriteFile(
+        dir.File("mail.eml"),
+        "Received: from client (8.8.8.8) by mail\r\nFrom: eve@ext.org\r\nSubject: offer\r\n\r\n"
+        "cheap pills offer today\r\n");
   }
   // A request of its own words: spam requests teach the words of the
   // ordinary mail as spam, and requests to good mail share "pills" with them,
@@ -162,8 +166,8 @@ class FourHosts : public ::testing::Test {
     for (int v : {host, phase, round, n}) word += static_cast<char>('a' + v);
     const std::string path = dir.File(std::string(kind) + word + ".eml");
     const std::string shared = std::string(kind) == "spam" ? "cheap pills offer today " : "pills ";
-    testutil::WriteFile(path, "Received: from pc (127.0.0.1) by mail\r\nSubject: fwd\r\n\r\n" + shared + word +
-                                  kind + "\r\n");
+    testutil::WriteFile(path, "Received: from pc (127.0.0.1) by mail\r\nSubject: fwd\r\n\r\n" +
+                                  shared + word + kind + "\r\n");
     return path;
   }
   int Run(std::vector<std::string> args) {
@@ -177,7 +181,8 @@ class FourHosts : public ::testing::Test {
       EXPECT_EQ(Run(args), 0);
       for (const char* kind : {"spam", "nospam"}) {
         args = {"--from", "me@localhost", "--to", std::string(kind) + "@localhost"};
-        for (int n = 0; n < kRequests; ++n) args.push_back(RequestFile(host, phase, round, n, kind));
+        for (int n = 0; n < kRequests; ++n)
+          args.push_back(RequestFile(host, phase, round, n, kind));
         EXPECT_EQ(Run(args), 0);
       }
     }
@@ -186,7 +191,8 @@ class FourHosts : public ::testing::Test {
     TIniFile ini;
     ini.Load(dir.File(file));
     std::map<std::string, int64_t> c;
-    for (const char* k : {"spam", "nospam", "whitelisted", "blockedSPAM", "virus", "missedSPAM", "falsePositive"})
+    for (const char* k :
+         {"spam", "nospam", "whitelisted", "blockedSPAM", "virus", "missedSPAM", "falsePositive"})
       c[k] = ini.ReadInteger("stat", k, 0);
     return c;
   }
@@ -222,9 +228,11 @@ TEST_F(FourHosts, CountEveryEventOnceAndTrainEveryRequestOnce) {
     if (type == '!') ++errors;
     if (text.rfind("Correction request saved as: ", 0) == 0)
       ++saved[std::filesystem::path(text.substr(29)).filename().string()];
-    if (type == 'C' && (text == "corrections to SPAM" || text == "corrections to NoSPAM")) target[job] = text;
+    if (type == 'C' && (text == "corrections to SPAM" || text == "corrections to NoSPAM"))
+      target[job] = text;
     if (type == 'C' && testutil::EndsWith(text, ".CNM")) ++trained[text];
-    if (type == 'C' && text.rfind("Rounds: ", 0) == 0) ++(target[job] == "corrections to SPAM" ? missed : false_positive);
+    if (type == 'C' && text.rfind("Rounds: ", 0) == 0)
+      ++(target[job] == "corrections to SPAM" ? missed : false_positive);
     if (type == 'S') ++spam;
     if (type == 'N') ++nospam;
     if (type == 'X' && text == "Start cleaning...") ++cleanings;
@@ -240,7 +248,8 @@ TEST_F(FourHosts, CountEveryEventOnceAndTrainEveryRequestOnce) {
   EXPECT_EQ(spam + nospam, int64_t{kHosts} * kPhases * kRounds * kMessages + 1);
   EXPECT_EQ(cleanings, kPhases);
   EXPECT_GT(spam, 0);
-  EXPECT_EQ(testutil::ReadFile(dir.File(kSpamTrackFile)), "bob@localhost=" + std::to_string(spam) + "\r\n");
+  EXPECT_EQ(testutil::ReadFile(dir.File(kSpamTrackFile)),
+            "bob@localhost=" + std::to_string(spam) + "\r\n");
 
   // Totals: the counters of all time equal the events, and equal the CSV rows
   // plus the current period.

@@ -39,12 +39,14 @@ class BatchFaults : public ::testing::Test {
     env.version = "v";
   }
   void TearDown() override {
-    for (FileOp op : {FileOp::kRead, FileOp::kWrite, FileOp::kRename, FileOp::kDelete, FileOp::kClose})
+    for (FileOp op :
+         {FileOp::kRead, FileOp::kWrite, FileOp::kRename, FileOp::kDelete, FileOp::kClose})
       FailFileOps(op, 0);
   }
   // A request whose only token is `word`: a missed spam that needs rounds.
   void Request(const std::string& name, const std::string& word) {
-    WriteFile((fs::path(box) / name).string(), "Received: from pc (127.0.0.1) by mail\r\n\r\n" + word + "\r\n");
+    WriteFile((fs::path(box) / name).string(),
+              "Received: from pc (127.0.0.1) by mail\r\n\r\n" + word + "\r\n");
   }
   int64_t SpamCount(const std::string& word) {
     auto db = OpenWordsDb(data, true);
@@ -58,10 +60,13 @@ class BatchFaults : public ::testing::Test {
     return ini.ReadString("stat", "missedSPAM", "0");
   }
   // Names of the log lines "C <file name>": the requests trained.
-  size_t Trained(const std::string& name) { return static_cast<size_t>(std::count(log.begin(), log.end(), "C" + name)); }
+  size_t Trained(const std::string& name) {
+    return static_cast<size_t>(std::count(log.begin(), log.end(), "C" + name));
+  }
   bool LoggedError(const std::string& part) {
-    return std::any_of(log.begin(), log.end(),
-                       [&](const std::string& l) { return l[0] == '!' && l.find(part) != std::string::npos; });
+    return std::any_of(log.begin(), log.end(), [&](const std::string& l) {
+      return l[0] == '!' && l.find(part) != std::string::npos;
+    });
   }
   std::vector<std::string> Names(const std::string& folder) {
     std::vector<std::string> out;
@@ -104,8 +109,13 @@ TEST_F(BatchFaults, FailedCommitKeepsTheRequestsAndLeavesTheConnectionUsable) {
 }
 
 TEST_F(BatchFaults, TrainedRequestThatCannotBeDeletedIsNeverTrainedAgain) {
-  struct Case { const char* name; bool rename_fails; const char* word; };
-  for (const Case c : {Case{"renamed aside", false, "alphaword"}, Case{"recorded", true, "deltaword"}}) {
+  struct Case {
+    const char* name;
+    bool rename_fails;
+    const char* word;
+  };
+  for (const Case c :
+       {Case{"renamed aside", false, "alphaword"}, Case{"recorded", true, "deltaword"}}) {
     for (const auto& n : Names(box)) fs::remove(fs::path(box) / n);
     fs::remove(dir.File(kStatAllFile));
     fs::remove(dir.File(kStatPeriodFile));

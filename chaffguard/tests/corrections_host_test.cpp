@@ -17,7 +17,8 @@ namespace {
 using testutil::ReadFile;
 using testutil::WriteFile;
 
-const char kTrigger[] = "Received: from client (8.8.8.8) by mail\r\nSubject: hello\r\n\r\nordinary words\r\n";
+const char kTrigger[] =
+    "Received: from client (8.8.8.8) by mail\r\nSubject: hello\r\n\r\nordinary words\r\n";
 // A request whose only token is "zzzword".
 const char kOneToken[] = "Received: from pc (127.0.0.1) by mail\r\n\r\nzzzword\r\n";
 
@@ -34,20 +35,22 @@ class Corrections : public ::testing::Test {
   // The plug-in keeps missing "bayDynamic" keys from its last load, so every
   // settings file names the two this suite changes.
   void Settings(const std::string& extra, int boost = 2, int spam_prob = 80) {
-    WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
-                                              "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n" +
-                                              extra + "[bayDynamic]\r\nbayNoSpamBoost=" + std::to_string(boost) +
-                                              "\r\nbaySpamProb=" + std::to_string(spam_prob) + "\r\n");
+    WriteFile(dir.File("chaffguard.ini"),
+              "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
+                  "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n" + extra +
+                  "[bayDynamic]\r\nbayNoSpamBoost=" + std::to_string(boost) +
+                  "\r\nbaySpamProb=" + std::to_string(spam_prob) + "\r\n");
   }
   // Leaves the plug-in's remembered settings at their defaults for later suites.
   void TearDown() override {
     Settings("");
     Trigger();
   }
-  cg_test::HostResult Run(const std::string& from, const std::string& to, const std::string& message,
-                          const std::string& flags = "0") {
-    auto r = cg_test::RunHostHere({"--base", dir.Str(), "--flags", flags, "--from", from, "--to", to,
-                                   dir.File(message)}, dir.Str());
+  cg_test::HostResult Run(const std::string& from, const std::string& to,
+                          const std::string& message, const std::string& flags = "0") {
+    auto r = cg_test::RunHostHere(
+        {"--base", dir.Str(), "--flags", flags, "--from", from, "--to", to, dir.File(message)},
+        dir.Str());
     EXPECT_EQ(r.status, 0) << r.err;
     return r;
   }
@@ -62,7 +65,8 @@ class Corrections : public ::testing::Test {
   std::pair<int64_t, int64_t> Counts(const std::string& word) {
     auto db = OpenWordsDb(data, true);
     auto row = LookupToken(*db, word);
-    return row ? std::make_pair(row->spamcount, row->nospamcount) : std::make_pair(int64_t{-1}, int64_t{-1});
+    return row ? std::make_pair(row->spamcount, row->nospamcount)
+               : std::make_pair(int64_t{-1}, int64_t{-1});
   }
   void List(int kind, const std::string& address) {
     auto db = OpenListDb(data, true);
@@ -74,7 +78,8 @@ class Corrections : public ::testing::Test {
   }
   size_t Waiting(const std::string& box) {
     size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "MAIL" / box)) n += e.is_regular_file();
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "MAIL" / box))
+      n += e.is_regular_file();
     return n;
   }
   testutil::ScratchDir dir;
@@ -83,23 +88,77 @@ class Corrections : public ::testing::Test {
 
 TEST_F(Corrections, RequestsAreTrainedUntilTheClassifierAgrees) {
   struct Case {
-    const char* name; const char* box; const char* file; int boost, spam_prob; int64_t spam, good;
-    std::vector<std::string> lines; std::pair<int64_t, int64_t> after; const char* stat;
+    const char* name;
+    const char* box;
+    const char* file;
+    int boost, spam_prob;
+    int64_t spam, good;
+    std::vector<std::string> lines;
+    std::pair<int64_t, int64_t> after;
+    const char* stat;
   };
   const Case cases[] = {
-      {"twelve passes", "spam", "REQ.CNM", 2, 80, 0, 2,
-       {"Ccorrections to SPAM", "CREQ.CNM", "Cfrom: ", "CRounds: 21"}, {21, 0}, "missedSPAM=1"},
-      {"false positive", "nospam", "req.cnm", 2, 80, 10, 0,
-       {"Ccorrections to NoSPAM", "Creq.cnm", "CRounds: 1"}, {10, 1}, "falsePositive=1"},
+      {"twelve passes",
+       "spam",
+       "REQ.CNM",
+       2,
+       80,
+       0,
+       2,
+       {"Ccorrections to SPAM", "CREQ.CNM", "Cfrom: ", "CRounds: 21"},
+       {21, 0},
+       "missedSPAM=1"},
+      {"false positive",
+       "nospam",
+       "req.cnm",
+       2,
+       80,
+       10,
+       0,
+       {"Ccorrections to NoSPAM", "Creq.cnm", "CRounds: 1"},
+       {10, 1},
+       "falsePositive=1"},
       {"not needed", "spam", "a.Cnm", 2, 80, 10, 0, {"CNot needed!"}, {12, 0}, "missedSPAM=0"},
-      {"not needed, boost 3", "spam", "b.cnm", 3, 80, 10, 0,
-       {"CNot needed!"}, {13, 0}, "missedSPAM=0"},
-      {"not needed, boost 0", "spam", "c.cnm", 0, 80, 10, 0,
-       {"CNot needed!"}, {11, 0}, "missedSPAM=0"},
-      {"spam at 100", "spam", "d.cnm", 2, 100, 0, 2,
-       {"CRounds: 1", "CStopped after round 1: baySpamProb 100 cannot be reached"}, {1, 2}, "missedSPAM=1"},
-      {"good at 0", "nospam", "e.cnm", 2, 0, 2, 0,
-       {"CRounds: 1", "CStopped after round 1: baySpamProb 0 cannot be reached"}, {2, 1}, "falsePositive=1"},
+      {"not needed, boost 3",
+       "spam",
+       "b.cnm",
+       3,
+       80,
+       10,
+       0,
+       {"CNot needed!"},
+       {13, 0},
+       "missedSPAM=0"},
+      {"not needed, boost 0",
+       "spam",
+       "c.cnm",
+       0,
+       80,
+       10,
+       0,
+       {"CNot needed!"},
+       {11, 0},
+       "missedSPAM=0"},
+      {"spam at 100",
+       "spam",
+       "d.cnm",
+       2,
+       100,
+       0,
+       2,
+       {"CRounds: 1", "CStopped after round 1: baySpamProb 100 cannot be reached"},
+       {1, 2},
+       "missedSPAM=1"},
+      {"good at 0",
+       "nospam",
+       "e.cnm",
+       2,
+       0,
+       2,
+       0,
+       {"CRounds: 1", "CStopped after round 1: baySpamProb 0 cannot be reached"},
+       {2, 1},
+       "falsePositive=1"},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -137,16 +196,31 @@ TEST_F(Corrections, SixtyWaitingRequestsAreWorkedOffAs51Then9) {
 }
 
 TEST_F(Corrections, ForwardedMessagesMoveTheQuotedSenderBetweenTheLists) {
-  struct Case { const char* to; int start_kind; const char* settings; std::vector<std::string> lines; int end_kind; };
+  struct Case {
+    const char* to;
+    int start_kind;
+    const char* settings;
+    std::vector<std::string> lines;
+    int end_kind;
+  };
   const Case cases[] = {
-      {"spam@localhost", kWhiteList, "", {"RWH-: spammer@bad.example", "ABL+: spammer@bad.example"}, kBlackList},
-      {"nospam@localhost", kBlackList, "", {"AWH+: spammer@bad.example", "RBL-: spammer@bad.example"}, kWhiteList},
+      {"spam@localhost",
+       kWhiteList,
+       "",
+       {"RWH-: spammer@bad.example", "ABL+: spammer@bad.example"},
+       kBlackList},
+      {"nospam@localhost",
+       kBlackList,
+       "",
+       {"AWH+: spammer@bad.example", "RBL-: spammer@bad.example"},
+       kWhiteList},
       {"spam@localhost", kWhiteList, "IgnoreWhite=1\r\n", {}, kWhiteList},
   };
-  WriteFile(dir.File("forward.eml"),
-            "Received: from pc (127.0.0.1) by mail\r\nFrom: Me <me@localhost>\r\nSubject: Fwd: offer\r\n\r\n"
-            "-------- Forwarded Message --------\r\nFrom: Spammer <Spammer@Bad.example>\r\n"
-            "Subject: offer\r\n\r\ncheap pills\r\n");
+  WriteFile(
+      dir.File("forward.eml"),
+      "Received: from pc (127.0.0.1) by mail\r\nFrom: Me <me@localhost>\r\nSubject: Fwd: offer\r\n\r\n"
+      "-------- Forwarded Message --------\r\nFrom: Spammer <Spammer@Bad.example>\r\n"
+      "Subject: offer\r\n\r\ncheap pills\r\n");
   for (const auto& c : cases) {
     SetUp();
     std::filesystem::remove(dir.File("cg.log"));
@@ -170,18 +244,21 @@ TEST_F(Corrections, ForwardedMessagesMoveTheQuotedSenderBetweenTheLists) {
 // before it, and the second --to begins a new recipient list (else the
 // inbound message would reach spam@ too and be stored as a request).
 TEST_F(Corrections, OneHostProcessTakesEachMessageWithItsOwnEnvelope) {
-  WriteFile(dir.File("forward.eml"),
-            "Received: from pc (127.0.0.1) by mail\r\nFrom: Me <me@localhost>\r\nSubject: Fwd: offer\r\n\r\n"
-            "-------- Forwarded Message --------\r\nFrom: Spammer <Spammer@Bad.example>\r\n"
-            "Subject: offer\r\n\r\ncheap pills\r\n");
-  auto r = cg_test::RunHostHere({"--base", dir.Str(), "--flags", "0x800", "--from", "me@localhost", "--to",
-                                 "spam@localhost", dir.File("forward.eml"), "--flags", "0", "--from",
-                                 "eve@ext.org", "--to", "bob@localhost", dir.File("trigger.eml")},
-                                dir.Str());
+  WriteFile(
+      dir.File("forward.eml"),
+      "Received: from pc (127.0.0.1) by mail\r\nFrom: Me <me@localhost>\r\nSubject: Fwd: offer\r\n\r\n"
+      "-------- Forwarded Message --------\r\nFrom: Spammer <Spammer@Bad.example>\r\n"
+      "Subject: offer\r\n\r\ncheap pills\r\n");
+  auto r = cg_test::RunHostHere(
+      {"--base", dir.Str(), "--flags", "0x800", "--from", "me@localhost", "--to", "spam@localhost",
+       dir.File("forward.eml"), "--flags", "0", "--from", "eve@ext.org", "--to", "bob@localhost",
+       dir.File("trigger.eml")},
+      dir.Str());
   ASSERT_EQ(r.status, 0) << r.err;
   const size_t second = r.out.find(dir.File("trigger.eml"));
   ASSERT_NE(second, std::string::npos) << r.out;
-  EXPECT_NE(r.out.substr(0, second).find("\t1\t"), std::string::npos) << r.out;  // stored as a request
+  EXPECT_NE(r.out.substr(0, second).find("\t1\t"), std::string::npos)
+      << r.out;                                                        // stored as a request
   EXPECT_EQ(r.out.find("\t1\t", second), std::string::npos) << r.out;  // delivered, not stored
   EXPECT_TRUE(Logged("ABL+: spammer@bad.example")) << Log();
   EXPECT_TRUE(Listed(kBlackList, "spammer@bad.example"));
@@ -205,8 +282,9 @@ TEST_F(Corrections, ErrorInABatchIsLoggedAndWhatWasDoneIsCommitted) {
   Seed("zzzword", 0, 2);
   {
     auto db = OpenWordsDb(data, true);  // the database refuses the token "boom"
-    db->ExecSQL("CREATE TRIGGER refuse BEFORE INSERT ON words WHEN NEW.word='boom' "
-                "BEGIN SELECT RAISE(ABORT, 'boom refused'); END");
+    db->ExecSQL(
+        "CREATE TRIGGER refuse BEFORE INSERT ON words WHEN NEW.word='boom' "
+        "BEGIN SELECT RAISE(ABORT, 'boom refused'); END");
   }
   WriteFile(dir.File("MAIL/spam/a.cnm"), kOneToken);
   WriteFile(dir.File("MAIL/spam/b.cnm"), "Received: from pc (127.0.0.1) by mail\r\n\r\nboom\r\n");

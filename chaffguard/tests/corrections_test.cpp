@@ -20,28 +20,45 @@ using testutil::WriteFile;
 
 TEST(CorrectionAddresses, HeadersAndQuotedAddressesOfTheFirstLines) {
   std::vector<std::string> lines = {
-      "Return-Path: <Bounce@List.example>", "From: Me <me@localhost>", "To: Bob <bob@to.example>",
-      "Reply-To:", " \"Spammer\" <Reply@Spam.example>", "Sender: s@x.org", "Resent-From: r@y.org",
-      "", "> From: Spammer <Spammer@Bad.example>",
+      "Return-Path: <Bounce@List.example>",
+      "From: Me <me@localhost>",
+      "To: Bob <bob@to.example>",
+      "Reply-To:",
+      " \"Spammer\" <Reply@Spam.example>",
+      "Sender: s@x.org",
+      "Resent-From: r@y.org",
+      "",
+      "> From: Spammer <Spammer@Bad.example>",
       "a@b no-dot@localhost two@@x.org x@y..org ok!#$%&*+-/\\^_~@z.example.com (w@v.net)"};
   while (lines.size() < 100) lines.push_back("filler text");
   lines.push_back("line100@found.example");
   lines.push_back("line101@missed.example");
-  const std::vector<std::string> want = {"bounce@list.example", "me@localhost", "reply@spam.example",
-                                         "s@x.org", "r@y.org", "spammer@bad.example",
-                                         "ok!#$%&*+-/\\^_~@z.example.com", "w@v.net",
+  const std::vector<std::string> want = {"bounce@list.example",
+                                         "me@localhost",
+                                         "reply@spam.example",
+                                         "s@x.org",
+                                         "r@y.org",
+                                         "spammer@bad.example",
+                                         "ok!#$%&*+-/\\^_~@z.example.com",
+                                         "w@v.net",
                                          "line100@found.example"};
   EXPECT_EQ(CollectCorrectionAddresses(lines), want);
   EXPECT_TRUE(CollectCorrectionAddresses({}).empty());
   // Without an empty line there is no body to scan.
-  EXPECT_EQ(CollectCorrectionAddresses({"From: a@b.org", "c@d.org"}), std::vector<std::string>{"a@b.org"});
+  EXPECT_EQ(CollectCorrectionAddresses({"From: a@b.org", "c@d.org"}),
+            std::vector<std::string>{"a@b.org"});
 }
 
 TEST(CorrectionSubjectTag, FirstBracketedTagOfSubjectLinesIsCut) {
-  struct Case { const char* tag; std::vector<std::string> in, out; };
+  struct Case {
+    const char* tag;
+    std::vector<std::string> in, out;
+  };
   const Case cases[] = {
-      {"SPAM", {"SUBJECT: [SPAM] hi [SPAM]", "subject: [SPAM]x", "X-Subject: [SPAM]", "", "Subject: [SPAM]"},
-               {"SUBJECT:  hi [SPAM]", "subject: x", "X-Subject: [SPAM]", "", "Subject: [SPAM]"}},
+      {"SPAM",
+       {"SUBJECT: [SPAM] hi [SPAM]", "subject: [SPAM]x", "X-Subject: [SPAM]", "",
+        "Subject: [SPAM]"},
+       {"SUBJECT:  hi [SPAM]", "subject: x", "X-Subject: [SPAM]", "", "Subject: [SPAM]"}},
       {"SPAM", {"Subject: [spam] hi"}, {"Subject: [spam] hi"}},  // the tag's case counts
       {"", {"Subject: [] hi"}, {"Subject: [] hi"}},
   };
@@ -65,8 +82,15 @@ mime::TmwQuickAndDirtyHashStrings Token(int32_t spam, int32_t good, const Settin
 
 TEST(CorrectionRounds, StepsGrowSubtractAfterTenAndUnreachableTargetsStop) {
   struct Case {
-    const char* name; int32_t spam, good; bool to_spam; int spam_prob; int max_passes;
-    long long rounds; int passes; bool unreachable, capped; int32_t want_spam, want_good;
+    const char* name;
+    int32_t spam, good;
+    bool to_spam;
+    int spam_prob;
+    int max_passes;
+    long long rounds;
+    int passes;
+    bool unreachable, capped;
+    int32_t want_spam, want_good;
   };
   const Case cases[] = {
       // Eleven passes of 1, then one of 10 that also subtracts 10 from good.
@@ -96,10 +120,12 @@ TEST(CorrectionRounds, StepsGrowSubtractAfterTenAndUnreachableTargetsStop) {
 
 TEST(CorrectionFiles, ExtensionInAnyCaseIsFoundAndNothingElse) {
   testutil::ScratchDir dir;
-  for (const char* name : {"B.CNM", "a.cnm", "c.Cnm", "d.cnm.txt", "e.txt", "cnm"}) WriteFile(dir.File(name), "x");
+  for (const char* name : {"B.CNM", "a.cnm", "c.Cnm", "d.cnm.txt", "e.txt", "cnm"})
+    WriteFile(dir.File(name), "x");
   std::filesystem::create_directories(dir.Path() / "f.cnm");
   std::vector<std::string> names;
-  for (const auto& p : ListCorrectionFiles(dir.Str())) names.push_back(std::filesystem::path(p).filename().string());
+  for (const auto& p : ListCorrectionFiles(dir.Str()))
+    names.push_back(std::filesystem::path(p).filename().string());
   EXPECT_EQ(names, (std::vector<std::string>{"B.CNM", "a.cnm", "c.Cnm"}));
   EXPECT_TRUE(ListCorrectionFiles(dir.File("missing")).empty());
 }

@@ -34,10 +34,12 @@ class ThroughHost : public ::testing::Test {
   }
   void Settings(const std::string& extra, bool debug = true) {
     WriteFile(dir.File("chaffguard.ini"),
-              std::string("[chaffguard]\r\nEnabled=1\r\nDebug=") + (debug ? "1" : "0") + "\r\nLogFile=" + dir.File("cg.log") +
+              std::string("[chaffguard]\r\nEnabled=1\r\nDebug=") + (debug ? "1" : "0") +
+                  "\r\nLogFile=" + dir.File("cg.log") +
                   "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n" + extra);
   }
-  cg_test::HostResult Run(std::vector<std::string> args, const std::string& message = "external.eml") {
+  cg_test::HostResult Run(std::vector<std::string> args,
+                          const std::string& message = "external.eml") {
     std::vector<std::string> all = {"--base", dir.Str()};
     all.insert(all.end(), args.begin(), args.end());
     all.push_back(dir.File(message));
@@ -68,9 +70,15 @@ class ThroughHost : public ::testing::Test {
 };
 
 TEST_F(ThroughHost, InterfaceVersionsBelow220AreRefused) {
-  struct Case { const char* version; bool processed; const char* ext; };
-  const Case cases[] = {{"2.19", false, ".QDF"}, {"2.20", true, ".QDF"},
-                        {"4.0", true, ".QDF"}, {"4.1", true, ".MSG"}};
+  struct Case {
+    const char* version;
+    bool processed;
+    const char* ext;
+  };
+  const Case cases[] = {{"2.19", false, ".QDF"},
+                        {"2.20", true, ".QDF"},
+                        {"4.0", true, ".QDF"},
+                        {"4.1", true, ".MSG"}};
   for (const auto& c : cases) {
     std::filesystem::remove(dir.File("cg.log"));
     auto r = Run({"--host-version", c.version, "--from", "eve@ext.org", "--to", "bob@localhost"});
@@ -117,7 +125,8 @@ TEST_F(ThroughHost, CorrectionIsSavedForLocalSendersAndByPassword) {
   EXPECT_EQ(Result(pw), 1);
   EXPECT_EQ(Count("MAIL/spam", ".CNM"), 1u);
   EXPECT_TRUE(Logged("PCorrection enabled by password"));
-  EXPECT_NE(Log().find(" Correction request saved as: " + dir.File("MAIL") ), std::string::npos) << Log();
+  EXPECT_NE(Log().find(" Correction request saved as: " + dir.File("MAIL")), std::string::npos)
+      << Log();
   EXPECT_EQ(ReadFile(JobFile(pw)), kExternal);
   for (const auto& e : std::filesystem::directory_iterator(dir.Path() / "MAIL/spam"))
     EXPECT_EQ(ReadFile(e.path().string()), kExternal);
@@ -136,7 +145,8 @@ TEST_F(ThroughHost, InvalidCorrectionAddressIsReportedAtEveryBatch) {
     n += l.size() > text.size() && l[0] == '?' && l.substr(l.size() - text.size()) == text;
   EXPECT_EQ(n, 2u) << Log();
   const std::string host_log = ReadFile(dir.File("host.log"));
-  EXPECT_NE(host_log.find(" - NoSPAM correction address is invalid!\n"), std::string::npos) << host_log;
+  EXPECT_NE(host_log.find(" - NoSPAM correction address is invalid!\n"), std::string::npos)
+      << host_log;
   // Mail that needs no test runs no batch.
   std::filesystem::remove(dir.File("cg.log"));
   WriteFile(dir.File("out.eml"), "Received: from pc (127.0.0.1) by mail\r\n\r\nx\r\n");
@@ -153,7 +163,8 @@ TEST_F(ThroughHost, MailWithoutReceivedHeaderIsTheServersOwn) {
 }
 
 TEST_F(ThroughHost, AddressAclNeedsAPrefixLength) {
-  WriteFile(dir.File("lan.eml"), "Received: from pc (192.168.1.5) by mail\r\nSubject: x\r\n\r\nx\r\n");
+  WriteFile(dir.File("lan.eml"),
+            "Received: from pc (192.168.1.5) by mail\r\nSubject: x\r\n\r\nx\r\n");
   Settings("LocalIP=192.168.1.0/24\r\n");
   Run({"--from", "me@lan.example", "--to", "friend@ext.org"}, "lan.eml");
   EXPECT_TRUE(Logged("D> Match ACL"));
@@ -195,14 +206,16 @@ TEST_F(ThroughHost, EarlyExitsNoFilterDisabledAndMissingDataDir) {
   EXPECT_TRUE(Logged("?BayDataDir invalid!"));
   EXPECT_FALSE(std::filesystem::exists(dir.File("words4.db3")));
   std::filesystem::remove(dir.File("cg.log"));
-  WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=0\r\nLogFile=" + dir.File("cg.log") + "\r\n");
+  WriteFile(dir.File("chaffguard.ini"),
+            "[chaffguard]\r\nEnabled=0\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   Run({"--from", "eve@ext.org", "--to", "bob@localhost"});
   EXPECT_FALSE(std::filesystem::exists(dir.File("cg.log")));
 }
 
 TEST_F(ThroughHost, VirusMarkerIsCountedAndLogged) {
   Settings("LogPestGate=1\r\n");
-  WriteFile(dir.File("virus.eml"), "Received: from c (8.8.8.8) by m\r\nSubject: [attach removed]\r\n\r\nx\r\n");
+  WriteFile(dir.File("virus.eml"),
+            "Received: from c (8.8.8.8) by m\r\nSubject: [attach removed]\r\n\r\nx\r\n");
   auto r = Run({"--from", "eve@ext.org", "--to", "bob@localhost"}, "virus.eml");
   EXPECT_EQ(Result(r), 0);
   EXPECT_TRUE(Logged("VKilled by Pestgate!"));
@@ -223,17 +236,22 @@ TEST_F(ThroughHost, DatabaseErrorIsLoggedReleasedAndLeavesTheMessage) {
 }
 
 TEST_F(ThroughHost, WrongArgumentsMissingPluginAndMissingMessageFail) {
-  struct Case { std::vector<std::string> args; int status; };
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
   const std::string msg = dir.File("external.eml");
   const Case cases[] = {
-      {{"--from", "a@b", "--to", "c@d", msg}, 2},                          // no --base
-      {{"--base", dir.Str(), "--to", "c@d", msg}, 2},                       // no --from
-      {{"--base", dir.Str(), "--from", "a@b", msg}, 2},                     // no --to
-      {{"--base", dir.Str(), "--from", "a@b", "--to", "c@d"}, 2},           // no message
+      {{"--from", "a@b", "--to", "c@d", msg}, 2},                  // no --base
+      {{"--base", dir.Str(), "--to", "c@d", msg}, 2},              // no --from
+      {{"--base", dir.Str(), "--from", "a@b", msg}, 2},            // no --to
+      {{"--base", dir.Str(), "--from", "a@b", "--to", "c@d"}, 2},  // no message
       {{"--base", dir.Str(), "--bogus", "--from", "a@b", "--to", "c@d", msg}, 2},
       {{"--base", dir.Str(), "--host-version", "4", "--from", "a@b", "--to", "c@d", msg}, 2},
       {{"--base", dir.Str(), "--from", "a@b", "--to", "c@d", dir.File("none.eml")}, 4},
-      {{"--base", dir.Str(), "--plugin", dir.File("nothing.so"), "--from", "a@b", "--to", "c@d", msg}, 3},
+      {{"--base", dir.Str(), "--plugin", dir.File("nothing.so"), "--from", "a@b", "--to", "c@d",
+        msg},
+       3},
       {{"--base", dir.Str(), "--plugin", msg, "--from", "a@b", "--to", "c@d", msg}, 3},
   };
   for (const auto& c : cases) {
@@ -252,8 +270,9 @@ TEST_F(ThroughHost, HostileInputNeitherCrashesNorWritesElsewhere) {
                                       std::string(300000, ' ') + "\r\n\r\n");
   const std::string long_rcpt = std::string(300, 'x') + "@localhost";
   for (const char* m : {"junk.eml", "long.eml"}) {
-    auto r = Run({"--from", std::string(5000, '<'), "--to", long_rcpt, "--to", "", "--to",
-                  "spam@localhost"}, m);
+    auto r = Run(
+        {"--from", std::string(5000, '<'), "--to", long_rcpt, "--to", "", "--to", "spam@localhost"},
+        m);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(JobFile(r)), ReadFile(dir.File(m)));
   }
@@ -261,10 +280,10 @@ TEST_F(ThroughHost, HostileInputNeitherCrashesNorWritesElsewhere) {
   auto r = Run({"--from", "eve@ext.org", "--to", "bob@localhost"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(Result(r), 0);  // not enabled by a settings file that says nothing
-  std::set<std::string> expected = {"MAIL", "QUEUE", "cg.log", "chaffguard.ini", "host.log",
-                                    "external.eml", "junk.eml", "long.eml", "words4.db3",
-                                    "white4.db3", "chaffguard.flg", "spamstat.csv", "spamstat.txt",
-                                    "spamstat.lck"};
+  std::set<std::string> expected = {
+      "MAIL",           "QUEUE",        "cg.log",       "chaffguard.ini", "host.log",
+      "external.eml",   "junk.eml",     "long.eml",     "words4.db3",     "white4.db3",
+      "chaffguard.flg", "spamstat.csv", "spamstat.txt", "spamstat.lck"};
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_TRUE(expected.count(e.path().filename().string())) << e.path();
 }
@@ -272,11 +291,14 @@ TEST_F(ThroughHost, HostileInputNeitherCrashesNorWritesElsewhere) {
 // The entry logic with the host's operations wired in directly.
 TEST(DaemonEntry, ReleasesTheJobOnlyForJobFileHosts) {
   testutil::ScratchDir dir;
-  WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
+  WriteFile(dir.File("chaffguard.ini"),
+            "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") + "\r\n");
   std::filesystem::create_directories(dir.Path() / "QUEUE");
   cg_host::HostConfig().base = dir.Str();
   cg_host::HostConfig().queue = (dir.Path() / "QUEUE").string();
-  struct Case { int major, minor, released; };
+  struct Case {
+    int major, minor, released;
+  };
   for (const Case c : {Case{4, 1, 1}, Case{4, 0, 0}, Case{2, 19, 0}}) {
     std::vector<unsigned char> block(1024, 0);
     cg_host::FillBlock(block.data(), c.major, c.minor);
@@ -289,7 +311,8 @@ TEST(DaemonEntry, ReleasesTheJobOnlyForJobFileHosts) {
     EXPECT_EQ(RunDaemon(&job, block.data(), nullptr), 0);
     EXPECT_EQ(job.released, c.released) << c.major << "." << c.minor;
   }
-  EXPECT_NE(ReadFile(dir.File("cg.log")).find(" ABCDEFGHIJKLMNOPQRST from: eve@ext.org"), std::string::npos);
+  EXPECT_NE(ReadFile(dir.File("cg.log")).find(" ABCDEFGHIJKLMNOPQRST from: eve@ext.org"),
+            std::string::npos);
   EXPECT_EQ(RunDaemon(nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(RunStartup(nullptr), 1);
   EXPECT_EQ(RunConfigure(nullptr, nullptr), 1);
@@ -297,8 +320,8 @@ TEST(DaemonEntry, ReleasesTheJobOnlyForJobFileHosts) {
 
 TEST(DaemonEntry, CorrectionRequestThatCannotBeSavedIsAnErrorAndNotTakenOver) {
   testutil::ScratchDir dir;
-  WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
-                                            "\r\nSpamAddr=spam@localhost\r\n");
+  WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" +
+                                            dir.File("cg.log") + "\r\nSpamAddr=spam@localhost\r\n");
   std::filesystem::create_directories(dir.Path() / "QUEUE");
   std::filesystem::create_directories(dir.Path() / "MAIL" / "spam");
   cg_host::HostConfig().base = dir.Str();
@@ -320,7 +343,9 @@ TEST(DaemonEntry, CorrectionRequestThatCannotBeSavedIsAnErrorAndNotTakenOver) {
   const std::string log = ReadFile(dir.File("cg.log"));
   EXPECT_EQ(log.find("Correction request saved as:"), std::string::npos) << log;
   const std::string box = WithTrailingSep((dir.Path() / "MAIL" / "spam").string());
-  EXPECT_TRUE(cg_test::PluginLogged(dir.File("cg.log"), "!Correction request cannot be saved in " + box)) << log;
+  EXPECT_TRUE(
+      cg_test::PluginLogged(dir.File("cg.log"), "!Correction request cannot be saved in " + box))
+      << log;
   EXPECT_NE(ReadFile(dir.File("host.log")).find(" - ERROR: Correction request cannot be saved in "),
             std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "MAIL" / "spam"));

@@ -34,15 +34,21 @@ TEST_F(CommaLocale, NumbersAreWrittenWithAPoint) {
 
   // The whole call through the host, with the plug-in loaded into this process.
   std::filesystem::create_directories(dir.Path() / "MAIL" / "bob");
-  testutil::WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
-                                                      "\r\nHoneyPot=bob@localhost\r\n");
-  testutil::WriteFile(dir.File("m.eml"), "Received: from c (8.8.8.8) by m\r\nSubject: hi\r\n\r\nhello there\r\n");
-  auto r = cg_test::RunHostHere({"--base", dir.Str(), "--from", "eve@ext.org", "--to", "bob@localhost",
-                                 dir.File("m.eml")}, dir.Str());
+  testutil::WriteFile(dir.File("chaffguard.ini"),
+                      "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
+                          "\r\nHoneyPot=bob@localhost\r\n");
+  testutil::WriteFile(dir.File("m.eml"),
+                      "Received: from c (8.8.8.8) by m\r\nSubject: hi\r\n\r\nhello there\r\n");
+  auto r = cg_test::RunHostHere(
+      {"--base", dir.Str(), "--from", "eve@ext.org", "--to", "bob@localhost", dir.File("m.eml")},
+      dir.Str());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(cg_test::PluginLogged(dir.File("cg.log"), "SSPAM! 1.0000")) << testutil::ReadFile(dir.File("cg.log"));
-  const std::string job = r.out.substr(r.out.rfind('\t') + 1, r.out.find_last_not_of("\r\n") - r.out.rfind('\t'));
-  EXPECT_NE(testutil::ReadFile(job).find("X-CHAFFGUARD: probability - 100.0%\r\n"), std::string::npos)
+  EXPECT_TRUE(cg_test::PluginLogged(dir.File("cg.log"), "SSPAM! 1.0000"))
+      << testutil::ReadFile(dir.File("cg.log"));
+  const std::string job =
+      r.out.substr(r.out.rfind('\t') + 1, r.out.find_last_not_of("\r\n") - r.out.rfind('\t'));
+  EXPECT_NE(testutil::ReadFile(job).find("X-CHAFFGUARD: probability - 100.0%\r\n"),
+            std::string::npos)
       << testutil::ReadFile(job);
 }
 

@@ -31,7 +31,9 @@ struct Bitmap {
 int g_open = 0;
 
 // Reads `n` bytes at the handle's position; false when fewer are there.
-bool ReadAll(Io* io, void* handle, unsigned char* out, unsigned n) { return io->read(out, 1, n, handle) == n; }
+bool ReadAll(Io* io, void* handle, unsigned char* out, unsigned n) {
+  return io->read(out, 1, n, handle) == n;
+}
 }  // namespace
 
 FAKE_EXPORT int FAKE_CALL FreeImage_GetFileTypeFromHandle(Io* io, void* handle, int) {
@@ -42,7 +44,9 @@ FAKE_EXPORT int FAKE_CALL FreeImage_GetFileTypeFromHandle(Io* io, void* handle, 
   return known ? 7 : -1;
 }
 FAKE_EXPORT int FAKE_CALL FreeImage_GetFIFFromFilename(const char*) { return -1; }
-FAKE_EXPORT const char* FAKE_CALL FreeImage_GetFormatFromFIF(int format) { return format == 7 ? "FAKEIMG" : nullptr; }
+FAKE_EXPORT const char* FAKE_CALL FreeImage_GetFormatFromFIF(int format) {
+  return format == 7 ? "FAKEIMG" : nullptr;
+}
 FAKE_EXPORT void* FAKE_CALL FreeImage_LoadFromHandle(int format, Io* io, void* handle, int) {
   unsigned char header[10] = {};
   if (format != 7 || !ReadAll(io, handle, header, 10)) return nullptr;
@@ -50,8 +54,12 @@ FAKE_EXPORT void* FAKE_CALL FreeImage_LoadFromHandle(int format, Io* io, void* h
   return new Bitmap{header[7], header[8], header[9]};
 }
 FAKE_EXPORT unsigned FAKE_CALL FreeImage_GetBPP(void* b) { return static_cast<Bitmap*>(b)->bpp; }
-FAKE_EXPORT unsigned FAKE_CALL FreeImage_GetWidth(void* b) { return static_cast<Bitmap*>(b)->width; }
-FAKE_EXPORT unsigned FAKE_CALL FreeImage_GetHeight(void* b) { return static_cast<Bitmap*>(b)->height; }
+FAKE_EXPORT unsigned FAKE_CALL FreeImage_GetWidth(void* b) {
+  return static_cast<Bitmap*>(b)->width;
+}
+FAKE_EXPORT unsigned FAKE_CALL FreeImage_GetHeight(void* b) {
+  return static_cast<Bitmap*>(b)->height;
+}
 FAKE_EXPORT void FAKE_CALL FreeImage_Unload(void* b) {
   --g_open;
   delete static_cast<Bitmap*>(b);

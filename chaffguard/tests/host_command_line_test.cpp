@@ -56,12 +56,16 @@ TEST(HostCommandLine, AMissingBaseFolderIsAnErrorAndStaysMissing) {
 TEST(HostCommandLine, JobFilesLeftInTheQueueAreKeptAndPassedOver) {
   testutil::ScratchDir dir;
   WriteFile(dir.File("m.eml"), "Subject: x\r\n\r\nbody\r\n");
-  const std::vector<std::string> args = {"--base", dir.Str(), "--from", "a@ext.org", "--to", "bob@localhost",
-                                         dir.File("m.eml")};
+  const std::vector<std::string> args = {"--base", dir.Str(),       "--from",         "a@ext.org",
+                                         "--to",   "bob@localhost", dir.File("m.eml")};
   // The job file of a first run: "...J<process>-<count>.MSG" in the last column.
   auto r = cg_test::RunHostHere(args, dir.Str());
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string first = fs::path(r.out.substr(r.out.rfind('\t') + 1, r.out.find_last_not_of("\r\n") - r.out.rfind('\t'))).filename().string();
+  const std::string first =
+      fs::path(
+          r.out.substr(r.out.rfind('\t') + 1, r.out.find_last_not_of("\r\n") - r.out.rfind('\t')))
+          .filename()
+          .string();
   const size_t dash = first.rfind('-');
   ASSERT_NE(dash, std::string::npos) << first;
   const int count = std::stoi(first.substr(dash + 1));
@@ -93,9 +97,9 @@ TEST(HostCommandLine, InitLaysOutAnExampleThatTheSuggestedCommandMarks) {
   const auto init = cg_test::RunHostHere({"--init", demo.string()}, dir.Str());
   ASSERT_EQ(init.status, 0) << init.err;
   const std::vector<std::string> args = SuggestedArguments(init.out);
-  ASSERT_EQ(args, (std::vector<std::string>{"--base", demo.string(), "--from", "eve@example.net",
-                                            "--to", "bob@localhost",
-                                            (demo / "inbound.eml").string()}))
+  ASSERT_EQ(args,
+            (std::vector<std::string>{"--base", demo.string(), "--from", "eve@example.net", "--to",
+                                      "bob@localhost", (demo / "inbound.eml").string()}))
       << init.out;
 
   // Run from another folder: the log still lands in the example folder.
@@ -110,9 +114,11 @@ TEST(HostCommandLine, InitLaysOutAnExampleThatTheSuggestedCommandMarks) {
   EXPECT_NE(marked.find("\r\nX-CHAFFGUARD: probability - "), std::string::npos);
   EXPECT_TRUE(fs::is_regular_file(demo / "words4.db3"));
   EXPECT_TRUE(fs::is_regular_file(demo / "white4.db3"));
-  EXPECT_NE(ReadFile((demo / "chaffguard.log").string()).find("from: eve@example.net to: bob@localhost"),
-            std::string::npos);
-  for (const char* box : {"bob", "spam", "nospam"}) EXPECT_TRUE(fs::is_directory(demo / "MAIL" / box));
+  EXPECT_NE(
+      ReadFile((demo / "chaffguard.log").string()).find("from: eve@example.net to: bob@localhost"),
+      std::string::npos);
+  for (const char* box : {"bob", "spam", "nospam"})
+    EXPECT_TRUE(fs::is_directory(demo / "MAIL" / box));
 }
 
 TEST(HostCommandLine, InitTouchesNoFolderThatExists) {
@@ -127,13 +133,15 @@ TEST(HostCommandLine, InitTouchesNoFolderThatExists) {
   }
   EXPECT_TRUE(fs::is_empty(dir.Path() / "empty"));
   EXPECT_EQ(ReadFile(dir.File("mine/chaffguard.ini")), "[chaffguard]\r\nEnabled=0\r\n");
-  EXPECT_EQ(testutil::ScratchDir::View(dir.File("mine")).List(), std::vector<std::string>{"chaffguard.ini"});
+  EXPECT_EQ(testutil::ScratchDir::View(dir.File("mine")).List(),
+            std::vector<std::string>{"chaffguard.ini"});
 
   // Its parent must exist, and it takes nothing else.
   const auto nested = cg_test::RunHostHere({"--init", dir.File("no/such")}, dir.Str());
   EXPECT_EQ(nested.status, 5) << nested.err;
   EXPECT_FALSE(fs::exists(dir.Path() / "no"));
-  const auto extra = cg_test::RunHostHere({"--init", dir.File("new"), "--base", dir.Str()}, dir.Str());
+  const auto extra =
+      cg_test::RunHostHere({"--init", dir.File("new"), "--base", dir.Str()}, dir.Str());
   EXPECT_EQ(extra.status, 2);
   EXPECT_FALSE(fs::exists(dir.Path() / "new"));
 }

@@ -59,7 +59,8 @@ long long StartHost(const std::vector<std::string>& args, const std::string& hos
   PROCESS_INFORMATION pi{};
   std::vector<char> buf(cmd.begin(), cmd.end());
   buf.push_back('\0');
-  if (!CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+  if (!CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi))
     return -1;
   CloseHandle(pi.hThread);
   return reinterpret_cast<long long>(pi.hProcess);

@@ -19,6 +19,7 @@ inline constexpr char kJpegBase64[] =
     "AQAAAAAAAAAAAAAAAAAAAwX/xAAaEQABBQEAAAAAAAAAAAAAAAAAAQIEFFOR/9oADAMBAAIRAxEA\r\n"
     "PwCfARwrkjR3VP/Z\r\n";
 
-inline constexpr char kGifBase64[] = "R0lGODlhAwACAPAAAAAA/wAAACH5BAAAAAAALAAAAAADAAIAAAIChF8AOw==\r\n";
+inline constexpr char kGifBase64[] =
+    "R0lGODlhAwACAPAAAAAA/wAAACH5BAAAAAAALAAAAAADAAIAAAIChF8AOw==\r\n";
 
 }  // namespace cg_test

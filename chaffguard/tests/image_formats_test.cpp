@@ -15,7 +15,8 @@ namespace chaffguard {
 namespace {
 
 std::string ImageFixture(const std::string& name) {
-  return testutil::ReadFile((std::filesystem::path(TBayPlugins::HostDirectory()) / "image-fixtures" / name).string());
+  return testutil::ReadFile(
+      (std::filesystem::path(TBayPlugins::HostDirectory()) / "image-fixtures" / name).string());
 }
 
 std::string Describe(const image::ImageFacts& f) {
@@ -29,13 +30,13 @@ TEST(ImageFormats, EachFormatGivesItsNameBitsPerPixelAndSize) {
     const char* facts;  // format, bits per pixel, width x height
   };
   const Case cases[] = {
-      {"png-rgb.png", "PNG 24 7x5"},       {"png-gray.png", "PNG 8 4x3"},
-      {"png-rgba.png", "PNG 32 5x2"},      {"png-palette.png", "PNG 8 6x6"},
-      {"jpeg-rgb.jpg", "JPEG 24 9x4"},     {"jpeg-gray.jpg", "JPEG 8 6x6"},
-      {"gif-2.gif", "GIF 1 3x2"},          {"gif-16.gif", "GIF 4 10x7"},
-      {"gif-256.gif", "GIF 8 20x20"},      {"bmp-rgb.bmp", "BMP 24 8x3"},
-      {"bmp-palette.bmp", "BMP 4 8x3"},    {"bmp-mono.bmp", "BMP 1 9x2"},
-      {"tiff-rgb.tif", "TIFF 24 6x5"},     {"tiff-gray.tif", "TIFF 8 6x5"},
+      {"png-rgb.png", "PNG 24 7x5"},    {"png-gray.png", "PNG 8 4x3"},
+      {"png-rgba.png", "PNG 32 5x2"},   {"png-palette.png", "PNG 8 6x6"},
+      {"jpeg-rgb.jpg", "JPEG 24 9x4"},  {"jpeg-gray.jpg", "JPEG 8 6x6"},
+      {"gif-2.gif", "GIF 1 3x2"},       {"gif-16.gif", "GIF 4 10x7"},
+      {"gif-256.gif", "GIF 8 20x20"},   {"bmp-rgb.bmp", "BMP 24 8x3"},
+      {"bmp-palette.bmp", "BMP 4 8x3"}, {"bmp-mono.bmp", "BMP 1 9x2"},
+      {"tiff-rgb.tif", "TIFF 24 6x5"},  {"tiff-gray.tif", "TIFF 8 6x5"},
       {"tiff-mono.tif", "TIFF 1 11x3"},
   };
   const image::ImageDecoder* decoder = image::SystemImageDecoder();

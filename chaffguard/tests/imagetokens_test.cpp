@@ -45,7 +45,7 @@ TEST(ImageTokens, EachImageCountsFourPrefixedTokens) {
   image::AddImageTokens({"JPEG", 24, 640, 20}, tokens);
   ASSERT_EQ(tokens.Count(), 6);
   const std::map<std::string, int> expected = {{"it*PNG", 1}, {"it*JPEG", 1}, {"ib*24", 2},
-                                               {"iw*640", 2}, {"ih*480", 1}, {"ih*20", 1}};
+                                               {"iw*640", 2}, {"ih*480", 1},  {"ih*20", 1}};
   for (const auto& [key, count] : expected) EXPECT_EQ(CountOf(tokens, key), count) << key;
 }
 
@@ -86,9 +86,13 @@ int CG_FREEIMAGE_CALL FakeTypeFromHandle(image::FreeImageIO* io, void* handle, i
 }
 int CG_FREEIMAGE_CALL FakeTypeFromName(const char* name) {
   g_fake.name_asked = name;
-  return std::string(name).ends_with(".gif") || std::string(name).ends_with(".GIF") ? 25 : image::kUnknownFormat;
+  return std::string(name).ends_with(".gif") || std::string(name).ends_with(".GIF")
+             ? 25
+             : image::kUnknownFormat;
 }
-const char* CG_FREEIMAGE_CALL FakeFormatName(int f) { return f == 13 ? "PNG" : f == 25 ? "GIF" : nullptr; }
+const char* CG_FREEIMAGE_CALL FakeFormatName(int f) {
+  return f == 13 ? "PNG" : f == 25 ? "GIF" : nullptr;
+}
 int CG_FREEIMAGE_CALL FakeNoPixels(int) { return g_fake.header_only ? 1 : 0; }
 void* CG_FREEIMAGE_CALL FakeLoad(int, image::FreeImageIO* io, void* handle, int flags) {
   ++g_fake.loaded;
@@ -124,13 +128,14 @@ TEST(FreeImageDecoder, TypeFromSignatureElseFromTheFileNamesExtension) {
     const char* name_asked;
   };
   const Case cases[] = {
-      {"P...", "x.gif", "PNG", ""},                     // the signature wins
+      {"P...", "x.gif", "PNG", ""},                       // the signature wins
       {"?...", "dir.x/picture.GIF", "GIF", "image.GIF"},  // extension only
-      {"?...", "gif", "GIF", "image.gif"},              // a name without a dot is its own extension
+      {"?...", "gif", "GIF", "image.gif"},  // a name without a dot is its own extension
       {"?...", "", nullptr, ""},
       {"?...", "x.txt", nullptr, "image.txt"},
       {"?...", "x." + std::string(image::kMaxImageExtension + 1, 'g') + ".gif", "GIF", "image.gif"},
-      {"?...", "x." + std::string(image::kMaxImageExtension + 1, 'f'), nullptr, ""},  // too long to ask
+      {"?...", "x." + std::string(image::kMaxImageExtension + 1, 'f'), nullptr,
+       ""},  // too long to ask
   };
   const FreeImageFunctions f = FakeFunctions();
   const image::FreeImageDecoder decoder(f);
@@ -198,11 +203,11 @@ TEST(ByteSourceIO, ReadsGiveTheBytesThenZerosAndCountWholeItems) {
       {0, 8, 1, 1, "abcdefgh", 8},
       {4, 2, 2, 2, "efgh", 8},
       {6, 1, 4, 2, "gh" + z + z, 8},
-      {6, 4, 1, 0, "gh" + z + z, 8},         // a part of an item is copied, not counted
+      {6, 4, 1, 0, "gh" + z + z, 8},  // a part of an item is copied, not counted
       {4, 2, 3, 2, "efgh" + z + z, 8},
       {7, 3, 2, 0, "h" + z + z + z + z + z, 8},
       {8, 1, 3, 0, z + z + z, 8},
-      {12, 2, 2, 0, z + z + z + z, 12},      // past the end
+      {12, 2, 2, 0, z + z + z + z, 12},  // past the end
       {3, 0, 5, 0, "", 3},
       {3, 5, 0, 0, "", 3},
   };
@@ -211,7 +216,8 @@ TEST(ByteSourceIO, ReadsGiveTheBytesThenZerosAndCountWholeItems) {
     image::ByteSource source{"abcdefgh", 0};
     ASSERT_EQ(io.seek(&source, c.from, SEEK_SET), 0);
     std::string buffer(c.buffer.size() + 4, '\x5a');  // four guard bytes after
-    EXPECT_EQ(io.read(buffer.data(), c.size, c.count, &source), c.items) << c.from << " " << c.size << "x" << c.count;
+    EXPECT_EQ(io.read(buffer.data(), c.size, c.count, &source), c.items)
+        << c.from << " " << c.size << "x" << c.count;
     EXPECT_EQ(buffer, c.buffer + "\x5a\x5a\x5a\x5a") << c.from << " " << c.size << "x" << c.count;
     EXPECT_EQ(io.tell(&source), c.position) << c.from << " " << c.size << "x" << c.count;
   }
@@ -231,10 +237,12 @@ TEST(ByteSourceIO, SeeksFromEachOriginMayPassTheEndButNotTheStart) {
     long position;  // after the seek (unchanged when refused)
   };
   const Case cases[] = {
-      {5, 3, SEEK_SET, true, 3},     {5, 0, SEEK_SET, true, 0},      {5, -1, SEEK_SET, false, 5},
-      {5, -2, SEEK_CUR, true, 3},    {5, 4, SEEK_CUR, true, 9},      {5, -6, SEEK_CUR, false, 5},
-      {5, -2, SEEK_END, true, 6},    {5, 4, SEEK_END, true, 12},     {5, -9, SEEK_END, false, 5},
-      {5, kMax, SEEK_SET, true, kMax}, {5, kMax, SEEK_CUR, false, 5}, {5, kMax - 8, SEEK_END, true, kMax},
+      {5, 3, SEEK_SET, true, 3},     {5, 0, SEEK_SET, true, 0},
+      {5, -1, SEEK_SET, false, 5},   {5, -2, SEEK_CUR, true, 3},
+      {5, 4, SEEK_CUR, true, 9},     {5, -6, SEEK_CUR, false, 5},
+      {5, -2, SEEK_END, true, 6},    {5, 4, SEEK_END, true, 12},
+      {5, -9, SEEK_END, false, 5},   {5, kMax, SEEK_SET, true, kMax},
+      {5, kMax, SEEK_CUR, false, 5}, {5, kMax - 8, SEEK_END, true, kMax},
       {5, 1, 7, false, 5},
   };
   image::FreeImageIO io = image::ByteSourceIO();
@@ -299,23 +307,25 @@ std::string Attachment(const std::string& type, const std::string& body) {
 }
 
 TEST(ImageAttachment, RealPngJpegAndGifGiveTheirTokensAndLoseTheirBodies) {
-  const std::string msg = "Subject: pictures\r\nContent-Type: multipart/mixed; boundary=B1\r\n\r\n" +
-                          Attachment("text/plain", "c2VlIGF0dGFjaGVk\r\n") +
-                          Attachment("image/png; name=\"a.png\"", cg_test::kPngBase64) +
-                          Attachment("application/octet-stream; name=\"photo.gif\"", cg_test::kJpegBase64) +
-                          Attachment("image/gif", cg_test::kGifBase64) + "--B1--\r\n";
+  const std::string msg =
+      "Subject: pictures\r\nContent-Type: multipart/mixed; boundary=B1\r\n\r\n" +
+      Attachment("text/plain", "c2VlIGF0dGFjaGVk\r\n") +
+      Attachment("image/png; name=\"a.png\"", cg_test::kPngBase64) +
+      Attachment("application/octet-stream; name=\"photo.gif\"", cg_test::kJpegBase64) +
+      Attachment("image/gif", cg_test::kGifBase64) + "--B1--\r\n";
   auto lines = Lines(msg);
   mime::TmwQuickAndDirtyHashStrings tokens;
   DecodeMessage(lines, tokens, MimeWalkOptions{});
   TMyStringList out;
   out.lines = lines;
-  EXPECT_EQ(out.Text(),
-            "Subject: pictures\r\nContent-Type: multipart/mixed; boundary=B1\r\n\r\n"
-            "--B1\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\nsee attached\r\n"
-            "--B1\r\nContent-Type: image/png; name=\"a.png\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
-            "--B1\r\nContent-Type: application/octet-stream; name=\"photo.gif\"\r\n"
-            "Content-Transfer-Encoding: base64\r\n\r\n"
-            "--B1\r\nContent-Type: image/gif\r\nContent-Transfer-Encoding: base64\r\n\r\n--B1--\r\n");
+  EXPECT_EQ(
+      out.Text(),
+      "Subject: pictures\r\nContent-Type: multipart/mixed; boundary=B1\r\n\r\n"
+      "--B1\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\nsee attached\r\n"
+      "--B1\r\nContent-Type: image/png; name=\"a.png\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+      "--B1\r\nContent-Type: application/octet-stream; name=\"photo.gif\"\r\n"
+      "Content-Transfer-Encoding: base64\r\n\r\n"
+      "--B1\r\nContent-Type: image/gif\r\nContent-Transfer-Encoding: base64\r\n\r\n--B1--\r\n");
 #if defined(CG_NO_IMAGE_LIBRARY)
   // A build without an image library (32-bit Linux) has none: no image tokens.
   EXPECT_EQ(image::SystemImageDecoder(), nullptr);
@@ -323,10 +333,11 @@ TEST(ImageAttachment, RealPngJpegAndGifGiveTheirTokensAndLoseTheirBodies) {
 #else
   // Natively through the image library; on Windows, where the tests run
   // without FreeImage.dll beside them, through the Windows Imaging Component.
-  ASSERT_NE(image::SystemImageDecoder(), nullptr) << "the image library (libfreeimage.so.3) is missing";
-  const std::map<std::string, int> expected = {{"it*PNG", 1}, {"ib*24", 2}, {"iw*7", 1}, {"ih*5", 1},
-                                               {"it*JPEG", 1}, {"iw*9", 1}, {"ih*4", 1}, {"it*GIF", 1},
-                                               {"ib*1", 1}, {"iw*3", 1}, {"ih*2", 1}};
+  ASSERT_NE(image::SystemImageDecoder(), nullptr)
+      << "the image library (libfreeimage.so.3) is missing";
+  const std::map<std::string, int> expected = {
+      {"it*PNG", 1}, {"ib*24", 2},  {"iw*7", 1}, {"ih*5", 1}, {"it*JPEG", 1}, {"iw*9", 1},
+      {"ih*4", 1},   {"it*GIF", 1}, {"ib*1", 1}, {"iw*3", 1}, {"ih*2", 1}};
   for (const auto& [key, count] : expected) EXPECT_EQ(CountOf(tokens, key), count) << key;
   EXPECT_EQ(tokens.Count(), static_cast<int>(expected.size()));
 #endif
@@ -348,7 +359,8 @@ TEST(ImageAttachment, BrokenImageDataGivesNoTokens) {
       {"noise named as jpeg", noise, "x.jpg"},
       {"png signature only", png.substr(0, 8), "x.png"},
       {"png cut inside its header chunk", png.substr(0, 20), "x.png"},
-      {"png header chunk with a bad checksum", png.substr(0, 29) + "\x00\x00\x00\x00" + png.substr(33), ""},
+      {"png header chunk with a bad checksum",
+       png.substr(0, 29) + "\x00\x00\x00\x00" + png.substr(33), ""},
       {"jpeg cut before its frame header", jpeg.substr(0, 30), "x.jpg"},
       {"jpeg start marker and noise", jpeg.substr(0, 2) + noise, ""},
       {"gif cut inside its screen descriptor", gif.substr(0, 8), "x.gif"},
@@ -407,9 +419,8 @@ TEST(ImageAttachment, ACutImageGetsOneAnswerWhateverLiesInMemoryBeyondItsEnd) {
 
 TEST(FreeImageLoader, AMissingLibraryFileLoadsNothing) {
   FreeImageFunctions f;
-  EXPECT_FALSE(image::LoadFreeImageFrom((std::filesystem::temp_directory_path() / "no-such-dir" /
-                                         "FreeImage.dll").string(),
-                                        f));
+  EXPECT_FALSE(image::LoadFreeImageFrom(
+      (std::filesystem::temp_directory_path() / "no-such-dir" / "FreeImage.dll").string(), f));
   EXPECT_EQ(f.type_from_handle, nullptr);
 }
 
@@ -424,7 +435,8 @@ TEST(FreeImageLoader, ADllLoadedByPathGivesTokensAndReleasesWhatItOpens) {
   // Beside the tests there is no FreeImage.dll, so the plug-in's own search finds none.
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(TestProgramDir()) / "FreeImage.dll"));
   EXPECT_EQ(image::SystemFreeImage(), nullptr);
-  const std::string dll = (std::filesystem::path(TestProgramDir()) / "fake-freeimage" / "FreeImage.dll").string();
+  const std::string dll =
+      (std::filesystem::path(TestProgramDir()) / "fake-freeimage" / "FreeImage.dll").string();
   FreeImageFunctions f;
   ASSERT_TRUE(image::LoadFreeImageFrom(dll, f)) << dll;
   EXPECT_EQ(f.origin, dll);
@@ -434,7 +446,8 @@ TEST(FreeImageLoader, ADllLoadedByPathGivesTokensAndReleasesWhatItOpens) {
   image::AddImageTokensOf(&decoder, "FAKEIMG", "x.png", tokens);  // too short to load
   image::AddImageTokensOf(&decoder, "NOTANIMAGE", "", tokens);
   ASSERT_EQ(tokens.Count(), 4);
-  for (const char* key : {"it*FAKEIMG", "ib*24", "iw*64", "ih*32"}) EXPECT_EQ(CountOf(tokens, key), 1) << key;
+  for (const char* key : {"it*FAKEIMG", "ib*24", "iw*64", "ih*32"})
+    EXPECT_EQ(CountOf(tokens, key), 1) << key;
   HMODULE lib = GetModuleHandleA(dll.c_str());
   ASSERT_NE(lib, nullptr);
 #ifndef _WIN64
@@ -443,7 +456,8 @@ TEST(FreeImageLoader, ADllLoadedByPathGivesTokensAndReleasesWhatItOpens) {
   EXPECT_EQ(GetProcAddress(lib, "FreeImage_GetBPP"), nullptr);
   EXPECT_NE(GetProcAddress(lib, "_FreeImage_GetBPP@4"), nullptr);
 #endif
-  auto open_objects = reinterpret_cast<int (*)()>(reinterpret_cast<void*>(GetProcAddress(lib, "FakeImageOpenObjects")));
+  auto open_objects = reinterpret_cast<int (*)()>(
+      reinterpret_cast<void*>(GetProcAddress(lib, "FakeImageOpenObjects")));
   ASSERT_NE(open_objects, nullptr);
   EXPECT_EQ(open_objects(), 0);
 }

@@ -10,19 +10,23 @@ namespace chaffguard {
 namespace {
 
 TEST(AddressAcl, MatchesByPrefixLengthOnly) {
-  struct Case { const char* ip; const char* acl; bool match; };
+  struct Case {
+    const char* ip;
+    const char* acl;
+    bool match;
+  };
   const Case cases[] = {
       {"192.168.1.5", "192.168.1.0/24", true},
       {"192.168.2.5", "192.168.1.0/24", false},
-      {"192.168.1.5", "192.168.1.0", false},        // no prefix length: never
-      {"192.168.1.5", "192.168.1.5/0", false},      // prefix 0: never
-      {"192.168.1.5", "192.168.1.5/40", true},      // above 32 counts as 32
+      {"192.168.1.5", "192.168.1.0", false},    // no prefix length: never
+      {"192.168.1.5", "192.168.1.5/0", false},  // prefix 0: never
+      {"192.168.1.5", "192.168.1.5/40", true},  // above 32 counts as 32
       {"192.168.1.6", "192.168.1.5/40", false},
       {"127.9.9.9", "127.0.0.1/8", true},
       {"10.0.0.1", "x.y/8, 10.0.0.0/8", true},
       {"10.0.0.1", "10.0.0.0/abc", false},
       {"10.0.0.1", "", false},
-      {"300.0.0.1", "0.0.0.0/1", false},           // not an address
+      {"300.0.0.1", "0.0.0.0/1", false},  // not an address
   };
   for (const auto& c : cases)
     EXPECT_EQ(AclMatches(c.ip, c.acl, "", nullptr), c.match) << c.ip << " " << c.acl;
@@ -79,23 +83,81 @@ TEST_P(Origin, FollowsTheFirstReceivedOrListHeader) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Origin,
     ::testing::Values(
-        OriginCase{"LocalFlag", 0x800, "a@x.org", {"Received: from x (1.2.3.4) by y"}, false, true, false, {}},
+        OriginCase{"LocalFlag",
+                   0x800,
+                   "a@x.org",
+                   {"Received: from x (1.2.3.4) by y"},
+                   false,
+                   true,
+                   false,
+                   {}},
         OriginCase{"Verp", 0, "verp.a@x.org", {}, false, true, false, {"Dorigin by VERP"}},
-        OriginCase{"NoReceived", 0, "a@x.org", {"Subject: x"}, true, false, false, {"Dorigin by Corvane"}},
+        OriginCase{
+            "NoReceived", 0, "a@x.org", {"Subject: x"}, true, false, false, {"Dorigin by Corvane"}},
         OriginCase{"NoReceivedPop3", 0x10000, "a@x.org", {"Subject: x"}, false, false, true, {}},
-        OriginCase{"AclMatch", 0, "a@x.org", {"Received: from h (192.168.1.5) by y", "Received: from z (8.8.8.8) by y"},
-                   false, true, false, {"DIP: 192.168.1.5", "D> Match ACL"}},
-        OriginCase{"AclMiss", 0, "a@x.org", {"Received: from h (8.8.8.8) by y"}, false, false, true,
+        OriginCase{"AclMatch",
+                   0,
+                   "a@x.org",
+                   {"Received: from h (192.168.1.5) by y", "Received: from z (8.8.8.8) by y"},
+                   false,
+                   true,
+                   false,
+                   {"DIP: 192.168.1.5", "D> Match ACL"}},
+        OriginCase{"AclMiss",
+                   0,
+                   "a@x.org",
+                   {"Received: from h (8.8.8.8) by y"},
+                   false,
+                   false,
+                   true,
                    {"DIP: 8.8.8.8", "D> Missed ACL"}},
-        OriginCase{"HostName", 0, "a@x.org", {"Received: from h (mail.x.org) by y"}, false, true, false, {}},
-        OriginCase{"Folded", 0, "a@x.org", {"Received: from h", " (8.8.8.8) by y"}, false, false, true,
+        OriginCase{"HostName",
+                   0,
+                   "a@x.org",
+                   {"Received: from h (mail.x.org) by y"},
+                   false,
+                   true,
+                   false,
+                   {}},
+        OriginCase{"Folded",
+                   0,
+                   "a@x.org",
+                   {"Received: from h", " (8.8.8.8) by y"},
+                   false,
+                   false,
+                   true,
                    {"DIP: 8.8.8.8", "D> Missed ACL"}},
-        OriginCase{"ListServer", 0, "a@x.org", {"X-Listname: l", "Received: from h (8.8.8.8) by y"}, false, true,
-                   false, {"Dorigin by listserver"}},
-        OriginCase{"Pop3", 0x10000, "a@x.org", {"Received: from h by POP3D"}, false, false, true,
+        OriginCase{"ListServer",
+                   0,
+                   "a@x.org",
+                   {"X-Listname: l", "Received: from h (8.8.8.8) by y"},
+                   false,
+                   true,
+                   false,
+                   {"Dorigin by listserver"}},
+        OriginCase{"Pop3",
+                   0x10000,
+                   "a@x.org",
+                   {"Received: from h by POP3D"},
+                   false,
+                   false,
+                   true,
                    {"Dorigin by CorvaneD"}},
-        OriginCase{"EmptySender", 0, "", {"From: A <a@x.org>"}, false, false, true, {"Dorigin by CorvaneD"}},
-        OriginCase{"SmtpAuth", 0, "me@localhost", {"Received: from h (8.8.8.8) by y"}, false, false, true,
+        OriginCase{"EmptySender",
+                   0,
+                   "",
+                   {"From: A <a@x.org>"},
+                   false,
+                   false,
+                   true,
+                   {"Dorigin by CorvaneD"}},
+        OriginCase{"SmtpAuth",
+                   0,
+                   "me@localhost",
+                   {"Received: from h (8.8.8.8) by y"},
+                   false,
+                   false,
+                   true,
                    {"DIP: 8.8.8.8", "D> Missed ACL"}}),
     [](const ::testing::TestParamInfo<OriginCase>& i) { return std::string(i.param.name); });
 
@@ -125,12 +187,16 @@ TEST(OriginSender, SmtpAuthMakesALocalSenderToExternalRecipientsLocal) {
   OriginResult r = AnalyseOrigin(in, env);
   EXPECT_TRUE(r.local_sender);
   EXPECT_FALSE(r.need_test);
-  EXPECT_EQ(logged, (std::vector<std::string>{"TAuthorized by SMTP AUTH", "TAuthorized by SMTP AUTH"}));
+  EXPECT_EQ(logged,
+            (std::vector<std::string>{"TAuthorized by SMTP AUTH", "TAuthorized by SMTP AUTH"}));
 }
 
 TEST(HeaderFacts, ReadsAddressesBlockTagsAndVirusMarker) {
-  std::vector<std::string> lines = {"X-Spam-Flag: YES", "From: \"Eve\" <Eve@Evil.example> x",
-                                    "Sender: s@x.org (list)", "Subject: attach removed", "",
+  std::vector<std::string> lines = {"X-Spam-Flag: YES",
+                                    "From: \"Eve\" <Eve@Evil.example> x",
+                                    "Sender: s@x.org (list)",
+                                    "Subject: attach removed",
+                                    "",
                                     "X-Other: no"};
   HeaderFacts f = ReadHeaderFacts(lines, "x-spam-flag:, , ");
   EXPECT_EQ(f.from_address, "eve@evil.example");
@@ -144,12 +210,20 @@ TEST(HeaderFacts, ReadsAddressesBlockTagsAndVirusMarker) {
 }
 
 TEST(Patterns, WildcardsSetsAndInvalidLines) {
-  struct Case { const char* text; const char* pattern; bool match; };
+  struct Case {
+    const char* text;
+    const char* pattern;
+    bool match;
+  };
   const Case cases[] = {
-      {"bob@x.org", "*@x.org", true},   {"bob@x.org", "b?b@*", true},
-      {"bob@x.org", "[a-c]ob@x.org", true}, {"bob@x.org", "[!a-c]ob@x.org", false},
-      {"bob@x.org", "*.com", false},    {"bob@x.org", "BOB@X.ORG", true},
-      {"bob@x.org", "*", true},         {"", "*", true},
+      {"bob@x.org", "*@x.org", true},
+      {"bob@x.org", "b?b@*", true},
+      {"bob@x.org", "[a-c]ob@x.org", true},
+      {"bob@x.org", "[!a-c]ob@x.org", false},
+      {"bob@x.org", "*.com", false},
+      {"bob@x.org", "BOB@X.ORG", true},
+      {"bob@x.org", "*", true},
+      {"", "*", true},
   };
   for (const auto& c : cases) {
     bool valid = false;

@@ -37,7 +37,8 @@ TEST(PluginSearch, AnImportPlantedOnlyInTheCurrentFolderIsNeverLoaded) {
   const ImportCase cases[] = {
       {"import only in the current folder: the plug-in does not load", L"plugins", false, 0},
       {"import beside the plug-in", L"plugins", true, 1},
-      {"import beside the plug-in, folder name beyond ASCII", L"pl\u00fcg-ins \u4e2d\u6587", true, 1},
+      {"import beside the plug-in, folder name beyond ASCII", L"pl\u00fcg-ins \u4e2d\u6587", true,
+       1},
   };
   const fs::path before = fs::current_path();
   for (const ImportCase& c : cases) {
@@ -56,7 +57,8 @@ TEST(PluginSearch, AnImportPlantedOnlyInTheCurrentFolderIsNeverLoaded) {
     list.Load(Utf8(folder));
     fs::current_path(before);
     EXPECT_EQ(list.Count(), c.loaded) << "as any plug-in that does not load, it is left out";
-    EXPECT_FALSE(fs::exists(current / L"cgtest-dep.dll.loaded")) << "the DLL in the current folder was loaded";
+    EXPECT_FALSE(fs::exists(current / L"cgtest-dep.dll.loaded"))
+        << "the DLL in the current folder was loaded";
     EXPECT_EQ(fs::exists(folder / L"cgtest-dep.dll.loaded"), c.dependency_beside);
     list.Clear();  // unloads the plug-in and its import: the scratch folder can go
   }

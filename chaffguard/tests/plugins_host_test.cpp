@@ -23,7 +23,8 @@ std::string CopyOfHost(const fs::path& dir) {
   const fs::path bin = TBayPlugins::HostDirectory();
   fs::create_directories(dir);
   std::string host;
-  for (const char* name : {"chaffguard-host", "chaffguard-host.exe", "libchaffguard.so", "chaffguard.dll"}) {
+  for (const char* name :
+       {"chaffguard-host", "chaffguard-host.exe", "libchaffguard.so", "chaffguard.dll"}) {
     if (!fs::exists(bin / name)) continue;
     fs::copy_file(bin / name, dir / name);
     if (std::string(name).starts_with("chaffguard-host")) host = (dir / name).string();
@@ -36,18 +37,25 @@ TEST(PluginsThroughHost, PluginsBesideTheServerAddTokensThatAreLearnt) {
   const fs::path server = dir.Path() / "server";
   const std::string host = CopyOfHost(server);
   ASSERT_FALSE(host.empty());
-  for (const auto& e : fs::directory_iterator(fs::path(TBayPlugins::HostDirectory()) / "test-plugins"))
+  for (const auto& e :
+       fs::directory_iterator(fs::path(TBayPlugins::HostDirectory()) / "test-plugins"))
     if (e.path().stem() == "CGP_t_echo") fs::copy_file(e.path(), server / e.path().filename());
   const fs::path base = dir.Path() / "base";
   fs::create_directories(base / "MAIL/bob");
-  testutil::WriteFile((base / "chaffguard.ini").string(),
-                     "[chaffguard]\r\nEnabled=1\r\nLogFile=" + (base / "cg.log").string() + "\r\n");
-  testutil::WriteFile((base / "in.eml").string(),
-                     "Received: from client (8.8.8.8) by mail\r\nSubject: hello\r\n"
-                     "Content-Type: multipart/mixed; boundary=E\r\n\r\n"
-                     "--E\r\nContent-Type: text/plain\r\n\r\nordinary words\r\n"
-                     "--E\r\nContent-Type: text/x-echo\r\n\r\nechoedtoken,\"echoed pair\"\r\n--E--\r\n");
-  const std::vector<std::string> args = {"--base", base.string(), "--from", "eve@ext.org", "--to", "bob@localhost",
+  testutil::WriteFile((base / "chaffguard.ini").string(), "[chaffguard]\r\nEnabled=1\r\nLogFile=" +
+                                                              (base / "cg.log").string() + "\r\n");
+  testutil::WriteFile(
+      (base / "in.eml").string(),
+      "Received: from client (8.8.8.8) by mail\r\nSubject: hello\r\n"
+      "Content-Type: multipart/mixed; boundary=E\r\n\r\n"
+      "--E\r\nContent-Type: text/plain\r\n\r\nordinary words\r\n"
+      "--E\r\nContent-Type: text/x-echo\r\n\r\nechoedtoken,\"echoed pair\"\r\n--E--\r\n");
+  const std::vector<std::string> args = {"--base",
+                                         base.string(),
+                                         "--from",
+                                         "eve@ext.org",
+                                         "--to",
+                                         "bob@localhost",
                                          (base / "in.eml").string()};
   // Once with the plug-in beside the server, once with the server beside the
   // tests, which has none.

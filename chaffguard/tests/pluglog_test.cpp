@@ -13,7 +13,13 @@ namespace {
 
 LocalDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
   LocalDateTime t;
-  t.year = y; t.month = mo; t.day = d; t.hour = h; t.minute = mi; t.second = s; t.ms = ms;
+  t.year = y;
+  t.month = mo;
+  t.day = d;
+  t.hour = h;
+  t.minute = mi;
+  t.second = s;
+  t.ms = ms;
   return t;
 }
 
@@ -24,17 +30,17 @@ TEST(LogFileName, ReplacesYearMonthDayAndWeek) {
 }
 
 TEST(WeekNumber, DaysBeforeTheFirstMondayAreWeekZero) {
-  struct Case { LocalDateTime t; int week; };
+  struct Case {
+    LocalDateTime t;
+    int week;
+  };
   const Case cases[] = {
-      {At(2024, 1, 1), 0},   // 1 January is a Monday: week 00 starts on it
-      {At(2024, 1, 7), 0},
-      {At(2024, 1, 8), 1},
-      {At(2009, 1, 1), 0},   // a Thursday
-      {At(2009, 1, 4), 0},   // Sunday
-      {At(2009, 1, 5), 1},   // first Monday
-      {At(2023, 1, 1), 0},   // a Sunday
-      {At(2023, 1, 2), 1},
-      {At(2009, 12, 31), 52},
+      {At(2024, 1, 1), 0},  // 1 January is a Monday: week 00 starts on it
+      {At(2024, 1, 7), 0}, {At(2024, 1, 8), 1},    {At(2009, 1, 1), 0},  // a Thursday
+      {At(2009, 1, 4), 0},                                               // Sunday
+      {At(2009, 1, 5), 1},                                               // first Monday
+      {At(2023, 1, 1), 0},                                               // a Sunday
+      {At(2023, 1, 2), 1}, {At(2009, 12, 31), 52},
   };
   for (const auto& c : cases) EXPECT_EQ(WeekNumber(c.t), c.week) << FormatDateTime(c.t);
 }
@@ -65,7 +71,8 @@ TEST(WriteLog, WritersAppendingAtOnceLoseNoLine) {
   std::vector<std::thread> writers;
   for (int w = 0; w < kWriters; ++w) {
     writers.emplace_back([&, w] {
-      for (int i = 0; i < kLines; ++i) WriteLog(log, 'T', "W" + std::to_string(w), "line " + std::to_string(i));
+      for (int i = 0; i < kLines; ++i)
+        WriteLog(log, 'T', "W" + std::to_string(w), "line " + std::to_string(i));
     });
   }
   for (auto& t : writers) t.join();

@@ -41,11 +41,13 @@ bool Reports(const std::function<void()>& save) {
 
 // Longer than every new text, so a new text written over it in place would
 // leave a tail of it.
-const std::string kOld = "[section]\r\nkey=old value that is longer than the new one\r\nother=1\r\n\r\n";
+const std::string kOld =
+    "[section]\r\nkey=old value that is longer than the new one\r\nother=1\r\n\r\n";
 
 std::vector<Writer> Writers() {
   return {
-      {"OverwriteFile", [](const std::string& p) { return OverwriteFile(p, "new\r\n"); }, "new\r\n"},
+      {"OverwriteFile", [](const std::string& p) { return OverwriteFile(p, "new\r\n"); },
+       "new\r\n"},
       {"settings file (TIniFile::Save)",
        [](const std::string& p) {
          return Reports([&] {
@@ -66,7 +68,9 @@ std::vector<Writer> Writers() {
        },
        "a\r\nb\r\n"},
       {"message (ReplaceFileLines)",
-       [](const std::string& p) { return Reports([&] { ReplaceFileLines(p, {"X-Mark: 1", "body"}); }); },
+       [](const std::string& p) {
+         return Reports([&] { ReplaceFileLines(p, {"X-Mark: 1", "body"}); });
+       },
        "X-Mark: 1\r\nbody\r\n"},
   };
 }
@@ -131,7 +135,8 @@ TEST_F(ReplaceFile, ThreadsReplacingOneFileNeverShowACutOrMixedText) {
   constexpr int kWriters = 4;
   constexpr int kRounds = 40;
   std::vector<std::string> texts;
-  for (int i = 0; i < kWriters; ++i) texts.push_back(std::string(static_cast<size_t>(400000 - 90000 * i), "abcd"[i]));
+  for (int i = 0; i < kWriters; ++i)
+    texts.push_back(std::string(static_cast<size_t>(400000 - 90000 * i), "abcd"[i]));
   ASSERT_TRUE(OverwriteFile(path, texts[0]));
   std::atomic<int> writers_left{kWriters};
   std::atomic<int> failed_writes{0};

@@ -48,11 +48,11 @@ class Rules : public ::testing::Test {
     AddOrConfirm(*db, kind, address, Now());
   }
   // Runs one message; fills `lines` (the job file) and `text`.
-  void Run(const std::string& settings, const std::string& message, const std::vector<std::string>& to,
-           const std::string& from = "eve@ext.org") {
-    WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
-                                              "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n" +
-                                              settings);
+  void Run(const std::string& settings, const std::string& message,
+           const std::vector<std::string>& to, const std::string& from = "eve@ext.org") {
+    WriteFile(dir.File("chaffguard.ini"),
+              "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
+                  "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n" + settings);
     WriteFile(dir.File("in.eml"), message);
     std::vector<std::string> args = {"--base", dir.Str(), "--from", from};
     for (const auto& t : to) {
@@ -97,93 +97,193 @@ struct RuleCase {
   std::string settings;
   std::string headers;  // after the Received line, before the body
   std::vector<std::string> to;
-  std::string cgwhite;                        // cgwhite.txt, none when empty
-  std::vector<std::string> black, white;      // list database entries
-  std::vector<std::string> top;               // verdict lines, top first
+  std::string cgwhite;                    // cgwhite.txt, none when empty
+  std::vector<std::string> black, white;  // list database entries
+  std::vector<std::string> top;           // verdict lines, top first
   std::vector<std::string> logged, not_logged;
-  std::map<std::string, std::string> stats;   // spamstat.txt counters
+  std::map<std::string, std::string> stats;  // spamstat.txt counters
 };
 
 TEST_F(Rules, EachRuleLogsMarksAndCountsAsItShould) {
   const std::string from_eve = "From: Eve <eve@ext.org>\r\nSubject: hello\r\n";
   const std::vector<std::string> bob = {"bob@localhost"};
   const RuleCase cases[] = {
-      {"honeypot recipient", "HoneyPot=trap@localhost,other@localhost\r\n", from_eve,
-       {"bob@localhost", "Trap@localhost"}, "", {}, {},
+      {"honeypot recipient",
+       "HoneyPot=trap@localhost,other@localhost\r\n",
+       from_eve,
+       {"bob@localhost", "Trap@localhost"},
+       "",
+       {},
+       {},
        {kPassed, kSureProb, kSpamLine},
-       {"Hmatch HoneyPot!", "SSPAM! 1.0000"}, {"TTesting only!"},
+       {"Hmatch HoneyPot!", "SSPAM! 1.0000"},
+       {"TTesting only!"},
        {{"spam", "1"}, {"nospam", "0"}, {"blockedSPAM", "0"}}},
-      {"honeypot beats the whitelist", "HoneyPot=trap@localhost\r\n", from_eve, {"trap@localhost"},
-       "*@ext.org\r\n", {}, {"eve@ext.org"},
+      {"honeypot beats the whitelist",
+       "HoneyPot=trap@localhost\r\n",
+       from_eve,
+       {"trap@localhost"},
+       "*@ext.org\r\n",
+       {},
+       {"eve@ext.org"},
        {kPassed, kSureProb, kSpamLine},
-       {"Hmatch HoneyPot!"}, {"Wis on WH..."},
+       {"Hmatch HoneyPot!"},
+       {"Wis on WH..."},
        {{"spam", "1"}, {"whitelisted", "0"}}},
-      {"faked From address", "", "From: Ghost <ghost@localhost>\r\nSubject: hello\r\n", bob, "", {}, {},
+      {"faked From address",
+       "",
+       "From: Ghost <ghost@localhost>\r\nSubject: hello\r\n",
+       bob,
+       "",
+       {},
+       {},
        {kPassed, kSureProb, kSpamLine},
-       {"Ffaked sender ghost@localhost", "SSPAM! 1.0000"}, {},
+       {"Ffaked sender ghost@localhost", "SSPAM! 1.0000"},
+       {},
        {{"spam", "1"}}},
-      {"the Sender address is checked before the From address", "",
-       "From: <first@localhost>\r\nSender: <second@localhost>\r\nSubject: hello\r\n", bob, "", {}, {},
+      {"the Sender address is checked before the From address",
+       "",
+       "From: <first@localhost>\r\nSender: <second@localhost>\r\nSubject: hello\r\n",
+       bob,
+       "",
+       {},
+       {},
        {kPassed, kSureProb, kSpamLine},
-       {"Ffaked sender second@localhost"}, {"Ffaked sender first@localhost"},
+       {"Ffaked sender second@localhost"},
+       {"Ffaked sender first@localhost"},
        {{"spam", "1"}}},
-      {"blacklisted sender is classified although whitelisted too", "", from_eve, bob, "", {"eve@ext.org"},
+      {"blacklisted sender is classified although whitelisted too",
+       "",
+       from_eve,
+       bob,
+       "",
+       {"eve@ext.org"},
        {"eve@ext.org"},
        {kPassed, kUnknownProb},
-       {"LIs on BL...", "NnoSPAM 0.0807"}, {"Wis on WH..."},
+       {"LIs on BL...", "NnoSPAM 0.0807"},
+       {"Wis on WH..."},
        {{"nospam", "1"}, {"whitelisted", "0"}}},
-      {"blacklisted From address", "", from_eve, bob, "", {"eve@ext.org"}, {},
+      {"blacklisted From address",
+       "",
+       from_eve,
+       bob,
+       "",
+       {"eve@ext.org"},
+       {},
        {kPassed, kUnknownProb},
-       {"LIs on BL..."}, {},
+       {"LIs on BL..."},
+       {},
        {{"nospam", "1"}}},
-      {"whitelisted in the database", "", from_eve, bob, "", {}, {"eve@ext.org"},
+      {"whitelisted in the database",
+       "",
+       from_eve,
+       bob,
+       "",
+       {},
+       {"eve@ext.org"},
        {kPassed, kZeroProb, kWhiteLine},
-       {"Wis on WH...", "NnoSPAM 0.0000"}, {"Wis on cgwhite.txt"},
+       {"Wis on WH...", "NnoSPAM 0.0000"},
+       {"Wis on cgwhite.txt"},
        {{"nospam", "1"}, {"whitelisted", "1"}, {"spam", "0"}}},
-      {"whitelist text empty", "WhitelistText=\r\n", from_eve, bob, "", {}, {"eve@ext.org"},
+      {"whitelist text empty",
+       "WhitelistText=\r\n",
+       from_eve,
+       bob,
+       "",
+       {},
+       {"eve@ext.org"},
        {kPassed, kZeroProb},
-       {"Wis on WH..."}, {},
+       {"Wis on WH..."},
+       {},
        {{"whitelisted", "1"}}},
-      {"cgwhite.txt whitelists a blacklisted sender", "", from_eve, bob, "*@EXT.org\r\n", {"eve@ext.org"}, {},
+      {"cgwhite.txt whitelists a blacklisted sender",
+       "",
+       from_eve,
+       bob,
+       "*@EXT.org\r\n",
+       {"eve@ext.org"},
+       {},
        {kPassed, kZeroProb, kWhiteLine},
-       {"LIs on BL...", "Wis on cgwhite.txt", "Wis on WH..."}, {},
+       {"LIs on BL...", "Wis on cgwhite.txt", "Wis on WH..."},
+       {},
        {{"whitelisted", "1"}, {"nospam", "1"}}},
-      {"cgwhite.txt applies with IgnoreWhite on, the database does not", "IgnoreWhite=1\r\n", from_eve, bob,
-       "eve@*\r\n", {"eve@ext.org"}, {},
+      {"cgwhite.txt applies with IgnoreWhite on, the database does not",
+       "IgnoreWhite=1\r\n",
+       from_eve,
+       bob,
+       "eve@*\r\n",
+       {"eve@ext.org"},
+       {},
        {kPassed, kZeroProb, kWhiteLine},
-       {"Wis on cgwhite.txt", "Wis on WH..."}, {"LIs on BL..."},
+       {"Wis on cgwhite.txt", "Wis on WH..."},
+       {"LIs on BL..."},
        {{"whitelisted", "1"}}},
-      {"IgnoreWhite on skips the whitelist database", "IgnoreWhite=1\r\n", from_eve, bob, "", {},
+      {"IgnoreWhite on skips the whitelist database",
+       "IgnoreWhite=1\r\n",
+       from_eve,
+       bob,
+       "",
+       {},
        {"eve@ext.org"},
        {kPassed, kUnknownProb},
-       {"NnoSPAM 0.0807"}, {"Wis on WH..."},
+       {"NnoSPAM 0.0807"},
+       {"Wis on WH..."},
        {{"whitelisted", "0"}, {"nospam", "1"}}},
-      {"blocked header beats the whitelist", "BlockTag=x-bulk,x-mass\r\n",
-       from_eve + "X-Mass-Mail: yes\r\n", bob, "*@ext.org\r\n", {}, {},
+      {"blocked header beats the whitelist",
+       "BlockTag=x-bulk,x-mass\r\n",
+       from_eve + "X-Mass-Mail: yes\r\n",
+       bob,
+       "*@ext.org\r\n",
+       {},
+       {},
        {kPassed, kSureProb, kSpamLine, kBlockedLine},
-       {"Wis on cgwhite.txt", "Bis on SMTP blacklist...", "SSPAM! 1.0000"}, {"Wis on WH..."},
+       {"Wis on cgwhite.txt", "Bis on SMTP blacklist...", "SSPAM! 1.0000"},
+       {"Wis on WH..."},
        {{"spam", "1"}, {"blockedSPAM", "1"}, {"whitelisted", "0"}}},
-      {"blocked header, block text empty", "BlockTag=x-bulk\r\nBlockText=\r\n", from_eve + "X-Bulk: 1\r\n", bob,
-       "", {}, {},
+      {"blocked header, block text empty",
+       "BlockTag=x-bulk\r\nBlockText=\r\n",
+       from_eve + "X-Bulk: 1\r\n",
+       bob,
+       "",
+       {},
+       {},
        {kPassed, kSureProb, kSpamLine},
-       {"Bis on SMTP blacklist..."}, {},
+       {"Bis on SMTP blacklist..."},
+       {},
        {{"spam", "1"}, {"blockedSPAM", "1"}}},
-      {"blocked before honeypot before faked", "BlockTag=x-bulk\r\nHoneyPot=trap@localhost\r\n",
-       "From: <ghost@localhost>\r\nX-Bulk: 1\r\n", {"trap@localhost"}, "", {}, {},
+      {"blocked before honeypot before faked",
+       "BlockTag=x-bulk\r\nHoneyPot=trap@localhost\r\n",
+       "From: <ghost@localhost>\r\nX-Bulk: 1\r\n",
+       {"trap@localhost"},
+       "",
+       {},
+       {},
        {kPassed, kSureProb, kSpamLine, kBlockedLine},
-       {"Bis on SMTP blacklist..."}, {"Hmatch HoneyPot!", "Ffaked sender ghost@localhost"},
+       {"Bis on SMTP blacklist..."},
+       {"Hmatch HoneyPot!", "Ffaked sender ghost@localhost"},
        {{"spam", "1"}, {"blockedSPAM", "1"}}},
       {"test-only mode classifies a whitelisted, blocked honeypot message from a faked sender",
-       "BlockTag=x-bulk\r\nHoneyPot=trap@localhost\r\n", "From: <ghost@localhost>\r\nX-Bulk: 1\r\nSubject: hi\r\n",
-       {"bob+spamtest@localhost", "trap@localhost"}, "*@ext.org\r\n", {}, {},
+       "BlockTag=x-bulk\r\nHoneyPot=trap@localhost\r\n",
+       "From: <ghost@localhost>\r\nX-Bulk: 1\r\nSubject: hi\r\n",
+       {"bob+spamtest@localhost", "trap@localhost"},
+       "*@ext.org\r\n",
+       {},
+       {},
        {kPassed, "X-CHAFFGUARD: probability - 16.5%"},  // four unknown tokens
        {"TTesting only!", "Wis on cgwhite.txt", "NnoSPAM 0.1649"},
-       {"Wis on WH...", "Bis on SMTP blacklist...", "Hmatch HoneyPot!", "Ffaked sender ghost@localhost"},
+       {"Wis on WH...", "Bis on SMTP blacklist...", "Hmatch HoneyPot!",
+        "Ffaked sender ghost@localhost"},
        {{"all", "0"}, {"spam", "0"}, {"nospam", "0"}, {"whitelisted", "0"}}},
-      {"test-only mode with a sender whitelisted in the database", "", from_eve, {"bob+spamtest@localhost"}, "",
-       {}, {"eve@ext.org"},
+      {"test-only mode with a sender whitelisted in the database",
+       "",
+       from_eve,
+       {"bob+spamtest@localhost"},
+       "",
+       {},
+       {"eve@ext.org"},
        {kPassed, kUnknownProb},
-       {"TTesting only!", "NnoSPAM 0.0807"}, {"Wis on WH..."},
+       {"TTesting only!", "NnoSPAM 0.0807"},
+       {"Wis on WH..."},
        {{"all", "0"}, {"whitelisted", "0"}}},
   };
   for (const auto& c : cases) {
@@ -204,7 +304,8 @@ TEST_F(Rules, EachRuleLogsMarksAndCountsAsItShould) {
     // Below the verdict lines: the message as it arrived (tagging and receipt
     // removal are off here).
     EXPECT_TRUE(text.ends_with(message)) << text;
-    for (const auto& l : c.logged) EXPECT_TRUE(Logged(l)) << l << "\n" << ReadFile(dir.File("cg.log"));
+    for (const auto& l : c.logged)
+      EXPECT_TRUE(Logged(l)) << l << "\n" << ReadFile(dir.File("cg.log"));
     for (const auto& l : c.not_logged) EXPECT_FALSE(Logged(l)) << l;
     for (const auto& [key, value] : c.stats) EXPECT_EQ(Stat(key.c_str()), value) << key;
   }
@@ -235,7 +336,8 @@ TEST_F(Rules, AllVerdictLinesOfAClassifiedSpamComeInTheirOrder) {
     r.spam = 10;
     WriteTokenList(*words, {r}, Now());
   }
-  Run("BayDebug=1\r\nSubject=SPAM\r\n", std::string(kReceived) + "Subject: Viagra\r\n\r\n", {"bob@localhost"});
+  Run("BayDebug=1\r\nSubject=SPAM\r\n", std::string(kReceived) + "Subject: Viagra\r\n\r\n",
+      {"bob@localhost"});
   // F(10, 0) = 11/12.
   const std::vector<std::string> top = {kPassed, "X-CHAFFGUARD: probability - 91.7%", kSpamLine,
                                         "X-CHAFFGUARD: Debug - su*Viagra 0.9166666666667",
@@ -248,9 +350,11 @@ TEST_F(Rules, AllVerdictLinesOfAClassifiedSpamComeInTheirOrder) {
 }
 
 TEST_F(Rules, ImageAttachmentAddsItsTokensWhereTheImageLibraryIsPresent) {
-  const std::string head = std::string(kReceived) + "Subject: hello\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
-                           "--b\r\nContent-Type: text/plain\r\n\r\nbody text\r\n"
-                           "--b\r\nContent-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+  const std::string head =
+      std::string(kReceived) +
+      "Subject: hello\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+      "--b\r\nContent-Type: text/plain\r\n\r\nbody text\r\n"
+      "--b\r\nContent-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\n";
   auto tokens = [&](const std::string& attachment) {
     Run("", head + attachment + "--b--\r\n", {"bob@localhost"});
     for (const auto& l : LogLines())

@@ -16,7 +16,13 @@ namespace {
 
 LocalDateTime At(int y, int mo, int d, int h, int mi, int s, int ms) {
   LocalDateTime t;
-  t.year = y; t.month = mo; t.day = d; t.hour = h; t.minute = mi; t.second = s; t.ms = ms;
+  t.year = y;
+  t.month = mo;
+  t.day = d;
+  t.hour = h;
+  t.minute = mi;
+  t.second = s;
+  t.ms = ms;
   return t;
 }
 
@@ -76,7 +82,8 @@ TEST(CorrectionRequest, KeepsEveryRequestWhileTheClockGivesOneName) {
     for (int i = 0; i < kRequests; ++i) {
       ASSERT_EQ(paths[static_cast<size_t>(i)],
                 JoinPath(dir.Str(), EncodeUniqueName(start + static_cast<uint64_t>(i)) + ".CNM"));
-      ASSERT_EQ(testutil::ReadFile(paths[static_cast<size_t>(i)]), "Subject: " + std::to_string(i) + "\r\n");
+      ASSERT_EQ(testutil::ReadFile(paths[static_cast<size_t>(i)]),
+                "Subject: " + std::to_string(i) + "\r\n");
     }
     EXPECT_EQ(paths.front().substr(paths.front().size() - 12, 8), instant.first);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), kRequests);
@@ -93,7 +100,8 @@ TEST(CorrectionRequest, AppearsUnderItsNameOnlyWhole) {
   constexpr int kRequests = 20;
   std::atomic<bool> done{false};
   std::thread writer([&] {
-    for (int i = 0; i < kRequests; ++i) StoreCorrectionRequest(dir.Str(), {"Subject: big", "", body, "end"});
+    for (int i = 0; i < kRequests; ++i)
+      StoreCorrectionRequest(dir.Str(), {"Subject: big", "", body, "end"});
     done = true;
   });
   std::set<std::string> seen;

@@ -43,18 +43,52 @@ TEST(Settings, StoresEveryKeyInTableOrder) {
   Settings s;
   s.bayDataDir = WithTrailingSep(dir.Str());
   StoreSettings(s, dir.Str(), "cgx");
-  const std::vector<std::string> want = {
-      "[chaffguard]", "Enabled=0", "LogFile=chaffguard.log", "TagName=X-CHAFFGUARD", "Queue=",
-      "Debug=0", "BayDebug=0", "SpamAddr=spam", "NoSpamAddr=nospam", "LocalIP=127.0.0.1/8",
-      "DynamicHost=", "Password=", "BlockTag=", "VirusTag=attach removed",
-      "bayDataDir=" + s.bayDataDir, "Subject=", "LogPestGate=0", "SpamTrack=0", "TrainAlways=1",
-      "IgnoreWhite=0", "WhitelistText=Whitelisted", "BlockText=Blocked SPAM!",
-      "DebugText=Debug -", "ProbText=probability -", "SpamText=SPAM detected!", "HoneyPot=",
-      "CleanTime=20", "StatRate=1", "ImageParser=1", "", "[bayDynamic]", "bayNoSpamBoost=2",
-      "bayClasifyMaxTokens=25", "bayMaxCorrCnt=50", "bayUnknownProb=40", "baySpamProb=80",
-      "bayOldDays=30", "bayExpire=180", "bayWhiteOldDays=30", "bayForcedWrites=1",
-      "CustomHeaders=", "", "[bayStatic]", "bayMaxLength=8192", "bayMinTokenLength=3",
-      "bayMaxTokenLength=20"};
+  const std::vector<std::string> want = {"[chaffguard]",
+                                         "Enabled=0",
+                                         "LogFile=chaffguard.log",
+                                         "TagName=X-CHAFFGUARD",
+                                         "Queue=",
+                                         "Debug=0",
+                                         "BayDebug=0",
+                                         "SpamAddr=spam",
+                                         "NoSpamAddr=nospam",
+                                         "LocalIP=127.0.0.1/8",
+                                         "DynamicHost=",
+                                         "Password=",
+                                         "BlockTag=",
+                                         "VirusTag=attach removed",
+                                         "bayDataDir=" + s.bayDataDir,
+                                         "Subject=",
+                                         "LogPestGate=0",
+                                         "SpamTrack=0",
+                                         "TrainAlways=1",
+                                         "IgnoreWhite=0",
+                                         "WhitelistText=Whitelisted",
+                                         "BlockText=Blocked SPAM!",
+                                         "DebugText=Debug -",
+                                         "ProbText=probability -",
+                                         "SpamText=SPAM detected!",
+                                         "HoneyPot=",
+                                         "CleanTime=20",
+                                         "StatRate=1",
+                                         "ImageParser=1",
+                                         "",
+                                         "[bayDynamic]",
+                                         "bayNoSpamBoost=2",
+                                         "bayClasifyMaxTokens=25",
+                                         "bayMaxCorrCnt=50",
+                                         "bayUnknownProb=40",
+                                         "baySpamProb=80",
+                                         "bayOldDays=30",
+                                         "bayExpire=180",
+                                         "bayWhiteOldDays=30",
+                                         "bayForcedWrites=1",
+                                         "CustomHeaders=",
+                                         "",
+                                         "[bayStatic]",
+                                         "bayMaxLength=8192",
+                                         "bayMinTokenLength=3",
+                                         "bayMaxTokenLength=20"};
   EXPECT_EQ(ReadLines(dir.File("cgx.ini")), want);
 }
 
@@ -113,7 +147,8 @@ TEST(Settings, BooleansAreIntegersAndJunkGivesTheDefault) {
 
 TEST(DefaultQueue, HostValueThenServerIniForOldHostsThenBaseQueue) {
   ScratchDir dir;
-  WriteFile(dir.File("corvane.ini"), "[x]\r\nfoo=1\r\nMailQueue : C:\\q\\  # old\r\nMAILQUEUE: no\r\n");
+  WriteFile(dir.File("corvane.ini"),
+            "[x]\r\nfoo=1\r\nMailQueue : C:\\q\\  # old\r\nMAILQUEUE: no\r\n");
   EXPECT_EQ(DefaultQueueDir(dir.Str(), "/host/q", true), "/host/q");
   EXPECT_EQ(DefaultQueueDir(dir.Str(), "", true), "C:\\q\\");
   EXPECT_EQ(DefaultQueueDir(dir.Str(), "", false), JoinPath(dir.Str(), "QUEUE"));
@@ -124,9 +159,15 @@ TEST(DefaultQueue, HostValueThenServerIniForOldHostsThenBaseQueue) {
 TEST(IniFile, FileNotReadCompletelyIsNeverWrittenBack) {
   testutil::ScratchDir dir;
   const std::string path = dir.File("spamstat.txt");
-  const std::string big = "[stat]\r\nspam=1\r\n" + std::string(TIniFile::kMaxFileBytes, 'x') + "\r\nlast=1\r\n";
-  struct Case { const char* name; std::string text; bool read_fails; };
-  for (const Case& c : {Case{"over the limit", big, false}, Case{"read error", "[stat]\r\nspam=1\r\n", true}}) {
+  const std::string big =
+      "[stat]\r\nspam=1\r\n" + std::string(TIniFile::kMaxFileBytes, 'x') + "\r\nlast=1\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool read_fails;
+  };
+  for (const Case& c :
+       {Case{"over the limit", big, false}, Case{"read error", "[stat]\r\nspam=1\r\n", true}}) {
     testutil::WriteFile(path, c.text);
     TIniFile ini;
     if (c.read_fails) FailFileOps(FileOp::kRead, 1);

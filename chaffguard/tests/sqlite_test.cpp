@@ -70,11 +70,12 @@ TEST(SQLiteWrap, StatementErrorsCarryCodeTextStatementAndMessage) {
     db.ExecSQL("INSERT INTO t VALUES (1)");
     FAIL();
   } catch (const ESQLiteException& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(
-                  "Error executing SQL statement.\r\nError [19]: Abort due to contraint violation.\r\n"
-                  "\"INSERT INTO t VALUES (1)\": ",
-                  0),
-              0u)
+    EXPECT_EQ(
+        std::string(e.what()).rfind(
+            "Error executing SQL statement.\r\nError [19]: Abort due to contraint violation.\r\n"
+            "\"INSERT INTO t VALUES (1)\": ",
+            0),
+        0u)
         << e.what();
   }
   try {

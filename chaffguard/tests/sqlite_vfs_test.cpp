@@ -21,11 +21,12 @@ namespace {
 
 struct VfsFile {
   // The VFS keeps the name it was opened with until the file is closed.
-  VfsFile(sqlite3_vfs* vfs, const std::string& path, int kind) : name(path), mem(vfs->szOsFile + 8) {
+  VfsFile(sqlite3_vfs* vfs, const std::string& path, int kind)
+      : name(path), mem(vfs->szOsFile + 8) {
     file = reinterpret_cast<sqlite3_file*>(mem.data());
     int out = 0;
-    rc = vfs->xOpen(vfs, name.c_str(), file,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kind, &out);
+    rc = vfs->xOpen(vfs, name.c_str(), file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kind,
+                    &out);
   }
   ~VfsFile() {
     if (file->pMethods) file->pMethods->xClose(file);
@@ -104,7 +105,8 @@ TEST(JournalVfs, AJournalHoldsExactlyTheBytesWrittenWhateverTheOrderOfCalls) {
         ASSERT_EQ(j.Size(), ref.Size()) << "seed " << seed << " step " << step;
       } else {
         const sqlite3_int64 to = static_cast<sqlite3_int64>(rng() % 30000);
-        for (VfsFile* f : {&j, &ref}) ASSERT_EQ(f->file->pMethods->xTruncate(f->file, to), SQLITE_OK);
+        for (VfsFile* f : {&j, &ref})
+          ASSERT_EQ(f->file->pMethods->xTruncate(f->file, to), SQLITE_OK);
         end = std::min(end, to);
       }
     }
@@ -144,7 +146,9 @@ void TakeSnapshot() {
 }
 
 int RClose(sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); }
-int RRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); }
+int RRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+  return Real(f)->pMethods->xRead(Real(f), b, n, o);
+}
 // The files are copied right after each change of the database file: what
 // the layer under test holds back at that moment is lost in the copy.
 int RWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
@@ -162,14 +166,15 @@ int RSize(sqlite3_file* f, sqlite3_int64* s) { return Real(f)->pMethods->xFileSi
 int RLock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
 int RUnlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
 int RCheck(sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); }
-int RControl(sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); }
+int RControl(sqlite3_file* f, int op, void* a) {
+  return Real(f)->pMethods->xFileControl(Real(f), op, a);
+}
 int RSector(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
 int RDevice(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
 
-const sqlite3_io_methods kRecordedMethods = {1,      RClose,  RRead,    RWrite,   RTruncate,
-                                             RSync,  RSize,   RLock,    RUnlock,  RCheck,
-                                             RControl, RSector, RDevice, nullptr, nullptr,
-                                             nullptr, nullptr, nullptr, nullptr};
+const sqlite3_io_methods kRecordedMethods = {
+    1,        RClose,  RRead,   RWrite,  RTruncate, RSync,   RSize,   RLock,   RUnlock, RCheck,
+    RControl, RSector, RDevice, nullptr, nullptr,   nullptr, nullptr, nullptr, nullptr};
 
 int ROpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* out) {
   auto* r = reinterpret_cast<RecordedFile*>(f);
@@ -202,7 +207,8 @@ sqlite3_vfs* RecorderVfs() {
 }
 
 std::string Contents(TSQLiteDatabase& db) {
-  auto t = db.GetTable("SELECT count(*) AS n, total(length(v)) AS l, total(k * unicode(v)) AS h FROM t");
+  auto t =
+      db.GetTable("SELECT count(*) AS n, total(length(v)) AS l, total(k * unicode(v)) AS h FROM t");
   return std::to_string(t->FieldAsInteger("N")) + "/" + std::to_string(t->FieldAsInteger("L")) +
          "/" + std::to_string(t->FieldAsInteger("H"));
 }
@@ -226,7 +232,8 @@ std::string IntegrityCheck(const std::string& path) {
 
 void Exec(sqlite3* db, const std::string& sql) {
   char* err = nullptr;
-  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "") << sql;
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK)
+      << (err ? err : "") << sql;
 }
 
 TEST(JournalVfs, ADeathAtAnyDatabaseWriteLeavesTheOldDatabase) {
@@ -255,7 +262,8 @@ TEST(JournalVfs, ADeathAtAnyDatabaseWriteLeavesTheOldDatabase) {
     size_t before_commit = 0;
     {
       sqlite3* db = nullptr;
-      ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, "cg-test-recorder"), SQLITE_OK);
+      ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, "cg-test-recorder"),
+                SQLITE_OK);
       Exec(db, std::string("PRAGMA synchronous = ") + mode[0]);
       Exec(db, std::string("PRAGMA journal_mode = ") + mode[1]);
       Exec(db, "PRAGMA cache_size = 3");  // pages go to the file before the commit

@@ -16,7 +16,11 @@ namespace {
 
 LocalDateTime At(int y, int mo, int d, int h, int mi) {
   LocalDateTime t;
-  t.year = y; t.month = mo; t.day = d; t.hour = h; t.minute = mi;
+  t.year = y;
+  t.month = mo;
+  t.day = d;
+  t.hour = h;
+  t.minute = mi;
   return t;
 }
 
@@ -66,8 +70,9 @@ TEST_F(Stats, EventsUpdateBothFilesWithTotalsAndPercentages) {
 
 TEST_F(Stats, CountsOutOfRangeInTheFileAreKeptWithinRange) {
   // Near 2^62 the total of spam, good mail and viruses overflowed.
-  testutil::WriteFile(JoinPath(data, kStatAllFile),
-                      "[stat]\r\nspam=4611686018427387904\r\nnospam=4611686018427387904\r\nvirus=-5\r\n");
+  testutil::WriteFile(
+      JoinPath(data, kStatAllFile),
+      "[stat]\r\nspam=4611686018427387904\r\nnospam=4611686018427387904\r\nvirus=-5\r\n");
   CountEvent(data, "v", kStatSpam);
   EXPECT_EQ(Key(kStatAllFile, "spam"), "9007199254740993");
   EXPECT_EQ(Key(kStatAllFile, "nospam"), "9007199254740992");

@@ -34,8 +34,8 @@ const std::string kTitle = "Chaffguard config";
 constexpr int kPages = 12;
 // One control of each page, in tab order, to tell which page is shown.
 constexpr int kPageMarks[kPages] = {
-    IDC_CHECKBOX(7), IDC_EDIT(4),  IDC_EDIT(6),     IDC_BUTTON(3), IDC_CHECKBOX(8), IDC_EDIT(11),
-    IDC_SPINEDIT(3), IDC_TRAIN_ALWAYS, IDC_EDIT(19), IDC_MEMO(2),  IDC_MEMO(3),     IDC_MEMO(4)};
+    IDC_CHECKBOX(7), IDC_EDIT(4),      IDC_EDIT(6),  IDC_BUTTON(3), IDC_CHECKBOX(8), IDC_EDIT(11),
+    IDC_SPINEDIT(3), IDC_TRAIN_ALWAYS, IDC_EDIT(19), IDC_MEMO(2),   IDC_MEMO(3),     IDC_MEMO(4)};
 
 // The value of `key` in an ini text, "<none>" when absent.
 std::string IniValue(const std::string& ini, const std::string& key) {
@@ -97,12 +97,12 @@ struct Base {
           "\r\nLocalIP=127.0.0.1/8\r\n[bayDynamic]\r\nbaySpamProb=53\r\n";
     return CreateDirectoryA(dir.c_str(), nullptr) && CreateDirectoryA(data.c_str(), nullptr) &&
            CreateDirectoryA(new_data.c_str(), nullptr) && WriteWholeFile(ini_path, ini) &&
-           WriteWholeFile(data + "cgexclde.txt", exclude) && WriteWholeFile(data + "cgwhite.txt", white);
+           WriteWholeFile(data + "cgexclde.txt", exclude) &&
+           WriteWholeFile(data + "cgwhite.txt", white);
   }
   void Remove() const {
-    for (const std::string& f :
-         {data + "cgexclde.txt", data + "cgwhite.txt", new_data + "cgexclde.txt",
-          new_data + "cgwhite.txt", ini_path})
+    for (const std::string& f : {data + "cgexclde.txt", data + "cgwhite.txt",
+                                 new_data + "cgexclde.txt", new_data + "cgwhite.txt", ini_path})
       DeleteFileA(f.c_str());
     RemoveDirectoryA((dir + "\\QUEUE").c_str());
     RemoveDirectoryA(data.c_str());
@@ -174,11 +174,10 @@ void DoTests(HWND dialog) {
     int edit, button, label;
     const char* text;
     const char* want;
-  } cases[] = {
-      {IDC_EDIT(17), IDC_BUTTON(4), IDC_LABEL(44), "maiser-daemon@host.net", "Match!"},
-      {IDC_EDIT(17), IDC_BUTTON(4), IDC_LABEL(44), "bob@host.net", "Missed!"},
-      {IDC_EDIT(18), IDC_BUTTON(5), IDC_LABEL(48), "ann@EXAMPLE.com", "Match!"},
-      {IDC_EDIT(18), IDC_BUTTON(5), IDC_LABEL(48), "ann@example.org", "Missed!"}};
+  } cases[] = {{IDC_EDIT(17), IDC_BUTTON(4), IDC_LABEL(44), "maiser-daemon@host.net", "Match!"},
+               {IDC_EDIT(17), IDC_BUTTON(4), IDC_LABEL(44), "bob@host.net", "Missed!"},
+               {IDC_EDIT(18), IDC_BUTTON(5), IDC_LABEL(48), "ann@EXAMPLE.com", "Match!"},
+               {IDC_EDIT(18), IDC_BUTTON(5), IDC_LABEL(48), "ann@example.org", "Missed!"}};
   for (const auto& c : cases) {
     SetText(Control(dialog, c.edit), c.text);
     Press(dialog, c.button);
@@ -237,7 +236,8 @@ int main(int argc, char** argv) {
       Press(dialog, IDCANCEL);
       CheckHostEnded(host, std::string("Cancel (") + c.version + ")");
       CheckText(ReadWholeFile(base.ini_path), base.ini, "Cancel leaves the settings file");
-      CheckText(ReadWholeFile(base.data + "cgexclde.txt"), base.exclude, "Cancel leaves cgexclde.txt");
+      CheckText(ReadWholeFile(base.data + "cgexclde.txt"), base.exclude,
+                "Cancel leaves cgexclde.txt");
       CheckText(ReadWholeFile(base.data + "cgwhite.txt"), base.white, "Cancel leaves cgwhite.txt");
       CheckText(ReadWholeFile(base.new_data + "cgexclde.txt"), "<missing>",
                 "Cancel writes no pattern file");

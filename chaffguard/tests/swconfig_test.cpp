@@ -24,16 +24,15 @@ TEST(SwconfigSpin, ValuesStayInsideTheirRanges) {
     SpinRange range;
     int fallback;
     int want;
-  } cases[] = {
-      {"12", kCleanTimeRange, 20, 12},      {"0", kCleanTimeRange, 20, 1},
-      {"24", kCleanTimeRange, 20, 23},      {"2001", kStatRateRange, 1, 2000},
-      {"0", kNoSpamBoostRange, 2, 1},       {"6", kNoSpamBoostRange, 2, 5},
-      {"4", kClasifyTokensRange, 25, 5},    {"101", kClasifyTokensRange, 25, 100},
-      {"-1", kPercentRange, 80, 0},         {"53", kPercentRange, 80, 53},
-      {" 53 ", kPercentRange, 80, 53},      {"abc", kPercentRange, 80, 80},
-      {"", kPercentRange, 80, 80},          {"5x", kCleanTimeRange, 30, 23},
-      {"-7", kAnyInteger, 0, -7},           {"99999999999", kAnyInteger, 0, INT_MAX},
-      {"+40", kAnyInteger, 0, 40},          {"-", kAnyInteger, 3, 3}};
+  } cases[] = {{"12", kCleanTimeRange, 20, 12},   {"0", kCleanTimeRange, 20, 1},
+               {"24", kCleanTimeRange, 20, 23},   {"2001", kStatRateRange, 1, 2000},
+               {"0", kNoSpamBoostRange, 2, 1},    {"6", kNoSpamBoostRange, 2, 5},
+               {"4", kClasifyTokensRange, 25, 5}, {"101", kClasifyTokensRange, 25, 100},
+               {"-1", kPercentRange, 80, 0},      {"53", kPercentRange, 80, 53},
+               {" 53 ", kPercentRange, 80, 53},   {"abc", kPercentRange, 80, 80},
+               {"", kPercentRange, 80, 80},       {"5x", kCleanTimeRange, 30, 23},
+               {"-7", kAnyInteger, 0, -7},        {"99999999999", kAnyInteger, 0, INT_MAX},
+               {"+40", kAnyInteger, 0, 40},       {"-", kAnyInteger, 3, 3}};
   for (const auto& c : cases)
     EXPECT_EQ(SpinValue(c.text, c.range, c.fallback), c.want) << "\"" << c.text << "\"";
 }
@@ -107,10 +106,14 @@ TEST(SwconfigPatterns, DoTestGivesMatchOrMissed) {
   struct Case {
     const char* text;
     const char* want;
-  } cases[] = {{"maiser-daemon@host.net", kMatch}, {"MAISER", kMatch},
-               {"bob@example.com", kMatch},        {"bob@example.org", kMissed},
-               {"user1@lists.net", kMatch},        {"user12@lists.net", kMissed},
-               {"[bad", kMissed},                  {"", kMissed}};
+  } cases[] = {{"maiser-daemon@host.net", kMatch},
+               {"MAISER", kMatch},
+               {"bob@example.com", kMatch},
+               {"bob@example.org", kMissed},
+               {"user1@lists.net", kMatch},
+               {"user12@lists.net", kMissed},
+               {"[bad", kMissed},
+               {"", kMissed}};
   for (const auto& c : cases) EXPECT_EQ(PatternTest(c.text, memo), c.want) << c.text;
   EXPECT_EQ(PatternTest("anyone@example.com", ""), kMissed);
 }

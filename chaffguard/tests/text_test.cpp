@@ -10,7 +10,10 @@ namespace {
 using Items = std::vector<std::string>;
 
 TEST(CommaText, SplitsAtCommasBlanksAndControlsAndHonoursQuotes) {
-  struct Case { const char* text; Items items; };
+  struct Case {
+    const char* text;
+    Items items;
+  };
   const Case cases[] = {
       {"", {}},
       {"a,b", {"a", "b"}},
@@ -73,8 +76,8 @@ TEST(LineList, LoadAndSaveRoundTripAndReportMissingFile) {
 }
 
 TEST(HeaderUnfolding, JoinsContinuationsButNeverTheLastLineOrPastAnEmptyLine) {
-  const Items lines = {"Subject: one", "\t two ", "\"three\"", ":four", "=five", "To: x",
-                       " cont", "", " body", "Last: y", " notjoined"};
+  const Items lines = {"Subject: one", "\t two ", "\"three\"", ":four",   "=five",     "To: x",
+                       " cont",        "",        " body",     "Last: y", " notjoined"};
   size_t i = 0;
   EXPECT_EQ(UnfoldHeader(lines, i), "Subject: one two \"three\" :four =five");
   EXPECT_EQ(i, 5u);

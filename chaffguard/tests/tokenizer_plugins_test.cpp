@@ -42,7 +42,10 @@ TEST(PluginAnswer, SplitsAtCommasSpacesAndControlsWithQuotedItemsKeepingThem) {
       {"one,two three", V{"one", "two", "three"}},
       {"\"two words\",\"say \"\"hi\"\"\" x", V{"two words", "say \"hi\"", "x"}},
       {"a,,b , ,c", V{"a", "b", "c"}},
-      {std::string(" \t\r\na\x01" "b\0c\x7f", 10), V{"a", "b", "c\x7f"}},
+      {std::string(" \t\r\na\x01"
+                   "b\0c\x7f",
+                   10),
+       V{"a", "b", "c\x7f"}},
       {"\"a,b\"cd", V{"a,b", "cd"}},
       {"\"unterminated, quote", V{"unterminated, quote"}},
       {"\"\",\"\"\"\"", V{"\""}},
@@ -105,7 +108,8 @@ std::int32_t CGP_CALL FakeInfo(char* buffer, std::int32_t size) {
   return g_fake.length;
 }
 std::int32_t CGP_CALL FakeHandled(const char*, const char*) { return g_fake.handles ? 1 : 0; }
-std::int32_t CGP_CALL FakeTokenize(const char* data, std::int32_t count, char* buffer, std::int32_t size) {
+std::int32_t CGP_CALL FakeTokenize(const char* data, std::int32_t count, char* buffer,
+                                   std::int32_t size) {
   ++g_fake.tokenize_calls;
   g_fake.last_data.assign(data, static_cast<std::size_t>(count));
   g_fake.size_given = size;
@@ -168,7 +172,8 @@ TEST(PluginOffer, ThePartIsDecodedOnceForAllPluginsAndNeverWhenNoneTakesIt) {
   EXPECT_EQ(decodes, 1);
   EXPECT_EQ(g_fake.tokenize_calls, 2);
   EXPECT_EQ(g_fake.last_data, bytes);
-  EXPECT_EQ(AllTokens(tokens), (std::map<std::string, int>{{"pl*one", 2}, {"pl*two", 2}, {"pl*three", 2}}));
+  EXPECT_EQ(AllTokens(tokens),
+            (std::map<std::string, int>{{"pl*one", 2}, {"pl*two", 2}, {"pl*three", 2}}));
 
   g_fake = Answering("one", 3);
   g_fake.handles = false;
@@ -180,19 +185,26 @@ TEST(PluginOffer, ThePartIsDecodedOnceForAllPluginsAndNeverWhenNoneTakesIt) {
 }
 
 // The test plug-in libraries the build puts beside the tests.
-std::string TestPluginDir() { return (fs::path(TBayPlugins::HostDirectory()) / "test-plugins").string(); }
+std::string TestPluginDir() {
+  return (fs::path(TBayPlugins::HostDirectory()) / "test-plugins").string();
+}
 
 template <typename F>
 F Export(const TBayPlug& plug, const char* name) {
   return reinterpret_cast<F>(plugins::PluginSymbol(plug.handle, name));
 }
 
-int TokenizeCalls(const TBayPlug& plug) { return Export<int (*)()>(plug, "CGP_TestTokenizeCalls")(); }
-std::string Asked(const TBayPlug& plug) { return Export<const char* (*)()>(plug, "CGP_TestAsked")(); }
+int TokenizeCalls(const TBayPlug& plug) {
+  return Export<int (*)()>(plug, "CGP_TestTokenizeCalls")();
+}
+std::string Asked(const TBayPlug& plug) {
+  return Export<const char* (*)()>(plug, "CGP_TestAsked")();
+}
 
 std::map<std::string, const TBayPlug*> ByName(const TBayPlugins& list) {
   std::map<std::string, const TBayPlug*> by;
-  for (std::size_t i = 0; i < list.Count(); ++i) by[fs::path(list[i].file_name).stem().string()] = &list[i];
+  for (std::size_t i = 0; i < list.Count(); ++i)
+    by[fs::path(list[i].file_name).stem().string()] = &list[i];
   return by;
 }
 
@@ -206,7 +218,8 @@ std::string Fnv1a(const std::string& s) {
 
 TEST(PluginLoader, TheHostDirectoryIsTheRunningProgramsFolder) {
   const fs::path dir = TBayPlugins::HostDirectory();
-  EXPECT_TRUE(fs::exists(dir / "chaffguard_tests") || fs::exists(dir / "chaffguard_tests.exe")) << dir;
+  EXPECT_TRUE(fs::exists(dir / "chaffguard_tests") || fs::exists(dir / "chaffguard_tests.exe"))
+      << dir;
   TBayPlugins list;
   list.Load(dir.string());  // the test plug-ins are in a folder of their own
   EXPECT_TRUE(list.Empty());
@@ -235,15 +248,15 @@ TEST(PluginLoader, LoadsEveryLibraryWithAllThreeExportsAndSkipsTheRest) {
   list.Load(dir.Str());
   std::vector<std::string> names;
   for (const auto& [name, plug] : ByName(list)) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"CGP_t_echo", "CGP_t_none", "CGP_t_oversized", "CGP_t_twin_a",
-                                             "CGP_t_twin_b"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"CGP_t_echo", "CGP_t_none", "CGP_t_oversized",
+                                             "CGP_t_twin_a", "CGP_t_twin_b"}));
   std::vector<std::string> described;
   TMyStringList lines;
   lines.SetText(list.Describe());
   for (const auto& l : lines.lines) described.push_back(l.size() > 20 ? l.substr(0, 3) + "..." : l);
   std::sort(described.begin(), described.end());
-  EXPECT_EQ(described, (std::vector<std::string>{"ddd...", "test plug-in 1", "test plug-in 2", "test plug-in 3",
-                                                 "test plug-in 5"}));
+  EXPECT_EQ(described, (std::vector<std::string>{"ddd...", "test plug-in 1", "test plug-in 2",
+                                                 "test plug-in 3", "test plug-in 5"}));
   list.Load(dir.Str());  // empties the list first
   EXPECT_EQ(list.Count(), 5u);
   list.Clear();  // unloads them: the files can go
@@ -265,14 +278,19 @@ TEST(PluginLoader, RealPluginsAreOfferedEveryPartBelowTheLineLimit) {
   const std::string msg =
       "Subject: plug-ins\r\nContent-Type: multipart/mixed; boundary=P\r\n\r\n" +
       Part("X-No-Type: yes", "plain text") +
-      Part("Content-Type: application/octet-stream; name=\"sub.dir/file.dat\"\r\n"
-           "Content-Transfer-Encoding: base64",
-           "YmluYXJ5AQIgZGF0YSBvZiB0aGUgYXR0YWNobWVudA==") +
+      Part(
+          "Content-Type: application/octet-stream; name=\"sub.dir/file.dat\"\r\n"
+          "Content-Transfer-Encoding: base64",
+          "YmluYXJ5AQIgZGF0YSBvZiB0aGUgYXR0YWNobWVudA==") +
       Part("Content-Type: text/x-echo", "one,two three") +
-      Part("Content-Type: text/x-echo; charset=us-ascii\r\nContent-Transfer-Encoding: quoted-printable",
-           "\"two words\",\"say \"\"hi\"\"\"=\r\n more") +
-      Part("Content-Type: text/x-oversized", "x") + Part("Content-Type: text/x-oversized; name=a.neg", "x") +
-      Part("Content-Type: application/x-big; name=big.dat\r\nContent-Transfer-Encoding: base64", big) + "--P--\r\n";
+      Part(
+          "Content-Type: text/x-echo; charset=us-ascii\r\nContent-Transfer-Encoding: quoted-printable",
+          "\"two words\",\"say \"\"hi\"\"\"=\r\n more") +
+      Part("Content-Type: text/x-oversized", "x") +
+      Part("Content-Type: text/x-oversized; name=a.neg", "x") +
+      Part("Content-Type: application/x-big; name=big.dat\r\nContent-Transfer-Encoding: base64",
+           big) +
+      "--P--\r\n";
   TMyStringList m;
   m.SetText(msg);
   mime::TmwQuickAndDirtyHashStrings tokens;
@@ -294,9 +312,8 @@ TEST(PluginLoader, RealPluginsAreOfferedEveryPartBelowTheLineLimit) {
   const std::string same = "-" + std::to_string(data_bytes.size()) + "-" + Fnv1a(data_bytes);
   const int ov = (kCgpTokenSize + 2) / 3;  // "ov " repeated over the whole buffer
   const std::map<std::string, int> expected = {
-      {"pl*a" + same, 1}, {"pl*b" + same, 1},  {"pl*one", 1},      {"pl*two", 1},
-      {"pl*three", 1},    {"pl*two words", 1}, {"pl*say \"hi\"", 1}, {"pl*more", 1},
-      {"pl*ov", ov}};
+      {"pl*a" + same, 1},  {"pl*b" + same, 1},   {"pl*one", 1},  {"pl*two", 1}, {"pl*three", 1},
+      {"pl*two words", 1}, {"pl*say \"hi\"", 1}, {"pl*more", 1}, {"pl*ov", ov}};
   EXPECT_EQ(AllTokens(tokens), expected);
   EXPECT_EQ(CountOf(tokens, "pl*neg"), 0);
 }

@@ -20,13 +20,13 @@ class Verdict : public ::testing::Test {
   void SetUp() override { std::filesystem::create_directories(dir.Path() / "MAIL/bob"); }
   // Runs one message through the host and returns the job file's lines.
   std::vector<std::string> Run(const std::string& settings, const std::string& message) {
-    WriteFile(dir.File("chaffguard.ini"), "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
-                                              "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n" +
-                                              settings);
+    WriteFile(dir.File("chaffguard.ini"),
+              "[chaffguard]\r\nEnabled=1\r\nLogFile=" + dir.File("cg.log") +
+                  "\r\nSpamAddr=spam@localhost\r\nNoSpamAddr=nospam@localhost\r\n" + settings);
     WriteFile(dir.File("in.eml"), message);
-    auto r = cg_test::RunHostHere({"--base", dir.Str(), "--from", "eve@ext.org", "--to", "bob@localhost",
-                                   dir.File("in.eml")},
-                                  dir.Str());
+    auto r = cg_test::RunHostHere(
+        {"--base", dir.Str(), "--from", "eve@ext.org", "--to", "bob@localhost", dir.File("in.eml")},
+        dir.Str());
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string line = r.out.substr(0, r.out.find('\n'));
     const std::string job = line.substr(line.rfind('\t') + 1);
@@ -43,13 +43,15 @@ class Verdict : public ::testing::Test {
 const char kReceived[] = "Received: from client (8.8.8.8) by mail.example.com\r\n";
 
 TEST_F(Verdict, BlockedMessageIsMarkedTaggedAndStrippedOfReceiptRequests) {
-  const auto lines = Run("BlockTag=x-bulk\r\nSubject=SPAM\r\n",
-                         std::string(kReceived) +
-                             "From: Eve <eve@ext.org>\r\nX-Bulk: yes\r\nSubject: hello\r\n"
-                             "Return-Receipt-To: eve@ext.org\r\nX-Confirm-Reading-To: eve@ext.org\r\n"
-                             " eve2@ext.org\r\n\r\nbody text\r\n");
+  const auto lines =
+      Run("BlockTag=x-bulk\r\nSubject=SPAM\r\n",
+          std::string(kReceived) +
+              "From: Eve <eve@ext.org>\r\nX-Bulk: yes\r\nSubject: hello\r\n"
+              "Return-Receipt-To: eve@ext.org\r\nX-Confirm-Reading-To: eve@ext.org\r\n"
+              " eve2@ext.org\r\n\r\nbody text\r\n");
   ASSERT_GE(lines.size(), 5u) << text;
-  EXPECT_TRUE(lines[0].starts_with("X-CHAFFGUARD: Passed through antiSPAM test by Chaffguard ")) << lines[0];
+  EXPECT_TRUE(lines[0].starts_with("X-CHAFFGUARD: Passed through antiSPAM test by Chaffguard "))
+      << lines[0];
   EXPECT_EQ(lines[1], "X-CHAFFGUARD: probability - 100.0%");
   EXPECT_EQ(lines[2], "X-CHAFFGUARD: SPAM detected!");
   EXPECT_EQ(lines[3], "X-CHAFFGUARD: Blocked SPAM!");
@@ -64,8 +66,9 @@ TEST_F(Verdict, BlockedMessageIsMarkedTaggedAndStrippedOfReceiptRequests) {
 }
 
 TEST_F(Verdict, UnknownTokensGiveAGoodVerdictWithDebugLines) {
-  const auto lines = Run("BayDebug=1\r\nSubject=SPAM\r\n",
-                         std::string(kReceived) + "From: Eve <eve@ext.org>\r\nSubject: hello\r\n\r\nbody text\r\n");
+  const auto lines = Run(
+      "BayDebug=1\r\nSubject=SPAM\r\n",
+      std::string(kReceived) + "From: Eve <eve@ext.org>\r\nSubject: hello\r\n\r\nbody text\r\n");
   ASSERT_GE(lines.size(), 9u) << text;
   EXPECT_TRUE(lines[0].starts_with("X-CHAFFGUARD: Passed through antiSPAM test by ")) << text;
   // Six unknown tokens at 0.40 each: 0.4^6 / (0.4^6 + 0.6^6).

@@ -63,7 +63,10 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
   const size_t n = text.size();
   // A NUL ends the text, as it would for a C string.
   auto at = [&](size_t i) -> char { return i < n ? text[i] : '\0'; };
-  auto blank = [&](size_t i) { char c = at(i); return c != '\0' && IsBlank(c); };
+  auto blank = [&](size_t i) {
+    char c = at(i);
+    return c != '\0' && IsBlank(c);
+  };
   while (blank(p)) ++p;
   while (at(p) != '\0') {
     std::string item;
@@ -71,7 +74,11 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
       ++p;
       while (at(p) != '\0') {
         if (at(p) == '"') {
-          if (at(p + 1) == '"') { item += '"'; p += 2; continue; }
+          if (at(p + 1) == '"') {
+            item += '"';
+            p += 2;
+            continue;
+          }
           ++p;
           break;
         }
@@ -87,7 +94,8 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
     items.push_back(std::move(item));
     while (blank(p)) ++p;
     if (at(p) == ',') {
-      do ++p; while (blank(p));
+      do ++p;
+      while (blank(p));
     }
   }
   return items;
@@ -119,19 +127,31 @@ long long ParseInt(std::string_view text, long long fallback) {
   if (t.empty()) return fallback;
   size_t i = 0;
   bool neg = false;
-  if (t[i] == '-' || t[i] == '+') { neg = t[i] == '-'; ++i; }
+  if (t[i] == '-' || t[i] == '+') {
+    neg = t[i] == '-';
+    ++i;
+  }
   int base = 10;
-  if (i < t.size() && t[i] == '$') { base = 16; ++i; }
-  else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) { base = 16; i += 2; }
+  if (i < t.size() && t[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
   if (i >= t.size()) return fallback;
   uint64_t v = 0;
   for (; i < t.size(); ++i) {
     char c = t[i];
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return fallback;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return fallback;
     v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
     if (v > (uint64_t{1} << 62)) return fallback;  // far beyond any setting
   }

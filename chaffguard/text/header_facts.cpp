@@ -45,7 +45,10 @@ HeaderFacts ReadHeaderFacts(const std::vector<std::string>& lines, const std::st
   for (size_t i = 0; i < lines.size() && !lines[i].empty() && !f.blocked; ++i) {
     const std::string low = Lower(lines[i]);
     for (const auto& t : tags)
-      if (low.rfind(t, 0) == 0) { f.blocked = true; break; }
+      if (low.rfind(t, 0) == 0) {
+        f.blocked = true;
+        break;
+      }
   }
   return f;
 }

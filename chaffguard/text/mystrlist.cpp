@@ -16,9 +16,12 @@ void TMyStringList::SetText(std::string_view text) {
     if (c == '\r' || c == '\n') {
       lines.emplace_back(text.substr(start, i - start));
       if (c == '\r') {
-        if (i + 1 < n && text[i + 1] == '\n') i += 2;
-        else if (i + 2 < n && text[i + 1] == '\r' && text[i + 2] == '\n') i += 3;
-        else i += 1;
+        if (i + 1 < n && text[i + 1] == '\n')
+          i += 2;
+        else if (i + 2 < n && text[i + 1] == '\r' && text[i + 2] == '\n')
+          i += 3;
+        else
+          i += 1;
       } else {
         i += 1;
       }
@@ -45,9 +48,12 @@ std::string TMyStringList::Text() const {
 void TMyStringList::LoadFromFile(const std::string& path) {
   std::string data;
   switch (ReadWholeFile(path, data)) {
-    case FileRead::kCannotOpen: throw std::runtime_error("Cannot open file \"" + path + "\"");
-    case FileRead::kFailed: throw std::runtime_error("Cannot read file \"" + path + "\"");
-    case FileRead::kOk: break;
+    case FileRead::kCannotOpen:
+      throw std::runtime_error("Cannot open file \"" + path + "\"");
+    case FileRead::kFailed:
+      throw std::runtime_error("Cannot read file \"" + path + "\"");
+    case FileRead::kOk:
+      break;
   }
   SetText(data);
 }

@@ -32,7 +32,9 @@ std::vector<int> TokenCounts(int own) {
 // A share given in percent as parts per million, and whether part/whole is
 // within it (integers only).
 long long Ppm(double percent) { return percent > 0 ? std::llround(percent * 10000.0) : 0; }
-bool Within(long long part, long long whole, long long ppm) { return part * 1000000 <= ppm * whole; }
+bool Within(long long part, long long whole, long long ppm) {
+  return part * 1000000 <= ppm * whole;
+}
 
 // "12.34" from hundredths.
 std::string Hundredths(long long h) {
@@ -54,14 +56,15 @@ int Changed(const SweepPoint& p, const SweepPoint& now) {
 // Smaller is better (see "Choosing the advice" in evaluation.h).
 auto Cost(const SweepPoint& p, const SweepPoint& now, long long fp_limit) {
   const long long excess = std::max(0LL, p.tally.false_positives - fp_limit);
-  const long long distance =
-      std::abs(p.boost - now.boost) + std::abs(static_cast<long long>(p.max_tokens) - now.max_tokens);
-  return std::make_tuple(excess, p.tally.missed_spam, p.tally.false_positives, Changed(p, now), distance);
+  const long long distance = std::abs(p.boost - now.boost) +
+                             std::abs(static_cast<long long>(p.max_tokens) - now.max_tokens);
+  return std::make_tuple(excess, p.tally.missed_spam, p.tally.false_positives, Changed(p, now),
+                         distance);
 }
 
 std::string Move(long long from, long long to, long long whole, const char* what) {
-  return std::to_string(from) + " -> " + std::to_string(to) + " of " + std::to_string(whole) + " " + what +
-         " (" + FormatPercent(from, whole) + " -> " + FormatPercent(to, whole) + ")";
+  return std::to_string(from) + " -> " + std::to_string(to) + " of " + std::to_string(whole) + " " +
+         what + " (" + FormatPercent(from, whole) + " -> " + FormatPercent(to, whole) + ")";
 }
 
 }  // namespace
@@ -77,7 +80,8 @@ HeldOutEvaluation::HeldOutEvaluation(const Settings& s, MimeWalkOptions decode)
   const int own_boost = ClampedBoost(s.bayNoSpamBoost);
   for (int boost = kMinBoost; boost <= kMaxBoost; ++boost)
     for (int tokens : TokenCounts(s.bayClasifyMaxTokens)) {
-      if (boost == own_boost && tokens == s.bayClasifyMaxTokens) now_ = static_cast<int>(sweep_.size());
+      if (boost == own_boost && tokens == s.bayClasifyMaxTokens)
+        now_ = static_cast<int>(sweep_.size());
       SweepPoint p;
       p.boost = boost;
       p.max_tokens = tokens;
@@ -134,8 +138,8 @@ Advice Advise(const HeldOutEvaluation& ev, const EvaluationGoal& goal) {
   return a;
 }
 
-std::string EvaluationReport(const HeldOutEvaluation& ev, const Advice& advice, const std::string& ini_path,
-                             const EvaluationGoal& goal) {
+std::string EvaluationReport(const HeldOutEvaluation& ev, const Advice& advice,
+                             const std::string& ini_path, const EvaluationGoal& goal) {
   const Settings& s = ev.SettingsNow();
   const Tally& t = ev.AtSettings();
   std::string out;
@@ -157,16 +161,22 @@ std::string EvaluationReport(const HeldOutEvaluation& ev, const Advice& advice, 
          FormatPercent(t.missed_spam, t.spam) + ")\n";
 
   // The sweep as a table: one row per boost, one column per token count.
-  out += "Sweep on the same messages (false positives/missed spam; * the settings, + the advice):\n";
+  out +=
+      "Sweep on the same messages (false positives/missed spam; * the settings, + the advice):\n";
   std::vector<int> columns;
   for (const SweepPoint& p : ev.Sweep())
-    if (std::find(columns.begin(), columns.end(), p.max_tokens) == columns.end()) columns.push_back(p.max_tokens);
+    if (std::find(columns.begin(), columns.end(), p.max_tokens) == columns.end())
+      columns.push_back(p.max_tokens);
   std::vector<std::string> cells;
   size_t cell_width = 3;
   for (const SweepPoint& p : ev.Sweep()) {
-    std::string c = std::to_string(p.tally.false_positives) + "/" + std::to_string(p.tally.missed_spam);
-    if (p.boost == advice.now.boost && p.max_tokens == advice.now.max_tokens) c += "*";
-    else if (advice.change && p.boost == advice.best.boost && p.max_tokens == advice.best.max_tokens) c += "+";
+    std::string c =
+        std::to_string(p.tally.false_positives) + "/" + std::to_string(p.tally.missed_spam);
+    if (p.boost == advice.now.boost && p.max_tokens == advice.now.max_tokens)
+      c += "*";
+    else if (advice.change && p.boost == advice.best.boost &&
+             p.max_tokens == advice.best.max_tokens)
+      c += "+";
     cell_width = std::max(cell_width, c.size());
     cells.push_back(c);
   }
@@ -177,31 +187,36 @@ std::string EvaluationReport(const HeldOutEvaluation& ev, const Advice& advice, 
   size_t k = 0;
   for (int boost = kMinBoost; boost <= kMaxBoost; ++boost) {
     out += Padded("  bayNoSpamBoost=" + std::to_string(boost), head.size(), false);
-    for (size_t c = 0; c < columns.size(); ++c, ++k) out += " " + Padded(cells[k], cell_width, true);
+    for (size_t c = 0; c < columns.size(); ++c, ++k)
+      out += " " + Padded(cells[k], cell_width, true);
     out += "\n";
   }
 
-  const std::string goal_text = "at most " + Hundredths(std::llround(goal.max_false_positive_percent * 100)) +
-                                " % false positives and " +
-                                Hundredths(std::llround(goal.max_missed_spam_percent * 100)) + " % missed spam";
+  const std::string goal_text =
+      "at most " + Hundredths(std::llround(goal.max_false_positive_percent * 100)) +
+      " % false positives and " + Hundredths(std::llround(goal.max_missed_spam_percent * 100)) +
+      " % missed spam";
   if (!advice.change) {
     out += "Advice: keep the settings; no point of the sweep does better on these messages.\n";
   } else {
     const SweepPoint& b = advice.best;
     std::string what;
     if (b.boost != advice.now.boost)
-      what += "bayNoSpamBoost from " + std::to_string(advice.now.boost) + " to " + std::to_string(b.boost);
+      what += "bayNoSpamBoost from " + std::to_string(advice.now.boost) + " to " +
+              std::to_string(b.boost);
     if (b.max_tokens != advice.now.max_tokens)
       what += std::string(what.empty() ? "" : " and ") + "bayClasifyMaxTokens from " +
               std::to_string(advice.now.max_tokens) + " to " + std::to_string(b.max_tokens);
     out += "Advice: change " + what + ":\n";
-    out += "  false positives " + Move(t.false_positives, b.tally.false_positives, t.ham, "ham") + "\n";
+    out += "  false positives " + Move(t.false_positives, b.tally.false_positives, t.ham, "ham") +
+           "\n";
     out += "  missed spam     " + Move(t.missed_spam, b.tally.missed_spam, t.spam, "spam") + "\n";
     out += "  (chosen on these messages: expect other mail to come out somewhat worse)\n";
     out += "Lines to change in the [" + std::string(kSection) + "] section of \"" + ini_path +
            "\" (chaffguard-train does not change the file):\n";
     if (b.boost != advice.now.boost) out += "  bayNoSpamBoost=" + std::to_string(b.boost) + "\n";
-    if (b.max_tokens != advice.now.max_tokens) out += "  bayClasifyMaxTokens=" + std::to_string(b.max_tokens) + "\n";
+    if (b.max_tokens != advice.now.max_tokens)
+      out += "  bayClasifyMaxTokens=" + std::to_string(b.max_tokens) + "\n";
   }
   out += std::string("The goal, ") + goal_text + ", is " + (advice.goal_met ? "met" : "not met") +
          (advice.change ? " with the advice" : "") + " on the held-out messages.\n";

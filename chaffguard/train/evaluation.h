@@ -67,9 +67,9 @@ struct EvaluationGoal {
 };
 
 struct Advice {
-  bool change = false;  // false: keep the settings (or nothing to judge by)
-  SweepPoint now;       // the settings' own point
-  SweepPoint best;      // the advised point (== now when !change)
+  bool change = false;    // false: keep the settings (or nothing to judge by)
+  SweepPoint now;         // the settings' own point
+  SweepPoint best;        // the advised point (== now when !change)
   bool goal_met = false;  // best's figures are within both goal shares
 };
 
@@ -93,8 +93,8 @@ class HeldOutEvaluation {
 };
 
 Advice Advise(const HeldOutEvaluation& ev, const EvaluationGoal& goal = {});
-std::string EvaluationReport(const HeldOutEvaluation& ev, const Advice& advice, const std::string& ini_path,
-                             const EvaluationGoal& goal = {});
+std::string EvaluationReport(const HeldOutEvaluation& ev, const Advice& advice,
+                             const std::string& ini_path, const EvaluationGoal& goal = {});
 std::string FormatPercent(long long part, long long whole);
 
 }  // namespace chaffguard::train

@@ -14,7 +14,8 @@ namespace chaffguard::train {
 namespace fs = std::filesystem;
 
 namespace {
-constexpr std::string_view kLeftOut[] = {".vti", ".vnm", ".lck", ".old", ".cmp", ".$$$", ".tmp", ".ini", ".lst"};
+constexpr std::string_view kLeftOut[] = {".vti", ".vnm", ".lck", ".old", ".cmp",
+                                         ".$$$", ".tmp", ".ini", ".lst"};
 
 bool LeftOutOfWalk(const fs::path& p) {
   const std::string name = FromFsPath(p.filename());
@@ -47,7 +48,9 @@ class Collector {
   }
 
  private:
-  void NoteProblem(const std::string& where, const std::string& why) { problems_.push_back(Problem{where, why}); }
+  void NoteProblem(const std::string& where, const std::string& why) {
+    problems_.push_back(Problem{where, why});
+  }
 
   void Folder(const std::string& dir) {
     std::vector<fs::path> entries;
@@ -59,8 +62,10 @@ class Collector {
     for (const auto& e : entries) {
       if (LeftOutOfWalk(e)) continue;
       std::error_code ec2;
-      if (fs::is_directory(e, ec2)) Folder(FromFsPath(e));
-      else if (fs::is_regular_file(e, ec2)) File(FromFsPath(e));
+      if (fs::is_directory(e, ec2))
+        Folder(FromFsPath(e));
+      else if (fs::is_regular_file(e, ec2))
+        File(FromFsPath(e));
     }
   }
 
@@ -80,7 +85,8 @@ class Collector {
         in_.files.push_back(InputFile{path, kind});
         for (const auto& m : c.messages) {
           const auto begin = static_cast<std::uint64_t>(m.text.data() - bytes.data());
-          in_.messages.push_back(MessageRef{file, m.record + 1, begin, begin + m.text.size(), false});
+          in_.messages.push_back(
+              MessageRef{file, m.record + 1, begin, begin + m.text.size(), false});
         }
         return;
       }
@@ -103,7 +109,8 @@ class Collector {
 };
 }  // namespace
 
-void CollectInputs(const std::vector<std::string>& paths, ClassInputs& inputs, std::vector<Problem>& problems) {
+void CollectInputs(const std::vector<std::string>& paths, ClassInputs& inputs,
+                   std::vector<Problem>& problems) {
   Collector c(inputs, problems);
   for (const auto& p : paths) c.Path(p);
 }
@@ -124,9 +131,11 @@ bool MessageSource::Text(const MessageRef& m, std::string& text, std::string& wh
   }
   const std::string_view all(bytes_);
   if (inputs_.files[m.file].kind == FileKind::kMbox) {
-    text = MboxText(all, MboxSpan{static_cast<std::size_t>(m.begin), static_cast<std::size_t>(m.end), m.separated});
+    text = MboxText(all, MboxSpan{static_cast<std::size_t>(m.begin),
+                                  static_cast<std::size_t>(m.end), m.separated});
   } else {
-    text.assign(all.substr(static_cast<std::size_t>(m.begin), static_cast<std::size_t>(m.end - m.begin)));
+    text.assign(
+        all.substr(static_cast<std::size_t>(m.begin), static_cast<std::size_t>(m.end - m.begin)));
   }
   return true;
 }

@@ -41,7 +41,7 @@ struct MessageRef {
   std::uint32_t file = 0;    // index into ClassInputs::files
   std::uint32_t number = 0;  // position in its file, from 1
   std::uint64_t begin = 0, end = 0;
-  bool separated = false;    // mbox: a separator line follows (MboxSpan)
+  bool separated = false;  // mbox: a separator line follows (MboxSpan)
 };
 
 struct ClassInputs {
@@ -54,7 +54,8 @@ struct Problem {
   std::string why;
 };
 
-void CollectInputs(const std::vector<std::string>& paths, ClassInputs& inputs, std::vector<Problem>& problems);
+void CollectInputs(const std::vector<std::string>& paths, ClassInputs& inputs,
+                   std::vector<Problem>& problems);
 
 class MessageSource {
  public:

@@ -11,7 +11,8 @@ namespace {
 constexpr char kMessageSavepoint[] = "TrainMessage";
 }
 
-Learner::Learner(const Settings& s, bool only_if_wrong) : settings_(s), only_if_wrong_(only_if_wrong) {
+Learner::Learner(const Settings& s, bool only_if_wrong)
+    : settings_(s), only_if_wrong_(only_if_wrong) {
   CreateDatabases(s.bayDataDir);
   words_ = OpenWordsDb(s.bayDataDir, s.bayForcedWrites);
   AttachLedger(*words_, s.bayDataDir);

@@ -26,7 +26,8 @@ inline constexpr char kLedgerDbName[] = "cgtrain.db3";
 
 void AttachLedger(TSQLiteDatabase& words_db, const std::string& data_dir);
 bool LedgerHas(TSQLiteDatabase& db, const std::string& digest);
-void LedgerAdd(TSQLiteDatabase& db, const std::string& digest, bool spam, const LocalDateTime& today);
+void LedgerAdd(TSQLiteDatabase& db, const std::string& digest, bool spam,
+               const LocalDateTime& today);
 std::int64_t LedgerCount(TSQLiteDatabase& db);
 
 }  // namespace chaffguard::train

@@ -71,7 +71,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
       o.until_agree = true;
     } else if (a == "--batch") {
       std::uint64_t n = 0;
-      if (!value(v) || !ParseCount(v, n) || n == 0 || n > 1000000) return "--batch needs a number from 1 to 1000000";
+      if (!value(v) || !ParseCount(v, n) || n == 0 || n > 1000000)
+        return "--batch needs a number from 1 to 1000000";
       o.batch = static_cast<std::size_t>(n);
     } else if (a == "--spam" || a == "--ham") {
       auto& list = a == "--spam" ? o.spam : o.ham;
@@ -82,7 +83,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
       return "unknown argument: " + a;
     }
   }
-  if (o.spam.empty() && o.ham.empty()) return "name the mail to learn with --spam PATH... and --ham PATH...";
+  if (o.spam.empty() && o.ham.empty())
+    return "name the mail to learn with --spam PATH... and --ham PATH...";
   return {};
 }
 

@@ -19,11 +19,12 @@
 namespace chaffguard::train {
 
 // Exit codes.
-inline constexpr int kExitDone = 0;      // every message named was learnt (or had been)
-inline constexpr int kExitSkipped = 1;   // done, but some input was skipped (each has its line)
-inline constexpr int kExitUsage = 2;     // wrong arguments, base or data folder not usable: nothing learnt
-inline constexpr int kExitStopped = 3;   // stopped (Ctrl-C, a kill, a database error): what was
-                                         // committed stays; run again to carry on
+inline constexpr int kExitDone = 0;     // every message named was learnt (or had been)
+inline constexpr int kExitSkipped = 1;  // done, but some input was skipped (each has its line)
+inline constexpr int kExitUsage =
+    2;  // wrong arguments, base or data folder not usable: nothing learnt
+inline constexpr int kExitStopped = 3;  // stopped (Ctrl-C, a kill, a database error): what was
+                                        // committed stays; run again to carry on
 
 inline constexpr std::size_t kDefaultBatch = 200;
 

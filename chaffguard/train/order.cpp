@@ -21,10 +21,13 @@ std::vector<Pick> Arrange(std::size_t spam, std::size_t ham, Order order) {
       std::size_t s = 0, h = 0;
       while (s < spam || h < ham) {
         // (s + 1/2) / spam <= (h + 1/2) / ham, cross-multiplied in 64 bits.
-        const bool take_spam = h == ham || (s < spam && (2 * s + 1) * static_cast<unsigned long long>(ham) <=
-                                                            (2 * h + 1) * static_cast<unsigned long long>(spam));
-        if (take_spam) out.push_back(Pick{true, s++});
-        else out.push_back(Pick{false, h++});
+        const bool take_spam =
+            h == ham || (s < spam && (2 * s + 1) * static_cast<unsigned long long>(ham) <=
+                                         (2 * h + 1) * static_cast<unsigned long long>(spam));
+        if (take_spam)
+          out.push_back(Pick{true, s++});
+        else
+          out.push_back(Pick{false, h++});
       }
       break;
     }
@@ -41,9 +44,12 @@ std::optional<Order> ParseOrder(std::string_view text) {
 
 const char* OrderName(Order order) {
   switch (order) {
-    case Order::kMixed: return "mixed";
-    case Order::kHamFirst: return "ham-first";
-    case Order::kSpamFirst: return "spam-first";
+    case Order::kMixed:
+      return "mixed";
+    case Order::kHamFirst:
+      return "ham-first";
+    case Order::kSpamFirst:
+      return "spam-first";
   }
   return "mixed";
 }

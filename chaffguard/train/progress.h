@@ -21,10 +21,10 @@ namespace chaffguard::train {
 struct Counts {
   std::size_t handled = 0;
   std::size_t learnt_spam = 0, learnt_ham = 0;
-  std::size_t known = 0;     // learnt by an earlier run (or twice in the input)
+  std::size_t known = 0;  // learnt by an earlier run (or twice in the input)
   std::size_t held_out = 0;
-  std::size_t agreed = 0;    // --until-agree: right already, not learnt
-  std::size_t skipped = 0;   // messages and paths
+  std::size_t agreed = 0;   // --until-agree: right already, not learnt
+  std::size_t skipped = 0;  // messages and paths
 };
 
 std::string ProgressLine(const Counts& c, std::size_t total, double seconds);

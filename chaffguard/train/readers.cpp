@@ -11,9 +11,11 @@ constexpr std::size_t kBinaryScanBytes = 64 * 1024;
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), s.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                std::tolower(static_cast<unsigned char>(b)); });
+  return std::equal(suffix.begin(), suffix.end(),
+                    s.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) ==
+                             std::tolower(static_cast<unsigned char>(b));
+                    });
 }
 
 // The line starting at `at`: [at, end of line) and where the next one starts.
@@ -38,12 +40,15 @@ bool IsQuotedFrom(std::string_view line) {
 
 // One mbox message from its raw lines [begin, end): the separating empty
 // line before the next "From " line dropped, ">From " unquoted once.
-std::string MboxMessage(std::string_view bytes, std::size_t begin, std::size_t end, bool separated) {
+std::string MboxMessage(std::string_view bytes, std::size_t begin, std::size_t end,
+                        bool separated) {
   std::string_view raw = bytes.substr(begin, end - begin);
   if (separated) {
     // The last line end of the message and then the empty separator line.
-    if (raw.ends_with("\r\n\r\n")) raw.remove_suffix(2);
-    else if (raw.ends_with("\n\n")) raw.remove_suffix(1);
+    if (raw.ends_with("\r\n\r\n"))
+      raw.remove_suffix(2);
+    else if (raw.ends_with("\n\n"))
+      raw.remove_suffix(1);
   }
   std::string out;
   out.reserve(raw.size());
@@ -57,7 +62,8 @@ std::string MboxMessage(std::string_view bytes, std::size_t begin, std::size_t e
 }
 
 bool IsBlank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 // "Name: value" with a name of letters, digits, "-" and "_" (every header
@@ -88,7 +94,8 @@ std::vector<MboxSpan> MboxSpans(std::string_view bytes) {
   for (std::size_t i = 0; i < starts.size(); ++i) {
     const bool more = i + 1 < starts.size();
     // Every message, the last too, is followed by the separator line.
-    out.push_back(MboxSpan{LineAt(bytes, starts[i]).next, more ? starts[i + 1] : bytes.size(), true});
+    out.push_back(
+        MboxSpan{LineAt(bytes, starts[i]).next, more ? starts[i + 1] : bytes.size(), true});
   }
   return out;
 }

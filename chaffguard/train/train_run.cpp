@@ -38,9 +38,11 @@ class Run {
     CollectInputs(o_.spam, spam_, problems_);
     CollectInputs(o_.ham, ham_, problems_);
     for (const auto& p : problems_) Skip(p.where, p.why);
-    std::fprintf(io_.out, "spam: %zu messages in %zu files; ham: %zu messages in %zu files; data folder %s\n",
-                 spam_.messages.size(), spam_.files.size(), ham_.messages.size(), ham_.files.size(),
-                 settings_.bayDataDir.c_str());
+    std::fprintf(
+        io_.out,
+        "spam: %zu messages in %zu files; ham: %zu messages in %zu files; data folder %s\n",
+        spam_.messages.size(), spam_.files.size(), ham_.messages.size(), ham_.files.size(),
+        settings_.bayDataDir.c_str());
     int code = kExitDone;
     try {
       Learner learner(settings_, o_.until_agree);
@@ -57,7 +59,9 @@ class Run {
     }
     if (progress_) progress_->Finish(counts_);
     if (code == kExitStopped) {
-      std::fprintf(io_.out, "Stopped: what was learnt so far is kept; run the same command again to carry on.\n");
+      std::fprintf(
+          io_.out,
+          "Stopped: what was learnt so far is kept; run the same command again to carry on.\n");
       return code;
     }
     return counts_.skipped > 0 ? kExitSkipped : kExitDone;
@@ -112,7 +116,8 @@ class Run {
       }
       const double batch_seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - batch_start).count();
-      if (learner.Pending() >= o_.batch || (learner.Pending() > 0 && batch_seconds >= kMaxBatchSeconds)) {
+      if (learner.Pending() >= o_.batch ||
+          (learner.Pending() > 0 && batch_seconds >= kMaxBatchSeconds)) {
         learner.Commit();
         batch_start = std::chrono::steady_clock::now();
       }
@@ -141,7 +146,8 @@ class Run {
       ev.AddMessage(lines.lines, h.spam, learner.WordsDb());
     }
     const Advice advice = Advise(ev);
-    std::fputs(EvaluationReport(ev, advice, SettingsPath(base_, kDefaultInstance)).c_str(), io_.out);
+    std::fputs(EvaluationReport(ev, advice, SettingsPath(base_, kDefaultInstance)).c_str(),
+               io_.out);
   }
 
   void LearnOne(Learner& learner, const Pick& p, const std::string& text) {
@@ -157,9 +163,12 @@ class Run {
       return;
     }
     const LearnOutcome o = learner.Learn(text, p.spam, digest);
-    if (!o.learnt) ++counts_.agreed;
-    else if (p.spam) ++counts_.learnt_spam;
-    else ++counts_.learnt_ham;
+    if (!o.learnt)
+      ++counts_.agreed;
+    else if (p.spam)
+      ++counts_.learnt_spam;
+    else
+      ++counts_.learnt_ham;
   }
 
   const Options& o_;

@@ -96,14 +96,18 @@ common::IniRules With(void (*change)(common::IniRules&)) {
 TEST(IniRules, CrCrLfIsOneLineEndingWhenAsked) {
   const std::string text = "[A]\r\r\nx=1\r\r\n";
   EXPECT_EQ(IniText(text).Lines().size(), 4u);
-  IniText ini(text, With([](common::IniRules& r) { r.line_ends = common::IniRules::LineEnds::kAlsoCrCrLf; }));
+  IniText ini(text, With([](common::IniRules& r) {
+                r.line_ends = common::IniRules::LineEnds::kAlsoCrCrLf;
+              }));
   EXPECT_EQ(ini.Lines(), (std::vector<std::string>{"[A]", "x=1"}));
   EXPECT_EQ(ini.Text(), text);
 }
 
 TEST(IniRules, OnlyLfEndsALineWithTheCrsBeforeIt) {
   const std::string text = "[A]\r\r\nx=1\rk=2\n\r\r";
-  IniText ini(text, With([](common::IniRules& r) { r.line_ends = common::IniRules::LineEnds::kLfAfterCrs; }));
+  IniText ini(text, With([](common::IniRules& r) {
+                r.line_ends = common::IniRules::LineEnds::kLfAfterCrs;
+              }));
   EXPECT_EQ(ini.Lines(), (std::vector<std::string>{"[A]", "x=1\rk=2", ""}));
   EXPECT_EQ(ini.Get("A", "x"), "1\rk=2");
   EXPECT_FALSE(ini.Get("A", "k"));
@@ -113,12 +117,15 @@ TEST(IniRules, OnlyLfEndsALineWithTheCrsBeforeIt) {
 TEST(IniRules, ControlBytesAreBlanksWhenAsked) {
   const std::string text = "\v[A]\f\n\x01x\t=\x02 1\x1f\n";
   EXPECT_FALSE(IniText(text).Get("A", "x"));
-  IniText ini(text, With([](common::IniRules& r) { r.blanks = common::IniRules::Blanks::kControlsAndSpace; }));
+  IniText ini(text, With([](common::IniRules& r) {
+                r.blanks = common::IniRules::Blanks::kControlsAndSpace;
+              }));
   EXPECT_EQ(ini.Get("A", "x"), "1");
 }
 
 TEST(IniRules, HeadersMayBeOnlyLinesStartingWithABracket) {
-  const auto rules = With([](common::IniRules& r) { r.headers = common::IniRules::Headers::kBracketFirst; });
+  const auto rules =
+      With([](common::IniRules& r) { r.headers = common::IniRules::Headers::kBracketFirst; });
   const std::string text = "[G]x\nk=1\n[\nm=2\n [G]\nn=3\n[ G ]\np=4\n";
   IniText normal(text);
   EXPECT_EQ(normal.Get("G", "k"), "1");
@@ -135,7 +142,9 @@ TEST(IniRules, HeadersMayBeOnlyLinesStartingWithABracket) {
 TEST(IniRules, AKeyMayBeTheStartOfTheLine) {
   const std::string text = "[A]\n key=1\nkeyboard = 2\n";
   EXPECT_EQ(IniText(text).Get("A", "key"), "1");
-  IniText ini(text, With([](common::IniRules& r) { r.keys = common::IniRules::Keys::kLineStartsWithName; }));
+  IniText ini(text, With([](common::IniRules& r) {
+                r.keys = common::IniRules::Keys::kLineStartsWithName;
+              }));
   EXPECT_EQ(ini.Get("A", "KEY"), "2");
 }
 
@@ -164,13 +173,16 @@ TEST(IniRules, ARewriteMayKeepTheBlanksBeforeTheValue) {
   IniText normal("[A]\nx =  1\n");
   normal.Set("A", "x", "2");
   EXPECT_EQ(normal.Text(), "[A]\nx =2\n");
-  IniText ini("[A]\nx =  1\n", With([](common::IniRules& r) { r.rewrite = common::IniRules::Rewrite::kAfterValueBlanks; }));
+  IniText ini("[A]\nx =  1\n", With([](common::IniRules& r) {
+                r.rewrite = common::IniRules::Rewrite::kAfterValueBlanks;
+              }));
   ini.Set("A", "x", "2");
   EXPECT_EQ(ini.Text(), "[A]\nx =  2\n");
 }
 
 TEST(IniRules, ARewriteMayWriteTheWholeLine) {
-  IniText ini("[A]\nKey = v\n", With([](common::IniRules& r) { r.rewrite = common::IniRules::Rewrite::kWholeLine; }));
+  IniText ini("[A]\nKey = v\n",
+              With([](common::IniRules& r) { r.rewrite = common::IniRules::Rewrite::kWholeLine; }));
   ini.Set("A", "key", "v");
   EXPECT_EQ(ini.Text(), "[A]\nkey=v\n");
 }

@@ -18,9 +18,9 @@ struct Moment {
   int year, month, day, hour, minute, second, weekday, yearday;
 };
 const Moment kMoments[] = {
-    {0, 70, 0, 1, 1, 0, 0, 4, 0},                          // 1970-01-01 01:00:00, a Thursday
-    {951782400, 100, 1, 29, 1, 0, 0, 2, 59},               // 2000-02-29 01:00:00, a Tuesday
-    {1798761599, 127, 0, 1, 0, 59, 59, 5, 0},              // 2027-01-01 00:59:59, a Friday
+    {0, 70, 0, 1, 1, 0, 0, 4, 0},              // 1970-01-01 01:00:00, a Thursday
+    {951782400, 100, 1, 29, 1, 0, 0, 2, 59},   // 2000-02-29 01:00:00, a Tuesday
+    {1798761599, 127, 0, 1, 0, 59, 59, 5, 0},  // 2027-01-01 00:59:59, a Friday
 };
 
 // TZ set for one test, the old zone back afterwards.

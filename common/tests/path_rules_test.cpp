@@ -16,7 +16,7 @@ std::string Native(std::string text) {
 struct Join {
   const char* dir;
   const char* name;
-  const char* joined;             // JoinPath
+  const char* joined;              // JoinPath
   const char* joined_after_drive;  // JoinPathAfterDrive
 };
 const Join kJoins[] = {
@@ -34,7 +34,8 @@ TEST(PathRules, JoinAddsOneSeparatorOnlyWhenTheFolderLacksOne) {
     EXPECT_EQ(common::JoinPathAfterDrive(j.dir, j.name), Native(j.joined_after_drive)) << j.dir;
   }
   EXPECT_EQ(common::WithTrailingSeparator(""), "");
-  EXPECT_EQ(common::WithTrailingSeparator("D:\\Data"), "D:\\Data" + std::string(1, common::kPathSeparator));
+  EXPECT_EQ(common::WithTrailingSeparator("D:\\Data"),
+            "D:\\Data" + std::string(1, common::kPathSeparator));
   EXPECT_EQ(common::WithTrailingSeparator("D:\\Data/"), "D:\\Data/");
 }
 

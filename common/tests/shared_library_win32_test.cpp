@@ -10,7 +10,8 @@ struct SystemLibrary {
   const wchar_t* name;
   const char* symbol;
 };
-const SystemLibrary kSystemLibraries[] = {{L"iphlpapi.dll", "GetExtendedTcpTable"}, {L"version.dll", "GetFileVersionInfoW"}};
+const SystemLibrary kSystemLibraries[] = {{L"iphlpapi.dll", "GetExtendedTcpTable"},
+                                          {L"version.dll", "GetFileVersionInfoW"}};
 
 TEST(SharedLibraryWin32, SystemLibrariesLoadFromTheSystemFolderWithTheirSymbols) {
   for (const SystemLibrary& l : kSystemLibraries) {

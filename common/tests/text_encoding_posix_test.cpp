@@ -21,8 +21,8 @@ TEST(TextEncodingPosix, AnsiTextIsUtf8AndPassesUnchanged) {
 TEST(TextEncodingPosix, StrictAnsiRejectsWhatIsNotUtf8) {
   EXPECT_EQ(common::AnsiToWideStrict("h\xC3\xA9"), L"h\u00E9");
   EXPECT_EQ(common::AnsiToWideStrict("h\xE9"), L"");
-  EXPECT_EQ(common::AnsiToWideStrict("\xC0\xAF"), L"");      // overlong '/'
-  EXPECT_EQ(common::AnsiToWideStrict("\xED\xA0\x80"), L"");  // a surrogate
+  EXPECT_EQ(common::AnsiToWideStrict("\xC0\xAF"), L"");          // overlong '/'
+  EXPECT_EQ(common::AnsiToWideStrict("\xED\xA0\x80"), L"");      // a surrogate
   EXPECT_EQ(common::AnsiToWideStrict("\xF4\x90\x80\x80"), L"");  // above U+10FFFF
 }
 

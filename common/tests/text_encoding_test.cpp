@@ -33,13 +33,16 @@ TEST(TextEncoding, Utf8AndWideConvertBothWays) {
 
 TEST(TextEncoding, TextThatIsNotUtf8BecomesReplacementCharacters) {
   const Pair kBroken[] = {
-      {"a\xFF" "b", L"a\uFFFDb"},      // a byte UTF-8 never uses
-      {"\xC3(", L"\uFFFD("},           // a lead byte without its continuation
-      {"x\xC3", L"x\uFFFD"},           // cut short at the end
+      {"a\xFF"
+       "b",
+       L"a\uFFFDb"},          // a byte UTF-8 never uses
+      {"\xC3(", L"\uFFFD("},  // a lead byte without its continuation
+      {"x\xC3", L"x\uFFFD"},  // cut short at the end
   };
   for (const Pair& p : kBroken) EXPECT_EQ(common::Utf8ToWide(p.utf8), p.wide) << p.utf8;
   // A lone surrogate has no UTF-8 form.
-  EXPECT_EQ(common::WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800)) + L"z"), "\xEF\xBF\xBDz");
+  EXPECT_EQ(common::WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800)) + L"z"),
+            "\xEF\xBF\xBDz");
 }
 
 TEST(TextEncoding, AsciiIsTheSameInEveryCodePage) {

@@ -29,8 +29,9 @@ const ModuleProfile kApache = {
     .java_holders = false,
     .start = {"尝试启动 %s 服务...", NetSteps::Retry::kNone, nullptr, ltDefault, true,
               "启动失败，返回代码: %d - %s", NetSteps::Success::kReturnCode},
-    .stop = {"尝试停止 %s 服务...", NetSteps::Retry::kLogged, "再一次尝试停止 %s 服务...", ltInfo, false,
-             "有可能是一个错误，返回代码: %d - %s", NetSteps::Success::kFirstAttemptReturnCode},
+    .stop = {"尝试停止 %s 服务...", NetSteps::Retry::kLogged, "再一次尝试停止 %s 服务...", ltInfo,
+             false, "有可能是一个错误，返回代码: %d - %s",
+             NetSteps::Success::kFirstAttemptReturnCode},
     .stopping_status = "Stopping",
     .kill_line = "正在尝试停止",
     .count_rule = true,
@@ -54,23 +55,29 @@ tApache::tApache(const ModuleEnv& env) : TModule(env, kApache) {
   }
 }
 
-std::string tApache::ExePath() const { return Process().root + "apache\\bin\\" + Config().BinaryNames.Apache; }
+std::string tApache::ExePath() const {
+  return Process().root + "apache\\bin\\" + Config().BinaryNames.Apache;
+}
 
 std::string tApache::ServiceName() const { return RemoveWhiteSpace(Config().ServiceNames.Apache); }
 
-std::vector<int> tApache::Ports() const { return {Config().ServicePorts.Apache, Config().ServicePorts.ApacheSSL}; }
+std::vector<int> tApache::Ports() const {
+  return {Config().ServicePorts.Apache, Config().ServicePorts.ApacheSSL};
+}
 
 bool tApache::ServicesEnabled() const { return Config().EnableServices.Apache; }
 
 std::string tApache::BinaryName() const { return Config().BinaryNames.Apache; }
 
 std::string tApache::ServicePathHint() const {
-  return Format(_("服务路径: \"%sapache\\bin\\%s\" -k runservice"), {Process().root, Config().BinaryNames.Apache});
+  return Format(_("服务路径: \"%sapache\\bin\\%s\" -k runservice"),
+                {Process().root, Config().BinaryNames.Apache});
 }
 
 std::string tApache::AdminAddress() const {
   std::string address = "http://localhost";
-  if (Config().ServicePorts.Apache != 80) address += ":" + std::to_string(Config().ServicePorts.Apache);
+  if (Config().ServicePorts.Apache != 80)
+    address += ":" + std::to_string(Config().ServicePorts.Apache);
   return address + "/";
 }
 
@@ -82,11 +89,15 @@ void tApache::RunInstaller(const std::string& verb_args, bool install) {
   long long result = env_.launch.RunAsAdmin(exe, params, kSwHide);
   if (result != 0) {
     result = env_.launch.RunAsAdmin(exe, params, kSwHide);
-    if (install) AddLog(_("Apache 重试安装服务..."), ltDefault);
-    else AddLog(Format(_("返回代码: %d"), {result}), ltDebug);
+    if (install)
+      AddLog(_("Apache 重试安装服务..."), ltDefault);
+    else
+      AddLog(Format(_("返回代码: %d"), {result}), ltDebug);
   }
   if (result != 0) {
-    AddLog(Format(_("有可能是一个错误，返回代码: %d - %s"), {result, env_.launch.SystemErrorMessage(result)}), ltError);
+    AddLog(Format(_("有可能是一个错误，返回代码: %d - %s"),
+                  {result, env_.launch.SystemErrorMessage(result)}),
+           ltError);
   }
 }
 
@@ -96,8 +107,10 @@ void tApache::ServiceUnInstall() { RunInstaller("-k uninstall", false); }
 
 void tApache::Admin() {
   const std::string address = AdminAddress();
-  if (!Config().BrowserApp.empty()) env_.launch.ShellOpen(Config().BrowserApp, address, Process().root, kSwShow);
-  else env_.launch.ShellOpen(address, "", Process().root, kSwShow);
+  if (!Config().BrowserApp.empty())
+    env_.launch.ShellOpen(Config().BrowserApp, address, Process().root, kSwShow);
+  else
+    env_.launch.ShellOpen(address, "", Process().root, kSwShow);
 }
 
 }  // namespace control

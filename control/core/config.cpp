@@ -125,10 +125,14 @@ std::optional<int> ParseInt(std::string_view s) {
   long long v = 0;
   for (char ch : s) {
     int d;
-    if (ch >= '0' && ch <= '9') d = ch - '0';
-    else if (base == 16 && ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-    else if (base == 16 && ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-    else return std::nullopt;
+    if (ch >= '0' && ch <= '9')
+      d = ch - '0';
+    else if (base == 16 && ch >= 'a' && ch <= 'f')
+      d = ch - 'a' + 10;
+    else if (base == 16 && ch >= 'A' && ch <= 'F')
+      d = ch - 'A' + 10;
+    else
+      return std::nullopt;
     v = v * base + d;
     if (v > 0x100000000LL) return std::nullopt;
   }
@@ -210,7 +214,9 @@ std::string EncodeSettings(const std::string& utf8, bool utf8_file) {
   return std::string(kUtf8Signature) + utf8;  // every character kept
 }
 
-void ReportError(IMessageBox& box, const std::string& text) { box.ShowError(_("Error") + ": " + text); }
+void ReportError(IMessageBox& box, const std::string& text) {
+  box.ShowError(_("Error") + ": " + text);
+}
 
 }  // namespace
 
@@ -227,7 +233,8 @@ ProcessValues& Process() {
 void SetSettingsCodePage(SettingsCodePage code_page) { CodePage() = std::move(code_page); }
 
 std::string SettingsPathFor(std::string_view exe_path) {
-  std::string_view stem = exe_path.size() >= 3 ? exe_path.substr(0, exe_path.size() - 3) : std::string_view();
+  std::string_view stem =
+      exe_path.size() >= 3 ? exe_path.substr(0, exe_path.size() - 3) : std::string_view();
   return std::string(stem) + "ini";
 }
 
@@ -253,7 +260,9 @@ std::string EncodeList(const StringList& items) {
 StringList DecodeList(std::string_view v) {
   StringList items;
   std::size_t p = 0;
-  auto blank = [&](std::size_t i) { return i < v.size() && v[i] != '\0' && static_cast<unsigned char>(v[i]) <= ' '; };
+  auto blank = [&](std::size_t i) {
+    return i < v.size() && v[i] != '\0' && static_cast<unsigned char>(v[i]) <= ' ';
+  };
   while (blank(p)) ++p;
   while (p < v.size() && v[p] != '\0') {
     std::string item;
@@ -278,7 +287,8 @@ StringList DecodeList(std::string_view v) {
     while (blank(p)) ++p;
     if (p < v.size() && v[p] == '|') {
       if (p + 1 >= v.size() || v[p + 1] == '\0') items.emplace_back();
-      do ++p; while (blank(p));
+      do ++p;
+      while (blank(p));
     }
   }
   return items;
@@ -323,7 +333,8 @@ void SaveSettings(const tConfig& cfg, const std::string& path, IMessageBox& box)
   SaveSettings(cfg, path, box, DiskFiles());
 }
 
-void SaveSettings(const tConfig& cfg, const std::string& path, IMessageBox& box, IFileLayer& files) {
+void SaveSettings(const tConfig& cfg, const std::string& path, IMessageBox& box,
+                  IFileLayer& files) {
   std::string bytes, error;
   if (ReadWhole(path, bytes, error) == ReadResult::kError) {
     ReportError(box, error);
@@ -336,10 +347,18 @@ void SaveSettings(const tConfig& cfg, const std::string& path, IMessageBox& box,
     const void* src = e.field(c);
     std::string value;
     switch (e.kind) {
-      case Kind::kString: value = *static_cast<const std::string*>(src); break;
-      case Kind::kInt: value = std::to_string(*static_cast<const int*>(src)); break;
-      case Kind::kBool: value = *static_cast<const bool*>(src) ? "1" : "0"; break;
-      case Kind::kList: value = EncodeList(*static_cast<const StringList*>(src)); break;
+      case Kind::kString:
+        value = *static_cast<const std::string*>(src);
+        break;
+      case Kind::kInt:
+        value = std::to_string(*static_cast<const int*>(src));
+        break;
+      case Kind::kBool:
+        value = *static_cast<const bool*>(src) ? "1" : "0";
+        break;
+      case Kind::kList:
+        value = EncodeList(*static_cast<const StringList*>(src));
+        break;
     }
     ini.Set(e.section, e.key, value);
   }

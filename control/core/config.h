@@ -69,7 +69,8 @@ struct tConfig {
     bool Apache = true, MySQL = true, FileZilla = true, Tomcat = true;
   } EnableServices;
   struct {
-    std::string Apache = "Apache", MySQL = "Mysql", FileZilla = "FileZillaServer", Tomcat = "Tomcat7";
+    std::string Apache = "Apache", MySQL = "Mysql", FileZilla = "FileZillaServer",
+                Tomcat = "Tomcat7";
   } ServiceNames;
   struct {
     std::string Apache = "httpd.exe", MySQL = "mysqld.exe", FileZilla = "filezillaserver.exe",
@@ -85,8 +86,8 @@ struct tConfig {
   } WindowSettings;
   struct {
     int Apache = 80, ApacheSSL = 443, MySQL = 3306, FileZilla = 21, FileZillaAdmin = 14147;
-    int Corvane1 = 25, Corvane2 = 79, Corvane3 = 105, Corvane4 = 106, Corvane5 = 110, Corvane6 = 143,
-        Corvane7 = 2224;
+    int Corvane1 = 25, Corvane2 = 79, Corvane3 = 105, Corvane4 = 106, Corvane5 = 110,
+        Corvane6 = 143, Corvane7 = 2224;
     int Tomcat = 8005, TomcatHTTP = 8080, TomcatAJP = 8009;
   } ServicePorts;
   struct Lists {

@@ -56,7 +56,9 @@ tCorvane::tCorvane(const ModuleEnv& env) : TModule(env, kCorvane) {
   CheckPorts();
 }
 
-std::string tCorvane::ExePath() const { return Process().root + "CorvaneMail\\" + Config().BinaryNames.Corvane; }
+std::string tCorvane::ExePath() const {
+  return Process().root + "CorvaneMail\\" + Config().BinaryNames.Corvane;
+}
 
 std::vector<int> tCorvane::Ports() const {
   const auto& p = Config().ServicePorts;
@@ -79,7 +81,9 @@ void tCorvane::Start() {
   long long result = env_.launch.RunProcess(command, kSwHide, false);
   if (result != 0) result = env_.launch.RunProcess(command, kSwHide, false);
   if (result != 0) {
-    AddLog(Format(_("有可能是一个错误，返回代码: %d - %s"), {result, env_.launch.SystemErrorMessage(result)}), ltError);
+    AddLog(Format(_("有可能是一个错误，返回代码: %d - %s"),
+                  {result, env_.launch.SystemErrorMessage(result)}),
+           ltError);
   } else {
     AddLog(Format(_("返回代码: %d"), {result}), ltDebug);
   }

@@ -26,7 +26,9 @@ struct FileStatus {
   std::string error;    // the failure's own message when !ok
   bool opened = false;  // a failed write had opened (created or emptied) the file
   static FileStatus Ok() { return {}; }
-  static FileStatus Failed(std::string message, bool opened = false) { return {false, std::move(message), opened}; }
+  static FileStatus Failed(std::string message, bool opened = false) {
+    return {false, std::move(message), opened};
+  }
 };
 
 class IFileLayer {

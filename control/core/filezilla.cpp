@@ -47,7 +47,8 @@ tFileZilla::tFileZilla(const ModuleEnv& env) : TModule(env, kFileZilla) {
   isService = false;
   if (!FileExists(ExePath())) {
     AddLog(_("Checking for alternate module existence..."), ltDebug);
-    if (!FileExists(Process().root + "FileZillaFTP\\FileZilla server.exe")) ReportMissingExecutable();
+    if (!FileExists(Process().root + "FileZillaFTP\\FileZilla server.exe"))
+      ReportMissingExecutable();
   }
   if (!Config().EnableServices.FileZilla) {
     AddLog(Format(_("%s 服务已经禁用"), {ModuleName}), ltDebug);
@@ -57,13 +58,17 @@ tFileZilla::tFileZilla(const ModuleEnv& env) : TModule(env, kFileZilla) {
   CheckPorts();
 }
 
-std::string tFileZilla::ExePath() const { return Process().root + "FileZillaFTP\\" + Config().BinaryNames.FileZilla; }
+std::string tFileZilla::ExePath() const {
+  return Process().root + "FileZillaFTP\\" + Config().BinaryNames.FileZilla;
+}
 
 std::string tFileZilla::AdminExePath() const {
   return Process().root + "filezillaftp\\" + Config().BinaryNames.FileZillaAdmin;
 }
 
-std::string tFileZilla::ServiceName() const { return RemoveWhiteSpace(Config().ServiceNames.FileZilla); }
+std::string tFileZilla::ServiceName() const {
+  return RemoveWhiteSpace(Config().ServiceNames.FileZilla);
+}
 
 std::vector<int> tFileZilla::Ports() const {
   return {Config().ServicePorts.FileZilla, Config().ServicePorts.FileZillaAdmin};
@@ -74,12 +79,15 @@ bool tFileZilla::ServicesEnabled() const { return Config().EnableServices.FileZi
 std::string tFileZilla::BinaryName() const { return Config().BinaryNames.FileZilla; }
 
 std::string tFileZilla::ServicePathHint() const {
-  return Format(_("服务路径: \"%sFileZillaFTP\\%s\""), {Process().root, Config().BinaryNames.FileZilla});
+  return Format(_("服务路径: \"%sFileZillaFTP\\%s\""),
+                {Process().root, Config().BinaryNames.FileZilla});
 }
 
 void tFileZilla::ReportResult(long long result) {
   if (result != 0) {
-    AddLog(Format(_("有可能是一个错误，返回代码: %d - %s"), {result, env_.launch.SystemErrorMessage(result)}), ltError);
+    AddLog(Format(_("有可能是一个错误，返回代码: %d - %s"),
+                  {result, env_.launch.SystemErrorMessage(result)}),
+           ltError);
   } else {
     AddLog(Format(_("返回代码: %d"), {result}), ltDebug);
   }
@@ -87,8 +95,9 @@ void tFileZilla::ReportResult(long long result) {
 
 void tFileZilla::ServiceInstall() {
   const std::string exe = Process().root + "filezillaftp\\" + Config().BinaryNames.FileZilla;
-  for (const std::string& params : {"-servicename " + PlainArgument(ServiceName()),
-                                    "-servicedisplayname " + PlainArgument(Config().ServiceNames.FileZilla)}) {
+  for (const std::string& params :
+       {"-servicename " + PlainArgument(ServiceName()),
+        "-servicedisplayname " + PlainArgument(Config().ServiceNames.FileZilla)}) {
     AddLog(Format(_("命令执行 \"%s %s\""), {exe, params}), ltDebug);
     env_.launch.ShellOpen(exe, params, Process().root, kSwHide);
   }

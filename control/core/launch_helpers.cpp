@@ -23,7 +23,8 @@ std::string Trimmed(const std::string& s) {
 
 }  // namespace
 
-std::uint32_t Launch::RunProcess(const std::string& command_line, int show, bool wait, std::uint32_t* pid) {
+std::uint32_t Launch::RunProcess(const std::string& command_line, int show, bool wait,
+                                 std::uint32_t* pid) {
   ProcHandle h = 0;
   std::uint32_t code = 0;
   try {
@@ -45,7 +46,8 @@ std::uint32_t Launch::RunProcess(const std::string& command_line, int show, bool
   return code == kStillActive ? 0 : code;
 }
 
-int Launch::ShellOpen(const std::string& file, const std::string& params, const std::string& dir, int show) {
+int Launch::ShellOpen(const std::string& file, const std::string& params, const std::string& dir,
+                      int show) {
   try {
     return p_.ShellOpen(file, params, dir.empty() ? Process().root : dir, show);
   } catch (const std::exception&) {
@@ -54,8 +56,9 @@ int Launch::ShellOpen(const std::string& file, const std::string& params, const 
   }
 }
 
-long long Launch::ExecuteFile(const std::string& verb, const std::string& file, const std::string& params, bool wait,
-                              int show, const std::string& dir) {
+long long Launch::ExecuteFile(const std::string& verb, const std::string& file,
+                              const std::string& params, bool wait, int show,
+                              const std::string& dir) {
   ProcHandle h = 0;
   long long result = -1;
   try {
@@ -97,7 +100,9 @@ long long Launch::RunAsAdmin(const std::string& file, const std::string& params,
         p_.ProcessMessages();
         if (Process().quitting) break;
       }
-      result = w == ILauncher::WaitResult::kEnded ? 0 : w == ILauncher::WaitResult::kTimeout ? 258 : -1;
+      result = w == ILauncher::WaitResult::kEnded     ? 0
+               : w == ILauncher::WaitResult::kTimeout ? 258
+                                                      : -1;
     }
   } catch (const std::exception&) {
     ToolsError(Format("EXCEPTION: 以管理员身份运行的问题 %s", {file}));
@@ -171,7 +176,8 @@ std::string PlainArgument(const std::string& s) {
   if (s.empty()) return QuoteArgument(s);
   for (char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c <= ' ' || c == 0x7F || std::string_view("\"&|<>^%!(),;=`'").find(ch) != std::string_view::npos) {
+    if (c <= ' ' || c == 0x7F ||
+        std::string_view("\"&|<>^%!(),;=`'").find(ch) != std::string_view::npos) {
       return QuoteArgument(s);
     }
   }
@@ -188,7 +194,8 @@ bool SafeForInterpreter(const std::string& s, InterpreterText kind) {
   for (char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
     if (c < ' ' || c == 0x7F || never.find(ch) != std::string_view::npos) return false;
-    if (kind == InterpreterText::kBatchArgument && unquoted.find(ch) != std::string_view::npos) return false;
+    if (kind == InterpreterText::kBatchArgument && unquoted.find(ch) != std::string_view::npos)
+      return false;
   }
   return true;
 }

@@ -65,11 +65,12 @@ class Launch {
  public:
   explicit Launch(ILauncher& platform) : p_(platform) {}
 
-  std::uint32_t RunProcess(const std::string& command_line, int show, bool wait, std::uint32_t* pid = nullptr);
-  int ShellOpen(const std::string& file, const std::string& params = "", const std::string& dir = "",
-                int show = kSwShow);
-  long long ExecuteFile(const std::string& verb, const std::string& file, const std::string& params, bool wait,
-                        int show, const std::string& dir = "");
+  std::uint32_t RunProcess(const std::string& command_line, int show, bool wait,
+                           std::uint32_t* pid = nullptr);
+  int ShellOpen(const std::string& file, const std::string& params = "",
+                const std::string& dir = "", int show = kSwShow);
+  long long ExecuteFile(const std::string& verb, const std::string& file, const std::string& params,
+                        bool wait, int show, const std::string& dir = "");
   long long RunAsAdmin(const std::string& file, const std::string& params, int show);
   bool KillProcess(std::uint32_t pid);
   bool IsAdmin();

@@ -13,11 +13,16 @@ ILogSink*& Sink() {
 
 Rgb LogTypeColour(tLogType type) {
   switch (type) {
-    case ltInfo: return kBlue;
-    case ltError: return kRed;
-    case ltDebug: return kGrey;
-    case ltDebugDetails: return kSilver;
-    case ltDefault: break;
+    case ltInfo:
+      return kBlue;
+    case ltError:
+      return kRed;
+    case ltDebug:
+      return kGrey;
+    case ltDebugDetails:
+      return kSilver;
+    case ltDefault:
+      break;
   }
   return kBlack;
 }

@@ -25,7 +25,13 @@ namespace control {
 
 struct tConfig;
 
-enum tLogType : std::uint8_t { ltDefault = 0, ltInfo = 1, ltError = 2, ltDebug = 3, ltDebugDetails = 4 };
+enum tLogType : std::uint8_t {
+  ltDefault = 0,
+  ltInfo = 1,
+  ltError = 2,
+  ltDebug = 3,
+  ltDebugDetails = 4
+};
 
 struct Rgb {
   std::uint8_t r, g, b;

@@ -41,13 +41,16 @@ void TModule::CheckIsService() {
   } else {
     status = _(p.service_missing);
   }
-  AddLog(Format(_(p.check_line), {p.check_line_without_white ? RemoveWhiteSpace(name) : name, status}), ltDebug);
+  AddLog(
+      Format(_(p.check_line), {p.check_line_without_white ? RemoveWhiteSpace(name) : name, status}),
+      ltDebug);
   if (configured.empty()) {
     AddLog(_(p.not_installed), ltDebug);
     return;
   }
   if (ContainsText(configured, ExePath())) {
-    AddLog(p.path_ok_with_name ? Format(_(p.path_ok), {ModuleName, configured}) : Format(_(p.path_ok), {configured}),
+    AddLog(p.path_ok_with_name ? Format(_(p.path_ok), {ModuleName, configured})
+                               : Format(_(p.path_ok), {configured}),
            ltDebug);
     return;
   }
@@ -61,7 +64,8 @@ void TModule::CheckIsService() {
 
 void TModule::CheckPorts() {
   const ModuleProfile& p = profile_;
-  const std::string own_service_path = p.has_service ? env_.services.GetServiceConfigPath(ServiceName()) : "";
+  const std::string own_service_path =
+      p.has_service ? env_.services.GetServiceConfigPath(ServiceName()) : "";
   if (!Config().EnableChecks.CheckDefaultPorts) return;
   AddLog(_(p.port_header), ltDebug);
   const std::string exe = ExePath();
@@ -78,7 +82,8 @@ void TModule::CheckPorts() {
     const std::string pid_service_path = env_.services.GetServicePathForPID(upid);
     AddLog(Format(_("进程路径: %s"), {process_path}), ltDebug);
     AddLog(Format(_("进程服务路径: %s"), {pid_service_path}), ltDebug);
-    if (p.java_holders && (ContainsText(holder_name, "java.exe") || ContainsText(holder_name, "javaw.exe"))) {
+    if (p.java_holders &&
+        (ContainsText(holder_name, "java.exe") || ContainsText(holder_name, "javaw.exe"))) {
       AddLog(Format(_("Java 已经运行在端口 %d!"), {N(port)}), ltInfo);
       AddLog(Format(_("是否 %s 已经运行?"), {ModuleName}), ltInfo);
       continue;
@@ -87,8 +92,9 @@ void TModule::CheckPorts() {
       AddLog(Format(_("Ostrels %s 正在运行中 端口 %d"), {ModuleName, N(port)}), ltInfo);
       continue;
     }
-    if (p.has_service && !pid_service_path.empty() && ContainsText(own_service_path, pid_service_path) &&
-        isService && ContainsText(pid_service_path, exe)) {
+    if (p.has_service && !pid_service_path.empty() &&
+        ContainsText(own_service_path, pid_service_path) && isService &&
+        ContainsText(pid_service_path, exe)) {
       AddLog(Format(_(p.own_service_port), {ModuleName, N(port)}), ltInfo);
       continue;
     }
@@ -111,7 +117,8 @@ void TModule::RunNet(const NetSteps& steps, const char* verb) {
   if (result != 0 && steps.retry != NetSteps::Retry::kNone) {
     result = env_.launch.RunAsAdmin("net", params, kSwHide);
     retried = true;
-    if (steps.retry == NetSteps::Retry::kLogged) AddLog(Format(_(steps.retry_line), {ModuleName}), steps.retry_type);
+    if (steps.retry == NetSteps::Retry::kLogged)
+      AddLog(Format(_(steps.retry_line), {ModuleName}), steps.retry_type);
   }
   if (result != 0 && !(steps.accept_1077 && result == 1077)) {
     AddLog(Format(_(steps.error), {result, env_.launch.SystemErrorMessage(result)}), ltError);
@@ -125,7 +132,8 @@ void TModule::RunNet(const NetSteps& steps, const char* verb) {
       AddLog(Format(_("返回代码: %d"), {result}), ltDebug);
       break;
     case NetSteps::Success::kStarted:
-      AddLog(Format(_("%s 启动成功, 端口: %d 运行正常"), {ModuleName, N(Ports().front())}), ltDefault);
+      AddLog(Format(_("%s 启动成功, 端口: %d 运行正常"), {ModuleName, N(Ports().front())}),
+             ltDefault);
       break;
     case NetSteps::Success::kStopped:
       AddLog(Format(_("%s 停止成功"), {ModuleName}), ltDefault);
@@ -136,17 +144,23 @@ void TModule::RunNet(const NetSteps& steps, const char* verb) {
 void TModule::Start() {
   GlobalStatus = "Starting";
   CheckPorts();
-  if (isService && ServicesEnabled()) RunNet(profile_.start, "start");
-  else StartWithoutService();
+  if (isService && ServicesEnabled())
+    RunNet(profile_.start, "start");
+  else
+    StartWithoutService();
 }
 
 void TModule::Stop() {
   GlobalStatus = profile_.stopping_status;
-  if (isService && ServicesEnabled()) RunNet(profile_.stop, "stop");
-  else StopWithoutService();
+  if (isService && ServicesEnabled())
+    RunNet(profile_.stop, "stop");
+  else
+    StopWithoutService();
 }
 
-void TModule::StartWithoutService() { AddLog(Format(_("请先安装 %s 服务"), {ModuleName}), ltError); }
+void TModule::StartWithoutService() {
+  AddLog(Format(_("请先安装 %s 服务"), {ModuleName}), ltError);
+}
 
 void TModule::StopWithoutService() { StopByForce(); }
 
@@ -156,7 +170,8 @@ void TModule::StopByForce() {
     return;
   }
   for (std::uint32_t pid : PIDList) {
-    AddLog(_(profile_.kill_line) + " " + ModuleName + " " + Format("(PID: %d)", {N(pid)}), ltDefault);
+    AddLog(_(profile_.kill_line) + " " + ModuleName + " " + Format("(PID: %d)", {N(pid)}),
+           ltDefault);
     if (!env_.launch.KillProcess(pid)) {
       AddLog(Format(_("检查您是否有适当终止的权限, 需要强行终止进程 PID %d"), {N(pid)}), ltError);
     }
@@ -176,8 +191,9 @@ void TModule::OpenAddress(const std::string& address) {
 
 bool TModule::IsOwnProcess(const ProcessEntry& e) {
   if (LowerAscii(e.name).rfind(LowerAscii(BinaryName()), 0) != 0) return false;
-  const std::string path = profile_.has_service && isService ? env_.services.GetServicePathForPID(e.pid)
-                                                             : env_.processes.GetProcessPath(e.pid);
+  const std::string path = profile_.has_service && isService
+                               ? env_.services.GetServicePathForPID(e.pid)
+                               : env_.processes.GetProcessPath(e.pid);
   return ContainsText(path, Process().root);
 }
 
@@ -231,7 +247,8 @@ void TModule::UpdateStatus() {
   if (oldIsRunningByte != running || (p.count_rule && count != OldPIDCount)) {
     if (oldIsRunningByte != 2 && oldIsRunningByte != running) {
       const bool unexpected = !isRunning && GlobalStatus == "Starting";
-      AddLog(_("检测到状态变化:") + " " + _(isRunning ? p.running_word : p.stopped_word), p.status_type);
+      AddLog(_("检测到状态变化:") + " " + _(isRunning ? p.running_word : p.stopped_word),
+             p.status_type);
       if (unexpected) ReportUnexpectedStop();
     }
     oldIsRunningByte = running;

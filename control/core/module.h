@@ -37,44 +37,44 @@ struct ProcessEntry;
 struct NetSteps {
   enum class Retry { kNone, kSilent, kLogged };
   enum class Success { kReturnCode, kFirstAttemptReturnCode, kStarted, kStopped };
-  const char* attempt;             // ltDefault, %s = module name
-  Retry retry;                     // a second attempt after a non-zero result
-  const char* retry_line;          // kLogged: logged after the second attempt
+  const char* attempt;     // ltDefault, %s = module name
+  Retry retry;             // a second attempt after a non-zero result
+  const char* retry_line;  // kLogged: logged after the second attempt
   tLogType retry_type;
-  bool accept_1077;                // "service already running" is success
-  const char* error;               // %d result, %s its system text
-  Success success;                 // the line after success
+  bool accept_1077;   // "service already running" is success
+  const char* error;  // %d result, %s its system text
+  Success success;    // the line after success
 };
 
 struct ModuleProfile {
-  const char* name;                // ModuleName and the module in texts
-  const char* tag;                 // log tag
+  const char* name;  // ModuleName and the module in texts
+  const char* tag;   // log tag
   // CheckIsService
-  const char* service_ok;          // status text when installed
-  const char* service_missing;     // status text when not
-  const char* check_line;          // %s name, %s status
-  bool check_line_without_white;   // the name in check_line without white space
-  const char* not_installed;       // no configured path
-  const char* path_ok;             // the configured path runs this module
-  bool path_ok_with_name;          // path_ok takes the module name first
-  const char* other_services;      // third line of a wrong service path
+  const char* service_ok;         // status text when installed
+  const char* service_missing;    // status text when not
+  const char* check_line;         // %s name, %s status
+  bool check_line_without_white;  // the name in check_line without white space
+  const char* not_installed;      // no configured path
+  const char* path_ok;            // the configured path runs this module
+  bool path_ok_with_name;         // path_ok takes the module name first
+  const char* other_services;     // third line of a wrong service path
   // CheckPorts
   const char* port_header;
-  bool has_service;                // own-service line and own-service case
-  const char* own_service_port;    // %s name, %d port
-  const char* problem_line;        // before the foreign-holder lines; may be null
-  bool java_holders;               // a java.exe / javaw.exe holder may be us
+  bool has_service;              // own-service line and own-service case
+  const char* own_service_port;  // %s name, %d port
+  const char* problem_line;      // before the foreign-holder lines; may be null
+  bool java_holders;             // a java.exe / javaw.exe holder may be us
   // Start, Stop
   NetSteps start, stop;
-  const char* stopping_status;     // GlobalStatus after Stop
-  const char* kill_line;           // forced stop, before " NAME (PID: n)"
+  const char* stopping_status;  // GlobalStatus after Stop
+  const char* kill_line;        // forced stop, before " NAME (PID: n)"
   // UpdateStatus
-  bool count_rule;                 // a change of the process count repaints;
-                                   // green only for 2 (or 1 as a service)
+  bool count_rule;  // a change of the process count repaints;
+                    // green only for 2 (or 1 as a service)
   const char* running_word;
   const char* stopped_word;
   tLogType status_type;
-  bool six_unexpected_lines;       // else the one line "%s 已经被意外关闭."
+  bool six_unexpected_lines;  // else the one line "%s 已经被意外关闭."
   tLogType autostart_type;
 };
 

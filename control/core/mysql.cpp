@@ -27,10 +27,10 @@ const ModuleProfile kMySQL = {
     .own_service_port = "Ostrels %s 正在运行中 端口 %d",
     .problem_line = nullptr,
     .java_holders = false,
-    .start = {"尝试启动 %s 服务....", NetSteps::Retry::kLogged, "再一次尝试启动 %s 服务....", ltDefault, false,
-              "有可能是一个错误，返回代码: %d - %s", NetSteps::Success::kStarted},
-    .stop = {"尝试停止 %s 服务....", NetSteps::Retry::kLogged, "再一次尝试停止 %s 服务....", ltDefault, false,
-             "有可能是一个错误，返回代码: %d - %s", NetSteps::Success::kStopped},
+    .start = {"尝试启动 %s 服务....", NetSteps::Retry::kLogged, "再一次尝试启动 %s 服务....",
+              ltDefault, false, "有可能是一个错误，返回代码: %d - %s", NetSteps::Success::kStarted},
+    .stop = {"尝试停止 %s 服务....", NetSteps::Retry::kLogged, "再一次尝试停止 %s 服务....",
+             ltDefault, false, "有可能是一个错误，返回代码: %d - %s", NetSteps::Success::kStopped},
     .stopping_status = "Stopping",
     .kill_line = "尝试停止",
     .count_rule = false,
@@ -79,8 +79,8 @@ std::string tMySQL::AdminAddress() const {
 void tMySQL::ServiceInstall() {
   if (isService) return;
   const std::string file = "\"" + ExePath() + "\"";
-  const std::string params =
-      "--install " + QuoteArgument(ServiceName()) + " --defaults-file=" + QuoteArgument(BinFolder() + "my.ini");
+  const std::string params = "--install " + QuoteArgument(ServiceName()) +
+                             " --defaults-file=" + QuoteArgument(BinFolder() + "my.ini");
   AddLog(_("Mysql 安装服务开始..."), ltDefault);
   AddLog(Format(_("命令执行 %s %s"), {file, params}), ltDebug);
   long long result = env_.launch.RunAsAdmin(file, params, kSwHide);
@@ -89,7 +89,9 @@ void tMySQL::ServiceInstall() {
     result = env_.launch.RunAsAdmin(file, params, kSwHide);
   }
   if (result != 0) {
-    AddLog(Format(_("有可能是一个错误，返回代码: %d - %s"), {result, env_.launch.SystemErrorMessage(result)}), ltError);
+    AddLog(Format(_("有可能是一个错误，返回代码: %d - %s"),
+                  {result, env_.launch.SystemErrorMessage(result)}),
+           ltError);
   }
 }
 
@@ -105,7 +107,9 @@ void tMySQL::ServiceUnInstall() {
     AddLog("Mysql 重试卸载服务开始....", ltDefault);
   }
   if (result != 0) {
-    AddLog(Format(_("有可能是一个错误，返回代码: %d - %s"), {result, env_.launch.SystemErrorMessage(result)}), ltError);
+    AddLog(Format(_("有可能是一个错误，返回代码: %d - %s"),
+                  {result, env_.launch.SystemErrorMessage(result)}),
+           ltError);
   }
 }
 

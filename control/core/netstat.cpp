@@ -61,8 +61,10 @@ std::uint32_t tNetstatTable::UpdateTable() {
                        SwapLowBytes(Load32(p + 16)), Load32(p + 20)});
     }
   } else if (answer != kErrorNoData) {
-    AddLog("NetStatTable", Format("Problem loading NetStat TCP table: Returned %d", {static_cast<long long>(answer)}),
-           ltError);
+    AddLog(
+        "NetStatTable",
+        Format("Problem loading NetStat TCP table: Returned %d", {static_cast<long long>(answer)}),
+        ltError);
   }
   updating_ = 0;
   return answer;

@@ -17,9 +17,12 @@ std::string tProcesses::GetProcessName(std::uint32_t pid) const {
 std::string tProcesses::GetProcessPath(std::uint32_t pid) const {
   std::string path;
   switch (source_.ProcessPath(pid, &path)) {
-    case IProcessList::PathResult::kCannotOpen: return "Unable to open process";
-    case IProcessList::PathResult::kCannotQuery: return "Unable to get info";
-    case IProcessList::PathResult::kOk: break;
+    case IProcessList::PathResult::kCannotOpen:
+      return "Unable to open process";
+    case IProcessList::PathResult::kCannotQuery:
+      return "Unable to get info";
+    case IProcessList::PathResult::kOk:
+      break;
   }
   auto junk = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   std::size_t a = 0, b = path.size();

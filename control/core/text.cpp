@@ -20,11 +20,21 @@ std::uint32_t Decode(std::string_view s, std::size_t i, std::size_t& len) {
   len = 0;
   int n;
   std::uint32_t c;
-  if (b < 0x80) { len = 1; return b; }
-  if ((b & 0xE0) == 0xC0) { n = 1; c = b & 0x1F; }
-  else if ((b & 0xF0) == 0xE0) { n = 2; c = b & 0x0F; }
-  else if ((b & 0xF8) == 0xF0) { n = 3; c = b & 0x07; }
-  else return 0;
+  if (b < 0x80) {
+    len = 1;
+    return b;
+  }
+  if ((b & 0xE0) == 0xC0) {
+    n = 1;
+    c = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 2;
+    c = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 3;
+    c = b & 0x07;
+  } else
+    return 0;
   if (s.size() - i <= static_cast<std::size_t>(n)) return 0;
   for (int k = 1; k <= n; ++k) {
     unsigned char t = static_cast<unsigned char>(s[i + k]);
@@ -126,8 +136,10 @@ std::string Format(std::string_view m, std::initializer_list<FormatArg> args) {
       ++i;
     } else if (k == 's' || k == 'd') {
       if (next != args.end()) {
-        if (auto* str = std::get_if<std::string>(&*next)) out += *str;
-        else out += std::to_string(std::get<long long>(*next));
+        if (auto* str = std::get_if<std::string>(&*next))
+          out += *str;
+        else
+          out += std::to_string(std::get<long long>(*next));
         ++next;
       }
       ++i;

@@ -81,7 +81,9 @@ tTomcat::tTomcat(const ModuleEnv& env) : TModule(env, kTomcat) {
   CheckPorts();
 }
 
-std::string tTomcat::ExePath() const { return Process().root + "tomcat\\bin\\" + Config().BinaryNames.Tomcat; }
+std::string tTomcat::ExePath() const {
+  return Process().root + "tomcat\\bin\\" + Config().BinaryNames.Tomcat;
+}
 
 std::string tTomcat::ServiceName() const { return RemoveWhiteSpace(Config().ServiceNames.Tomcat); }
 
@@ -99,7 +101,9 @@ std::string tTomcat::ServicePathHint() const {
                 {Process().root, Config().BinaryNames.Tomcat, Config().ServiceNames.Tomcat});
 }
 
-std::string tTomcat::Interpreter() { return FileExists(kSysnativeInterpreter) ? kSysnativeInterpreter : "cmd"; }
+std::string tTomcat::Interpreter() {
+  return FileExists(kSysnativeInterpreter) ? kSysnativeInterpreter : "cmd";
+}
 
 std::string tTomcat::AdminAddress() const {
   return "http://localhost:" + std::to_string(Config().ServicePorts.TomcatHTTP) + "/";
@@ -134,7 +138,8 @@ void tTomcat::ReportScriptFailure(long long result, const char* hint) {
 void tTomcat::ServiceInstall() {
   if (!Config().EnableServices.Tomcat) return;
   AddLog(_("Tomcat 安装服务..."), ltDefault);
-  const std::string params = ScriptParams(kServiceScript, "install " + Config().ServiceNames.Tomcat);
+  const std::string params =
+      ScriptParams(kServiceScript, "install " + Config().ServiceNames.Tomcat);
   if (params.empty()) return;
   const std::string interpreter = Interpreter();
   AddLog(Format(_("命令执行 \"%s\" \"%s\""), {interpreter, params}), ltDebug);

@@ -23,9 +23,12 @@ class MoReader {
   bool Init() {
     auto m = Raw(0);
     if (!m) return false;
-    if (*m == 0x950412deu) swap_ = false;
-    else if (*m == 0xde120495u) swap_ = true;
-    else return false;
+    if (*m == 0x950412deu)
+      swap_ = false;
+    else if (*m == 0xde120495u)
+      swap_ = true;
+    else
+      return false;
     return true;
   }
   std::optional<std::uint32_t> U32(std::size_t off) const {
@@ -45,7 +48,9 @@ class MoReader {
  private:
   std::optional<std::uint32_t> Raw(std::size_t off) const {
     if (off > b_.size() || b_.size() - off < 4) return std::nullopt;
-    auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b_[off + k])); };
+    auto u = [&](std::size_t k) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(b_[off + k]));
+    };
     return u(0) | (u(1) << 8) | (u(2) << 16) | (u(3) << 24);
   }
   std::string_view b_;
@@ -56,7 +61,8 @@ std::string_view FirstPart(std::string_view s) { return s.substr(0, s.find('\0')
 
 }  // namespace
 
-bool ParseMoCatalogue(std::string_view bytes, std::map<std::string, std::string, std::less<>>& out) {
+bool ParseMoCatalogue(std::string_view bytes,
+                      std::map<std::string, std::string, std::less<>>& out) {
   MoReader r(bytes);
   if (!r.Init()) return false;
   auto n = r.U32(8), ids = r.U32(12), texts = r.U32(16);
@@ -75,19 +81,23 @@ bool ParseMoCatalogue(std::string_view bytes, std::map<std::string, std::string,
   return true;
 }
 
-void SetCatalogue(std::map<std::string, std::string, std::less<>> catalogue) { Active() = std::move(catalogue); }
+void SetCatalogue(std::map<std::string, std::string, std::less<>> catalogue) {
+  Active() = std::move(catalogue);
+}
 
 bool UseLanguage(const std::string& locale_dir, const std::string& lang) {
   Active().clear();
   if (lang.empty() || lang.find_first_of("/\\.") != std::string::npos) return false;
-  std::string sep = (!locale_dir.empty() && (locale_dir.back() == '/' || locale_dir.back() == '\\')) ? "" : "/";
+  std::string sep =
+      (!locale_dir.empty() && (locale_dir.back() == '/' || locale_dir.back() == '\\')) ? "" : "/";
   std::string path = locale_dir + sep + lang + "/LC_MESSAGES/" + kTextDomain + ".mo";
   std::FILE* f = OpenFile(path, "rb");
   if (!f) return false;
   std::string bytes;
   char buf[65536];
   std::size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < (64u << 20)) bytes.append(buf, got);
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < (64u << 20))
+    bytes.append(buf, got);
   std::fclose(f);
   std::map<std::string, std::string, std::less<>> cat;
   if (!ParseMoCatalogue(bytes, cat)) return false;

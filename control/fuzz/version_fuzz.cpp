@@ -20,7 +20,8 @@
 namespace {
 
 const std::string& ReadmeFile() {
-  static const std::string path = ostrel_fuzz::ScratchDir::Get("control-version-fuzz") + "/readme_en.txt";
+  static const std::string path =
+      ostrel_fuzz::ScratchDir::Get("control-version-fuzz") + "/readme_en.txt";
   return path;
 }
 
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size != 0 && std::fwrite(data, 1, size, f) != size) std::abort();
     if (std::fclose(f) != 0) std::abort();
     const std::string read = control::ReadDistributionVersion(path);
-    FUZZ_CHECK(read == (version == control::kUnknownVersion ? std::string(control::kFallbackVersion) : version));
+    FUZZ_CHECK(read == (version == control::kUnknownVersion ? std::string(control::kFallbackVersion)
+                                                            : version));
   }
   return 0;
 }

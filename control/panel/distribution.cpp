@@ -31,7 +31,8 @@ bool Printable(std::string_view s) {
 
 std::string RootFromExePath(std::string_view exe_path) {
   const std::size_t cut = exe_path.find_last_of("\\/");
-  return LowerAscii(cut == std::string_view::npos ? std::string_view() : exe_path.substr(0, cut + 1));
+  return LowerAscii(cut == std::string_view::npos ? std::string_view()
+                                                  : exe_path.substr(0, cut + 1));
 }
 
 std::string ParseDistributionVersion(std::string_view first_line) {
@@ -52,7 +53,8 @@ std::string ReadDistributionVersion(const std::string& readme_path) {
   if (std::FILE* f = OpenFile(readme_path, "rb")) {
     std::string line;
     int ch;
-    while (line.size() < kReadmeLineLimit && (ch = std::fgetc(f)) != EOF && ch != '\n' && ch != '\r') {
+    while (line.size() < kReadmeLineLimit && (ch = std::fgetc(f)) != EOF && ch != '\n' &&
+           ch != '\r') {
       line += static_cast<char>(ch);
     }
     const bool failed = std::ferror(f) != 0;

@@ -27,22 +27,29 @@ struct ServiceTexts {
 };
 
 const ServiceTexts* ServiceTextsFor(ModuleId id) {
-  static const ServiceTexts kApache{N_("请确认安装 %s 服务!"), N_("服务没有安装或者卸载成功!"), true};
-  static const ServiceTexts kOther{N_("请确认安装 %s 服务?"), N_("服务没有安装或者卸载成功!"), false};
+  static const ServiceTexts kApache{N_("请确认安装 %s 服务!"), N_("服务没有安装或者卸载成功!"),
+                                    true};
+  static const ServiceTexts kOther{N_("请确认安装 %s 服务?"), N_("服务没有安装或者卸载成功!"),
+                                   false};
   static const ServiceTexts kTomcat{N_("请确认安装 %s 服务?"), N_("服务无法（UN）安装！"), false};
   switch (id) {
-    case ModuleId::kApache: return &kApache;
+    case ModuleId::kApache:
+      return &kApache;
     case ModuleId::kMySQL:
-    case ModuleId::kFileZilla: return &kOther;
-    case ModuleId::kTomcat: return &kTomcat;
-    case ModuleId::kCorvane: break;
+    case ModuleId::kFileZilla:
+      return &kOther;
+    case ModuleId::kTomcat:
+      return &kTomcat;
+    case ModuleId::kCorvane:
+      break;
   }
   return nullptr;
 }
 
 bool DirectoryExists(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::is_directory(std::filesystem::path(std::u8string(path.begin(), path.end())), ec);
+  return std::filesystem::is_directory(
+      std::filesystem::path(std::u8string(path.begin(), path.end())), ec);
 }
 
 }  // namespace
@@ -63,7 +70,8 @@ class TfMain::CommandScope {
 TfMain::TfMain(const PanelEnv& env) : env_(env) {}
 
 Bounds ScreenFromWorkspace(const Bounds& workspace, int work_offset_x, int work_offset_y) {
-  return {workspace.left + work_offset_x, workspace.top + work_offset_y, workspace.width, workspace.height};
+  return {workspace.left + work_offset_x, workspace.top + work_offset_y, workspace.width,
+          workspace.height};
 }
 
 TfMain::~TfMain() { FreeModules(); }
@@ -79,7 +87,8 @@ bool TfMain::FormCreate(const SystemFacts& facts) {
   pv.root = RootFromExePath(facts.exe_path);
   pv.version_text += " " + cfg.Edition;
   const std::size_t slash = facts.exe_path.find_last_of("\\/");
-  const std::string exe_name = slash == std::string::npos ? facts.exe_path : facts.exe_path.substr(slash + 1);
+  const std::string exe_name =
+      slash == std::string::npos ? facts.exe_path : facts.exe_path.substr(slash + 1);
   log_file_ = pv.root + LogFileNameFor(exe_name);
 
   env_.view.SetLogFont(cfg.LogSettings.Font, cfg.LogSettings.FontSize);
@@ -91,15 +100,16 @@ bool TfMain::FormCreate(const SystemFacts& facts) {
                        cfg.WindowSettings.Height != -1 ? cfg.WindowSettings.Height : now.height});
   WindowsShutdownInProgress = false;
 
-  AddLog(Format(_("操作系统版本号: %s %s %s"),
-                {facts.product_name, facts.service_pack, std::string(facts.is_64bit ? "64-bit" : "32-bit")}),
+  AddLog(Format(_("操作系统版本号: %s %s %s"), {facts.product_name, facts.service_pack,
+                                                std::string(facts.is_64bit ? "64-bit" : "32-bit")}),
          ltDefault);
   if (facts.major < 5 || (facts.major == 5 && facts.minor == 0)) {
     AddLog(_("WARNING: 您的操作系统是太旧了，Ostrels不支持服务"), ltError);
   }
 
   AddLog("Ostrels 版本号: " + ReadDistributionVersion(pv.root + "readme_en.txt"), ltDefault);
-  AddLog("Ostrels 控制面板版本号: " + pv.version_text + Format(" [ 编译: %s ]", {std::string(kBuildDate)}),
+  AddLog("Ostrels 控制面板版本号: " + pv.version_text +
+             Format(" [ 编译: %s ]", {std::string(kBuildDate)}),
          ltDefault);
   env_.view.SetCaption("Ostrels 中文控制面板");
   env_.view.SetHeader("Ostrels 控制面板 v" + pv.version_text);
@@ -130,11 +140,12 @@ bool TfMain::FormCreate(const SystemFacts& facts) {
   for (ModuleId id : kModuleIds) {
     const ModuleBinding* binding = FindBinding(id);
     if (ModuleEnabled(cfg, id) && binding) {
-      modules_[Index(id)] =
-          binding->make({env_.processes, env_.netstat, env_.services, env_.launch, env_.view.Row(id)});
+      modules_[Index(id)] = binding->make(
+          {env_.processes, env_.netstat, env_.services, env_.launch, env_.view.Row(id)});
       continue;
     }
-    if (!ModuleEnabled(cfg, id)) AddLog(Format(_("%s 模块 已经禁用"), {ModuleDisplayName(cfg, id)}), ltInfo);
+    if (!ModuleEnabled(cfg, id))
+      AddLog(Format(_("%s 模块 已经禁用"), {ModuleDisplayName(cfg, id)}), ltInfo);
     env_.view.DisableRow(id);
   }
   for (ModuleId id : kModuleIds) {
@@ -201,8 +212,10 @@ bool TfMain::FormDestroy() {
   if (destroyed_) return true;
   destroyed_ = true;
   AddLog(_("Ostrels 模块"), ltDefault);
-  if (commands_running_ > 0) free_pending_ = true;
-  else FreeModules();
+  if (commands_running_ > 0)
+    free_pending_ = true;
+  else
+    FreeModules();
   AddLog(_("Ostrels 管理中心"), ltDefault);
   const Bounds b = env_.view.GetBounds();
   tConfig& cfg = Config();
@@ -226,19 +239,23 @@ void TfMain::ServiceClick(ModuleId id) {
     m->AddLog(_("服务无法卸载, 该服务正在运行中.."), ltError);
     return;
   }
-  const std::string question =
-      was_service ? Format(_("请确认卸载 %s 服务?"), {m->ModuleName}) : Format(_(texts->install_question), {m->ModuleName});
+  const std::string question = was_service ? Format(_("请确认卸载 %s 服务?"), {m->ModuleName})
+                                           : Format(_(texts->install_question), {m->ModuleName});
   if (!env_.view.Confirm(question)) return;
   env_.view.EnableStatusTimer(false);
-  if (was_service) m->ServiceUnInstall();
-  else m->ServiceInstall();
+  if (was_service)
+    m->ServiceUnInstall();
+  else
+    m->ServiceInstall();
   env_.view.EnableStatusTimer(true);
   binding->check_is_service(*m);
   if (m->isService == was_service) {
-    m->AddLog((texts->unchanged_after_name ? m->ModuleName : std::string()) + _(texts->unchanged), ltError);
+    m->AddLog((texts->unchanged_after_name ? m->ModuleName : std::string()) + _(texts->unchanged),
+              ltError);
     if (facts_.major == 5) {
-      m->AddLog(_("一个可能的故障原因：在Windows安全设置! 必须取消: \"保护我的计算机和数据不受未授权程序的活动\"复选框"),
-                ltError);
+      m->AddLog(
+          _("一个可能的故障原因：在Windows安全设置! 必须取消: \"保护我的计算机和数据不受未授权程序的活动\"复选框"),
+          ltError);
     }
   } else {
     m->AddLog(_(m->ModuleName + " 服务安装 Or 卸载成功!"), ltInfo);
@@ -251,8 +268,10 @@ void TfMain::StartStop(ModuleId id, bool tray) {
   CommandScope scope(*this);
   const bool toggles = !(tray && id == ModuleId::kTomcat);
   if (toggles) tray ? env_.view.EnableTrayControl(id, false) : env_.view.EnableAction(id, false);
-  if (m->isRunning) m->Stop();
-  else m->Start();
+  if (m->isRunning)
+    m->Stop();
+  else
+    m->Start();
   if (toggles) tray ? env_.view.EnableTrayControl(id, true) : env_.view.EnableAction(id, true);
 }
 
@@ -298,7 +317,7 @@ void TfMain::GeneralClick(const MenuEntry& entry) {
 void TfMain::ReportOpenFailure(const std::string& what, int shell_result) {
   if (shell_result > kShellOpenFailureLimit) return;
   AddLog(Format(_("无法启动 %s: %d - %s"), {what, static_cast<long long>(shell_result),
-                                          env_.launch.SystemErrorMessage(shell_result)}),
+                                            env_.launch.SystemErrorMessage(shell_result)}),
          ltError);
 }
 

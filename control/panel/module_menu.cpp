@@ -35,9 +35,13 @@ const MenuSpec& ConfigSpec(ModuleId id) {
         {"PHP (php.ini)", "php/php.ini"},
         {"phpMyAdmin (config.inc.php)", "phpMyAdmin/config.inc.php"}},
        true,
-       {{kBrowseCn, " [Apache]", "apache"}, {kBrowseCn, " [PHP]", "php"}, {kBrowseCn, " [phpMyAdmin]", "phpMyAdmin"}}},
+       {{kBrowseCn, " [Apache]", "apache"},
+        {kBrowseCn, " [PHP]", "php"},
+        {kBrowseCn, " [phpMyAdmin]", "phpMyAdmin"}}},
       {{{"my.ini", "mysql\\bin\\my.ini"}}, true, {{kBrowseEn, "", "mysql"}}},
-      {{{"FileZilla Server.xml", "FileZillaFTP\\FileZilla Server.xml"}}, true, {{kBrowseEn, "", "FileZillaFTP"}}},
+      {{{"FileZilla Server.xml", "FileZillaFTP\\FileZilla Server.xml"}},
+       true,
+       {{kBrowseEn, "", "FileZillaFTP"}}},
       {{{"corvane.ini", "CorvaneMail\\corvane.ini"}}, true, {{kBrowseCn, "", "CorvaneMail"}}},
       {{{"server.xml", "Tomcat\\conf\\server.xml"},
         {"tomcat-users.xml", "Tomcat\\conf\\tomcat-users.xml"},
@@ -56,7 +60,9 @@ const MenuSpec& LogsSpec(ModuleId id) {
         {"PHP (php_error_log)", "php\\logs\\php_error_log"}},
        true,
        {{kBrowseCn, " [Apache]", "apache\\logs"}, {kBrowseCn, " [PHP]", "php\\logs"}}},
-      {{{"mysql_error.log", "mysql\\data\\mysql_error.log"}}, true, {{kBrowseEn, "", "mysql\\data"}}},
+      {{{"mysql_error.log", "mysql\\data\\mysql_error.log"}},
+       true,
+       {{kBrowseEn, "", "mysql\\data"}}},
       {{}, false, {{kBrowseEn, "", kFileZillaLogFolder}}},
       {{}, false, {{kBrowseCn, "", "CorvaneMail\\LOGS"}}},
       {{}, true, {{kBrowseCn, "", "tomcat\\logs"}}},
@@ -84,7 +90,8 @@ std::vector<MenuEntry> Build(const MenuSpec& spec, const StringList& user, bool 
   }
   if (spec.separator_before_browse) menu.push_back({"-", "", kOpenInEditor, {}});
   if (with_browse) {
-    for (const Browse& b : spec.browse) menu.push_back({_(b.caption_id) + b.suffix, b.folder, kOpenFolder, {}});
+    for (const Browse& b : spec.browse)
+      menu.push_back({_(b.caption_id) + b.suffix, b.folder, kOpenFolder, {}});
   }
   return menu;
 }
@@ -96,7 +103,8 @@ std::vector<MenuEntry> ConfigMenu(ModuleId id, const tConfig& cfg) {
 }
 
 std::vector<MenuEntry> LogsMenu(ModuleId id, const tConfig& cfg, bool filezilla_logs_exist) {
-  return Build(LogsSpec(id), UserLogsList(cfg, id), id != ModuleId::kFileZilla || filezilla_logs_exist);
+  return Build(LogsSpec(id), UserLogsList(cfg, id),
+               id != ModuleId::kFileZilla || filezilla_logs_exist);
 }
 
 }  // namespace control

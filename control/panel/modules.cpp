@@ -12,21 +12,25 @@ namespace {
 
 // The controllers the panel has. A row without an entry here stays disabled.
 const ModuleBinding kBindings[] = {
-    Bind<tApache>(ModuleId::kApache),
-    Bind<tMySQL>(ModuleId::kMySQL),
-    Bind<tFileZilla>(ModuleId::kFileZilla),
-    Bind<tCorvane>(ModuleId::kCorvane),
+    Bind<tApache>(ModuleId::kApache),       Bind<tMySQL>(ModuleId::kMySQL),
+    Bind<tFileZilla>(ModuleId::kFileZilla), Bind<tCorvane>(ModuleId::kCorvane),
     Bind<tTomcat>(ModuleId::kTomcat),
 };
 
 template <typename T>
-const T& Pick(ModuleId id, const T& apache, const T& mysql, const T& filezilla, const T& corvane, const T& tomcat) {
+const T& Pick(ModuleId id, const T& apache, const T& mysql, const T& filezilla, const T& corvane,
+              const T& tomcat) {
   switch (id) {
-    case ModuleId::kApache: return apache;
-    case ModuleId::kMySQL: return mysql;
-    case ModuleId::kFileZilla: return filezilla;
-    case ModuleId::kCorvane: return corvane;
-    case ModuleId::kTomcat: break;
+    case ModuleId::kApache:
+      return apache;
+    case ModuleId::kMySQL:
+      return mysql;
+    case ModuleId::kFileZilla:
+      return filezilla;
+    case ModuleId::kCorvane:
+      return corvane;
+    case ModuleId::kTomcat:
+      break;
   }
   return tomcat;
 }

@@ -27,8 +27,9 @@
 namespace control {
 
 enum class ModuleId { kApache = 0, kMySQL, kFileZilla, kCorvane, kTomcat };
-inline constexpr std::array<ModuleId, 5> kModuleIds = {ModuleId::kApache, ModuleId::kMySQL, ModuleId::kFileZilla,
-                                                       ModuleId::kCorvane, ModuleId::kTomcat};
+inline constexpr std::array<ModuleId, 5> kModuleIds = {ModuleId::kApache, ModuleId::kMySQL,
+                                                       ModuleId::kFileZilla, ModuleId::kCorvane,
+                                                       ModuleId::kTomcat};
 inline constexpr std::size_t Index(ModuleId id) { return static_cast<std::size_t>(id); }
 
 const char* ModuleKey(ModuleId id);
@@ -46,11 +47,13 @@ struct ModuleBinding {
 template <typename T>
 constexpr ModuleBinding Bind(ModuleId id) {
   void (*check)(tBaseModule&) = nullptr;
-  if constexpr (requires(T& t) { t.CheckIsService(); }) {
+  if constexpr (requires(T & t) { t.CheckIsService(); }) {
     check = [](tBaseModule& m) { static_cast<T&>(m).CheckIsService(); };
   }
-  return {id, [](const ModuleEnv& env) -> std::unique_ptr<tBaseModule> { return std::make_unique<T>(env); },
-          check};
+  return {
+      id,
+      [](const ModuleEnv& env) -> std::unique_ptr<tBaseModule> { return std::make_unique<T>(env); },
+      check};
 }
 
 const ModuleBinding* FindBinding(ModuleId id);

@@ -9,7 +9,8 @@ namespace control {
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(std::filesystem::path(std::u8string(path.begin(), path.end())), ec);
+  return std::filesystem::is_regular_file(
+      std::filesystem::path(std::u8string(path.begin(), path.end())), ec);
 }
 
 }  // namespace control

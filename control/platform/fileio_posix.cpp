@@ -5,7 +5,9 @@
 
 namespace control {
 
-std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}
 
 bool FlushToDisk(std::FILE* f) {
   if (std::fflush(f) != 0) return false;

@@ -10,7 +10,8 @@ namespace control {
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
   std::wstring wmode(mode, mode + std::char_traits<char>::length(mode));
-  return _wfopen(std::filesystem::path(std::u8string(path.begin(), path.end())).c_str(), wmode.c_str());
+  return _wfopen(std::filesystem::path(std::u8string(path.begin(), path.end())).c_str(),
+                 wmode.c_str());
 }
 
 bool FlushToDisk(std::FILE* f) {

@@ -48,11 +48,11 @@ class ILauncher {
 
   virtual ~ILauncher() = default;
   virtual bool NewProcess(const std::string& command_line, int show, ProcHandle* process,
-                             std::uint32_t* pid) = 0;
+                          std::uint32_t* pid) = 0;
   virtual int ShellOpen(const std::string& file, const std::string& params, const std::string& dir,
                         int show) = 0;
-  virtual ShellResult ShellRun(const std::string& verb, const std::string& file, const std::string& params,
-                                   const std::string& dir, int show) = 0;
+  virtual ShellResult ShellRun(const std::string& verb, const std::string& file,
+                               const std::string& params, const std::string& dir, int show) = 0;
   virtual WaitResult Wait(ProcHandle process, std::uint32_t ms) = 0;
   virtual bool ExitCode(ProcHandle process, std::uint32_t* code) = 0;
   virtual void Close(ProcHandle process) = 0;
@@ -63,7 +63,9 @@ class ILauncher {
   virtual std::uint32_t WindowsMajor() = 0;
   virtual std::string SystemMessage(std::uint32_t code) = 0;
   virtual bool ShowTopLevelWindow(const std::string& /*title*/, int /*show*/) { return false; }
-  virtual bool AskOkCancel(const std::string& /*title*/, const std::string& /*text*/) { return false; }
+  virtual bool AskOkCancel(const std::string& /*title*/, const std::string& /*text*/) {
+    return false;
+  }
 };
 
 }  // namespace control

@@ -13,7 +13,7 @@ HANDLE H(ProcHandle h) { return reinterpret_cast<HANDLE>(h); }
 }  // namespace
 
 bool WinLauncher::NewProcess(const std::string& command_line, int show, ProcHandle* process,
-                                std::uint32_t* pid) {
+                             std::uint32_t* pid) {
   std::wstring cmd = common::Utf8ToWide(command_line);
   cmd.push_back(L'\0');
   STARTUPINFOW si{};
@@ -21,8 +21,8 @@ bool WinLauncher::NewProcess(const std::string& command_line, int show, ProcHand
   si.dwFlags = STARTF_USESHOWWINDOW | STARTF_FORCEONFEEDBACK;
   si.wShowWindow = static_cast<WORD>(show);
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
-                      nullptr, nullptr, &si, &pi))
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE,
+                      CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &si, &pi))
     return false;
   CloseHandle(pi.hThread);
   *process = reinterpret_cast<ProcHandle>(pi.hProcess);
@@ -30,16 +30,19 @@ bool WinLauncher::NewProcess(const std::string& command_line, int show, ProcHand
   return true;
 }
 
-int WinLauncher::ShellOpen(const std::string& file, const std::string& params, const std::string& dir, int show) {
+int WinLauncher::ShellOpen(const std::string& file, const std::string& params,
+                           const std::string& dir, int show) {
   HINSTANCE r = ShellExecuteW(static_cast<HWND>(owner_), L"open", common::Utf8ToWide(file).c_str(),
-                              params.empty() ? nullptr : common::Utf8ToWide(params).c_str(), dir.empty() ? nullptr : common::Utf8ToWide(dir).c_str(),
-                              show);
+                              params.empty() ? nullptr : common::Utf8ToWide(params).c_str(),
+                              dir.empty() ? nullptr : common::Utf8ToWide(dir).c_str(), show);
   return static_cast<int>(reinterpret_cast<INT_PTR>(r));
 }
 
 ILauncher::ShellResult WinLauncher::ShellRun(const std::string& verb, const std::string& file,
-                                                 const std::string& params, const std::string& dir, int show) {
-  const std::wstring wverb = common::Utf8ToWide(verb), wfile = common::Utf8ToWide(file), wparams = common::Utf8ToWide(params), wdir = common::Utf8ToWide(dir);
+                                             const std::string& params, const std::string& dir,
+                                             int show) {
+  const std::wstring wverb = common::Utf8ToWide(verb), wfile = common::Utf8ToWide(file),
+                     wparams = common::Utf8ToWide(params), wdir = common::Utf8ToWide(dir);
   SHELLEXECUTEINFOW sei{};
   sei.cbSize = sizeof sei;
   sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
@@ -106,14 +109,15 @@ bool WinLauncher::IsAdmin() {
   if (not_admin_) return false;
   HANDLE token = nullptr;
   if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
-    if (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    if (GetLastError() != ERROR_NO_TOKEN ||
+        !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
       return false;
   }
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
   PSID admins = nullptr;
   bool answer = false;
-  if (AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                               &admins)) {
+  if (AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
+                               0, 0, 0, 0, &admins)) {
     DWORD size = 0;
     GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
     if (size > 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
@@ -139,7 +143,8 @@ std::uint32_t WinLauncher::WindowsMajor() {
   OSVERSIONINFOW v{};
   v.dwOSVersionInfoSize = sizeof v;
   if (HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
-    auto fn = reinterpret_cast<RtlGetVersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+    auto fn = reinterpret_cast<RtlGetVersionFn>(
+        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
     if (fn && fn(&v) == 0) return v.dwMajorVersion;
   }
   return 6;
@@ -147,8 +152,9 @@ std::uint32_t WinLauncher::WindowsMajor() {
 
 std::string WinLauncher::SystemMessage(std::uint32_t code) {
   wchar_t* text = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
   std::string out = n && text ? common::WideToUtf8(std::wstring(text, n)) : std::string();
   if (text) LocalFree(text);
   return out;
@@ -180,7 +186,8 @@ bool WinLauncher::ShowTopLevelWindow(const std::string& title, int show) {
 }
 
 bool WinLauncher::AskOkCancel(const std::string& title, const std::string& text) {
-  return MessageBoxW(nullptr, common::Utf8ToWide(text).c_str(), common::Utf8ToWide(title).c_str(), MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+  return MessageBoxW(nullptr, common::Utf8ToWide(text).c_str(), common::Utf8ToWide(title).c_str(),
+                     MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
 }
 
 }  // namespace control::win

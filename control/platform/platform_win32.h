@@ -48,7 +48,8 @@ class WinTcpTable : public ITcpTableSource {
 class WinServiceManager : public IServiceManager {
  public:
   ScHandle OpenManager(ManagerAccess access) override;
-  ScHandle OpenNamedService(ScHandle manager, const std::string& name, ServiceAccess access) override;
+  ScHandle OpenNamedService(ScHandle manager, const std::string& name,
+                            ServiceAccess access) override;
   bool QueryState(ScHandle service, State* state) override;
   bool QueryBinaryPath(ScHandle service, std::string* path) override;
   bool EnumActiveWin32(ScHandle manager, std::vector<std::string>* names) override;
@@ -70,10 +71,12 @@ class WinLauncher : public ILauncher {
     pump_ = pump;
     pump_context_ = context;
   }
-  bool NewProcess(const std::string& command_line, int show, ProcHandle* process, std::uint32_t* pid) override;
-  int ShellOpen(const std::string& file, const std::string& params, const std::string& dir, int show) override;
+  bool NewProcess(const std::string& command_line, int show, ProcHandle* process,
+                  std::uint32_t* pid) override;
+  int ShellOpen(const std::string& file, const std::string& params, const std::string& dir,
+                int show) override;
   ShellResult ShellRun(const std::string& verb, const std::string& file, const std::string& params,
-                           const std::string& dir, int show) override;
+                       const std::string& dir, int show) override;
   WaitResult Wait(ProcHandle process, std::uint32_t ms) override;
   bool ExitCode(ProcHandle process, std::uint32_t* code) override;
   void Close(ProcHandle process) override;

@@ -15,7 +15,8 @@ std::vector<ProcessEntry> WinProcessList::Enumerate() {
   pe.dwSize = sizeof pe;
   for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe)) {
     std::wstring name;
-    if (HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pe.th32ProcessID)) {
+    if (HANDLE h =
+            OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pe.th32ProcessID)) {
       wchar_t base[MAX_PATH] = {};
       if (GetModuleBaseNameW(h, nullptr, base, MAX_PATH) > 0) name = base;
       CloseHandle(h);

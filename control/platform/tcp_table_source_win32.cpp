@@ -16,9 +16,7 @@ WinTcpTable::WinTcpTable() {
   if (library_) function_ = common::LibrarySymbol(library_, "GetExtendedTcpTable");
 }
 
-WinTcpTable::~WinTcpTable() {
-  common::UnloadLibrary(library_);
-}
+WinTcpTable::~WinTcpTable() { common::UnloadLibrary(library_); }
 
 bool WinTcpTable::Loaded() { return library_ != nullptr && function_ != nullptr; }
 

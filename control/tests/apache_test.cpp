@@ -82,8 +82,8 @@ TEST_F(ApacheModule, CreateWithoutServiceLogsTheChecks) {
   EXPECT_FALSE(m->isService);
   EXPECT_EQ(m->GlobalStatus, "Starting");
   EXPECT_EQ(m->ModuleName, "Apache");
-  EXPECT_EQ(log.lines, (Lines{D("请检查服务名 (name=\"Apache\"): Apache 服务没有安装"), D("Apache提示：服务未安装"),
-                              D("正在检查默认端口...")}));
+  EXPECT_EQ(log.lines, (Lines{D("请检查服务名 (name=\"Apache\"): Apache 服务没有安装"),
+                              D("Apache提示：服务未安装"), D("正在检查默认端口...")}));
   EXPECT_EQ(view.service_image, kImageNoService);
 }
 
@@ -95,8 +95,10 @@ TEST_F(ApacheModule, CreateWithMissingExecutableDisablesTheButtons) {
   EXPECT_FALSE(view.admin_enabled);
   EXPECT_FALSE(view.service_enabled);
   EXPECT_FALSE(view.start_stop_enabled);
-  EXPECT_EQ(log.lines, (Lines{E("严重问题：找不到 Apache 已经禁用 Apache 按键"), E("请在您的 Ostrels 根目录运行本程序!"),
-                              D("请检查服务名 (name=\"Apache\"): Apache 服务没有安装"), D("Apache提示：服务未安装")}));
+  EXPECT_EQ(log.lines, (Lines{E("严重问题：找不到 Apache 已经禁用 Apache 按键"),
+                              E("请在您的 Ostrels 根目录运行本程序!"),
+                              D("请检查服务名 (name=\"Apache\"): Apache 服务没有安装"),
+                              D("Apache提示：服务未安装")}));
   Tick(*m);
   EXPECT_EQ(view.colour, StatusColour::kButtonFace);
 }
@@ -129,13 +131,15 @@ TEST_F(ApacheModule, PendingServiceCountsAsNotInstalled) {
 }
 
 TEST_F(ApacheModule, ServiceOfAnotherApacheIsReportedAsWrongPath) {
-  scm.services["apache"] = {State::kRunning, "\"c:\\other\\apache\\bin\\httpd.exe\" -k runservice", 5};
+  scm.services["apache"] = {State::kRunning, "\"c:\\other\\apache\\bin\\httpd.exe\" -k runservice",
+                            5};
   Config().EnableChecks.CheckDefaultPorts = false;
   auto m = Create();
   EXPECT_EQ(view.colour, StatusColour::kYellow);
   EXPECT_EQ(log.lines,
-            (Lines{D("请检查服务名 (name=\"Apache\"): Apache 服务安装启动正常"), E("Apache 错误的路径配置"),
-                   E("请在 Ostrels Apache 或者 控制面板 设置中修改"), E("首先手动卸载/禁用影响Apache的其他服务"),
+            (Lines{D("请检查服务名 (name=\"Apache\"): Apache 服务安装启动正常"),
+                   E("Apache 错误的路径配置"), E("请在 Ostrels Apache 或者 控制面板 设置中修改"),
+                   E("首先手动卸载/禁用影响Apache的其他服务"),
                    E("错误的路径: \"c:\\other\\apache\\bin\\httpd.exe\" -k runservice"),
                    E("服务路径: \"" + Process().root + "apache\\bin\\httpd.exe\" -k runservice")}));
 }
@@ -151,14 +155,24 @@ TEST_F(ApacheModule, PortChecksNameTheHolder) {
   };
   const std::string other = "c:\\foreign\\nginx.exe";
   const Case cases[] = {
-      {"own exe", exe, false, 700,
-       {D("进程路径: " + exe), D("进程服务路径: "), I("Ostrels Apache 正在运行中 端口 80")}, false},
-      {"foreign", other, false, 700,
+      {"own exe",
+       exe,
+       false,
+       700,
+       {D("进程路径: " + exe), D("进程服务路径: "), I("Ostrels Apache 正在运行中 端口 80")},
+       false},
+      {"foreign",
+       other,
+       false,
+       700,
        {D("进程路径: " + other), D("进程服务路径: "), E("检测到的问题:"),
         E("端口 80 被进程 \"" + other + "\" PID 700 占用"), E("Apache 不会启动，没有配置端口信息!"),
         E("你需要卸载/禁用/重新启动软件"), E("或重新配置 Apache 或者通过控制面板来使用不同的端口")},
        true},
-      {"own service", "", true, 700,
+      {"own service",
+       "",
+       true,
+       700,
        {D("进程路径: Unable to open process"), D("进程服务路径: \"" + exe + "\" -k runservice"),
         I("Ostrels Apache SSL 端口 80")},
        false},
@@ -194,7 +208,8 @@ TEST_F(ApacheModule, ForeignServiceHolderIsNamedByItsServicePath) {
   snap.UpdateList();
   table.UpdateTable();
   auto m = Create();
-  EXPECT_EQ(log.lines[log.lines.size() - 4], E("端口 443 被进程 \"c:\\windows\\w3svc.exe\" PID 4 占用"));
+  EXPECT_EQ(log.lines[log.lines.size() - 4],
+            E("端口 443 被进程 \"c:\\windows\\w3svc.exe\" PID 4 占用"));
 }
 
 TEST_F(ApacheModule, PortChecksOffLogNothing) {
@@ -218,7 +233,8 @@ TEST_F(ApacheModule, ServiceInstallRunsTheServersInstallerElevated) {
       {{}, {}, 1},
       {{{false, 0, 2}}, {N("Apache 重试安装服务...")}, 2},
       {{{false, 0, 1223}, {false, 0, 1223}},
-       {N("Apache 重试安装服务..."), E("有可能是一个错误，返回代码: 1223 - The operation was canceled by the user.")},
+       {N("Apache 重试安装服务..."),
+        E("有可能是一个错误，返回代码: 1223 - The operation was canceled by the user.")},
        2},
   };
   const std::string params = "-k install -n \"Apache\"";
@@ -246,8 +262,9 @@ TEST_F(ApacheModule, ServiceUnInstallRetriesOnceAndReportsTheCode) {
   log.lines.clear();
   launcher.shell_results = {{false, 0, 5}, {false, 0, 2}};
   m->ServiceUnInstall();
-  EXPECT_EQ(log.lines, (Lines{N("卸载服务..."), D("start \"" + exe + " -k uninstall -n \"Apache\"\""),
-                              D("返回代码: 2"), E("有可能是一个错误，返回代码: 2 - File not found.")}));
+  EXPECT_EQ(log.lines,
+            (Lines{N("卸载服务..."), D("start \"" + exe + " -k uninstall -n \"Apache\"\""),
+                   D("返回代码: 2"), E("有可能是一个错误，返回代码: 2 - File not found.")}));
   log.lines.clear();
   launcher.calls.clear();
   m->ServiceUnInstall();
@@ -282,7 +299,8 @@ TEST_F(ApacheModule, StartAsServiceRunsNetStart) {
     launcher.calls.clear();
     launcher.shell_results = c.results;
     m->Start();
-    EXPECT_EQ(log.lines, (Lines{N("尝试启动 Apache 服务..."), D("命令执行 \"net start \"Apache\"\""), c.last}));
+    EXPECT_EQ(log.lines, (Lines{N("尝试启动 Apache 服务..."),
+                                D("命令执行 \"net start \"Apache\"\""), c.last}));
     ASSERT_EQ(launcher.calls.size(), 1u);
     EXPECT_EQ(launcher.calls[0].file, "net");
     EXPECT_EQ(launcher.calls[0].params, "start \"Apache\"");
@@ -324,8 +342,9 @@ TEST_F(ApacheModule, StopWithoutServiceEndsTheListedProcesses) {
   m->PIDList = {10, 11};
   launcher.killable = {{10, true}};
   m->Stop();
-  EXPECT_EQ(log.lines, (Lines{N("正在尝试停止 Apache (PID: 10)"), N("正在尝试停止 Apache (PID: 11)"),
-                              E("检查您是否有适当终止的权限, 需要强行终止进程 PID 11")}));
+  EXPECT_EQ(log.lines,
+            (Lines{N("正在尝试停止 Apache (PID: 10)"), N("正在尝试停止 Apache (PID: 11)"),
+                   E("检查您是否有适当终止的权限, 需要强行终止进程 PID 11")}));
 }
 
 TEST_F(ApacheModule, AdminOpensTheLocalAddress) {
@@ -363,7 +382,8 @@ const LogEntry kStopped = I("检测到状态变化: Stopped");
 TEST_F(ApacheStatus, FirstTickPaintsWithoutAStatusLine) {
   m = Create();
   log.lines.clear();
-  tcp.rows = {{2, 0, 80, 0, 0, 10}, {2, 0, 443, 0, 0, 11}, {2, 0, 80, 0, 0, 11}, {2, 0, 80, 0, 0, 900}};
+  tcp.rows = {
+      {2, 0, 80, 0, 0, 10}, {2, 0, 443, 0, 0, 11}, {2, 0, 80, 0, 0, 11}, {2, 0, 80, 0, 0, 900}};
   Run({10, 11});
   EXPECT_TRUE(log.lines.empty());
   EXPECT_TRUE(m->isRunning);
@@ -406,9 +426,12 @@ TEST_F(ApacheStatus, StopFromOutsideGivesTheUnexpectedStopLines) {
   Run({10, 11});
   log.lines.clear();
   Run({});
-  EXPECT_EQ(log.lines, (Lines{kStopped, E("Error: Apache 意外关闭."), E("这可能是由于系统端口占用,请通过网络状态检查"),
-                              E("不正常的使用,崩溃,或者强行关机."), E("请按\"Logs\"按钮，查看检查错误日志"),
-                              E("* 更多的分析数据, 可以通过Windows事件查看器获得"), E("如果仍然无法解决, 请联系技术支持.")}));
+  EXPECT_EQ(log.lines,
+            (Lines{kStopped, E("Error: Apache 意外关闭."),
+                   E("这可能是由于系统端口占用,请通过网络状态检查"),
+                   E("不正常的使用,崩溃,或者强行关机."), E("请按\"Logs\"按钮，查看检查错误日志"),
+                   E("* 更多的分析数据, 可以通过Windows事件查看器获得"),
+                   E("如果仍然无法解决, 请联系技术支持.")}));
   EXPECT_EQ(view.colour, StatusColour::kButtonFace);  // repainted after the lines
   EXPECT_EQ(view.calls[view.calls.size() - 5], "colour buttonface");
 }

@@ -16,19 +16,20 @@ using control::kSwShow;
 using control_test::FailingFiles;
 using control_test::FakeLauncher;
 using control_test::LogEntry;
-using testutil::ReadFile;
 using control_test::RecordingLog;
 using control_test::RecordingMessageBox;
+using testutil::ReadFile;
 using testutil::ScratchDir;
 using testutil::WriteFile;
 
-const std::string kFixture(reinterpret_cast<const char*>(kShellBatchFixture), sizeof kShellBatchFixture);
+const std::string kFixture(reinterpret_cast<const char*>(kShellBatchFixture),
+                           sizeof kShellBatchFixture);
 
 class Launchers : public ::testing::Test {
  protected:
   void SetUp() override {
     control::SetCatalogue({});
-    root = dir.File("") ;
+    root = dir.File("");
     if (root.back() != '/' && root.back() != '\\') root += '/';
     control::Process().root = root;
     batch = root + control::kShellBatchName;
@@ -40,7 +41,8 @@ class Launchers : public ::testing::Test {
   // The shell openings, as "file|params|dir|show".
   std::vector<std::string> Opened() const {
     std::vector<std::string> out;
-    for (const auto& c : fake.calls) out.push_back(c.file + "|" + c.params + "|" + c.dir + "|" + std::to_string(c.show));
+    for (const auto& c : fake.calls)
+      out.push_back(c.file + "|" + c.params + "|" + c.dir + "|" + std::to_string(c.show));
     return out;
   }
   ScratchDir dir;
@@ -68,7 +70,8 @@ TEST_F(Launchers, ShellClickWritesTheBatchOnceAndOpensIt) {
   WriteFile(batch, "@ECHO OFF\r\nREM mine\r\n");  // edited by the user
   control::OstrelShellClick(root, files, launch, box);
   EXPECT_EQ(ReadFile(batch), "@ECHO OFF\r\nREM mine\r\n");
-  EXPECT_EQ(files.calls, (std::vector<std::string>{"exists " + batch, "write " + batch, "exists " + batch}));
+  EXPECT_EQ(files.calls,
+            (std::vector<std::string>{"exists " + batch, "write " + batch, "exists " + batch}));
   const std::string open = batch + "||" + root + "|" + std::to_string(kSwShow);
   EXPECT_EQ(Opened(), (std::vector<std::string>{open, open}));
   EXPECT_TRUE(log.lines.empty());
@@ -94,28 +97,33 @@ TEST_F(Launchers, AnUnwritableRootGivesTheSystemsMessage) {
   ASSERT_EQ(box.shown.size(), 1u);
   EXPECT_EQ(box.shown[0].rfind("Error: ", 0), 0u) << box.shown[0];
   EXPECT_GT(box.shown[0].size(), 7u) << "the failure's own message follows";
-  EXPECT_EQ(Opened(), (std::vector<std::string>{missing + control::kShellBatchName + "||" + missing + "|5"}));
+  EXPECT_EQ(Opened(),
+            (std::vector<std::string>{missing + control::kShellBatchName + "||" + missing + "|5"}));
 }
 
 TEST_F(Launchers, ExplorerAndServicesOpenThenLogExecuting) {
   control::ExplorerClick("c:\\ostrel\\", launch);
   control::SCMClick(launch);
-  EXPECT_EQ(Opened(), (std::vector<std::string>{"c:\\ostrel\\||c:\\ostrel\\|5", "services.msc||" + root + "|5"}));
-  EXPECT_EQ(log.lines, (std::vector<LogEntry>{{"main", "Executing \"c:\\ostrel\\\"", control::ltDefault},
-                                              {"main", "Executing \"services.msc\"", control::ltDefault}}));
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"c:\\ostrel\\||c:\\ostrel\\|5",
+                                                "services.msc||" + root + "|5"}));
+  EXPECT_EQ(log.lines,
+            (std::vector<LogEntry>{{"main", "Executing \"c:\\ostrel\\\"", control::ltDefault},
+                                   {"main", "Executing \"services.msc\"", control::ltDefault}}));
 }
 
 TEST_F(Launchers, AddressesOpenInBrowserAppOrTheDefaultBrowser) {
   control::OpenAddress(control::kOstrelSiteAddress, "", launch);
   control::OpenAddress(control::kHelpSupportAddress, "c:\\browsers\\fox.exe", launch);
-  EXPECT_EQ(Opened(), (std::vector<std::string>{std::string(control::kOstrelSiteAddress) + "||" + root + "|5",
-                                                "c:\\browsers\\fox.exe|" + std::string(control::kHelpSupportAddress) +
-                                                    "|" + root + "|5"}));
+  EXPECT_EQ(Opened(), (std::vector<std::string>{
+                          std::string(control::kOstrelSiteAddress) + "||" + root + "|5",
+                          "c:\\browsers\\fox.exe|" + std::string(control::kHelpSupportAddress) +
+                              "|" + root + "|5"}));
 }
 
 TEST_F(Launchers, ReadmeOpensWhenPresentElseTheMessage) {
   const std::string readme = root + control::kReadmeName;
-  EXPECT_EQ(control::OpenReadme(readme, files, launch), std::optional<std::string>("readme_en.txt 文件不存在!"));
+  EXPECT_EQ(control::OpenReadme(readme, files, launch),
+            std::optional<std::string>("readme_en.txt 文件不存在!"));
   EXPECT_TRUE(fake.calls.empty());
   WriteFile(readme, "read me\r\n");
   EXPECT_EQ(control::OpenReadme(readme, files, launch), std::nullopt);

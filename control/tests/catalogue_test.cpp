@@ -38,7 +38,8 @@ std::set<std::string> IdsInCode() {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
       const std::string code = testutil::ReadFile(entry.path().string());
-      for (std::size_t at = code.find("_(\""); at != std::string::npos; at = code.find("_(\"", at + 1)) {
+      for (std::size_t at = code.find("_(\""); at != std::string::npos;
+           at = code.find("_(\"", at + 1)) {
         std::size_t i = at + 2;
         ids.insert(Literal(code, i));
       }
@@ -79,7 +80,8 @@ std::map<std::string, std::string> PoEntries(const std::string& text) {
 
 TEST(EnglishCatalogue, EveryMessageIdOfTheCodeHasAnEnglishEntry) {
   std::map<std::string, std::string> po;
-  for (const auto& entry : fs::directory_iterator(fs::path(OSTREL_CONTROL_SOURCE_DIR) / "lang" / "en")) {
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(OSTREL_CONTROL_SOURCE_DIR) / "lang" / "en")) {
     if (entry.path().extension() != ".po") continue;
     for (auto& [k, v] : PoEntries(testutil::ReadFile(entry.path().string()))) po.emplace(k, v);
   }

@@ -15,8 +15,8 @@ using control::SaveSettings;
 using control::SettingsPathFor;
 using control::StringList;
 using control::tConfig;
-using testutil::ReadFile;
 using control_test::RecordingMessageBox;
+using testutil::ReadFile;
 using testutil::ScratchDir;
 using testutil::WriteFile;
 
@@ -108,9 +108,13 @@ TEST_F(SettingsFile, ForeignSectionsKeysAndLinesSurviveASave) {
   Start();
   std::string after = ReadFile(path);
   EXPECT_EQ(control::Config().EditorApp, "vi.exe");
-  EXPECT_EQ(after.rfind("; kept comment\r\n[Common]\r\nEditor=vi.exe\r\nMyKey=keep me\r\nEdition=\r\n", 0), 0u)
+  EXPECT_EQ(after.rfind(
+                "; kept comment\r\n[Common]\r\nEditor=vi.exe\r\nMyKey=keep me\r\nEdition=\r\n", 0),
+            0u)
       << after;
-  EXPECT_NE(after.find("Minimized=0\r\n\r\n[Foreign]\r\na=b\r\n[LogSettings]\r\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("Minimized=0\r\n\r\n[Foreign]\r\na=b\r\n[LogSettings]\r\n"),
+            std::string::npos)
+      << after;
 }
 
 TEST_F(SettingsFile, SecondSaveOfUnchangedSettingsChangesNoByte) {
@@ -129,7 +133,8 @@ TEST_F(SettingsFile, UserListsRoundTripWithQuotedItems) {
   std::string path = dir.File("s.ini");
   SaveSettings(control::Config(), path, box);
   std::string text = ReadFile(path);
-  EXPECT_NE(text.find("[UserConfigs]\r\nApache=conf\\a.conf|\"conf\\my file.conf\"\r\n"), std::string::npos);
+  EXPECT_NE(text.find("[UserConfigs]\r\nApache=conf\\a.conf|\"conf\\my file.conf\"\r\n"),
+            std::string::npos);
   EXPECT_NE(text.find("Tomcat=\"say \"\"hi\"\"|x\"\r\n"), std::string::npos);
   tConfig loaded;
   LoadSettings(loaded, path, box);
@@ -207,7 +212,8 @@ class SettingsCodePage : public SettingsFile {
       if (c < 0x80) {
         *ansi += static_cast<char>(c);
       } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
-        *ansi += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+        *ansi +=
+            static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
       } else {
         return false;
       }
@@ -219,9 +225,12 @@ class SettingsCodePage : public SettingsFile {
 TEST_F(SettingsCodePage, AnsiTextRoundTripsByteForByte) {
   const std::string path = dir.File("ostrel-control.ini");
   // "C:\Büro\édit.exe" and "Grüße" in Windows-1252.
-  const std::string editor_ansi = "C:\\B\xFCro\\\xE9" "dit.exe";
+  const std::string editor_ansi =
+      "C:\\B\xFCro\\\xE9"
+      "dit.exe";
   const std::string file = "[Common]\r\nEditor=" + editor_ansi + "\r\nLanguage=en\r\n" +
-                           "[UserConfigs]\r\nApache=d\xE9j\xE0\\vu.conf|\"Gr\xFC\xDF" "e \xE9t\xE9.conf\"\r\n" +
+                           "[UserConfigs]\r\nApache=d\xE9j\xE0\\vu.conf|\"Gr\xFC\xDF"
+                           "e \xE9t\xE9.conf\"\r\n" +
                            "[Mine]\r\nNotiz=K\xE4se\r\n";
   WriteFile(path, file);
   Start();
@@ -229,8 +238,11 @@ TEST_F(SettingsCodePage, AnsiTextRoundTripsByteForByte) {
   EXPECT_EQ(control::Config().UserConfig.Apache,
             (StringList{"d\u00e9j\u00e0\\vu.conf", "Gr\u00fc\u00dfe \u00e9t\u00e9.conf"}));
   const std::string saved = ReadFile(path);
-  EXPECT_EQ(saved.rfind("[Common]\r\nEditor=" + editor_ansi + "\r\nLanguage=en\r\n", 0), 0u) << saved;
-  EXPECT_NE(saved.find("Apache=d\xE9j\xE0\\vu.conf|\"Gr\xFC\xDF" "e \xE9t\xE9.conf\"\r\n"), std::string::npos);
+  EXPECT_EQ(saved.rfind("[Common]\r\nEditor=" + editor_ansi + "\r\nLanguage=en\r\n", 0), 0u)
+      << saved;
+  EXPECT_NE(saved.find("Apache=d\xE9j\xE0\\vu.conf|\"Gr\xFC\xDF"
+                       "e \xE9t\xE9.conf\"\r\n"),
+            std::string::npos);
   EXPECT_NE(saved.find("[Mine]\r\nNotiz=K\xE4se\r\n"), std::string::npos);
   // And once more: nothing changes.
   SaveSettings(control::Config(), path, box);
@@ -240,12 +252,17 @@ TEST_F(SettingsCodePage, AnsiTextRoundTripsByteForByte) {
 
 TEST_F(SettingsCodePage, Utf8WithSignatureStaysUtf8) {
   const std::string path = dir.File("ostrel-control.ini");
-  const std::string file = "\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\\u00e9dit.exe\r\nLanguage=en\r\n[Mine]\r\nNotiz=K\u00e4se\r\n";
+  const std::string file =
+      "\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\\u00e9dit.exe\r\nLanguage=en\r\n[Mine]\r\nNotiz=K\u00e4se\r\n";
   WriteFile(path, file);
   Start();
   EXPECT_EQ(control::Config().EditorApp, "C:\\B\u00fcro\\\u00e9dit.exe");
   const std::string saved = ReadFile(path);
-  EXPECT_EQ(saved.rfind("\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\\u00e9dit.exe\r\nLanguage=en\r\n", 0), 0u) << saved;
+  EXPECT_EQ(
+      saved.rfind("\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\\u00e9dit.exe\r\nLanguage=en\r\n",
+                  0),
+      0u)
+      << saved;
   EXPECT_NE(saved.find("[Mine]\r\nNotiz=K\u00e4se\r\n"), std::string::npos);
 }
 
@@ -254,13 +271,17 @@ TEST_F(SettingsCodePage, Utf8WithSignatureStaysUtf8) {
 // byte is written back as it was, and a second save changes nothing.
 TEST_F(SettingsCodePage, Utf8WithSignatureAndAStrayByteKeepsItsSections) {
   const std::string path = dir.File("ostrel-control.ini");
-  const std::string file = "\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\edit.exe\r\nLanguage=en\r\n"
-                           "[Mine]\r\nNotiz=K\xE4se\r\n";
+  const std::string file =
+      "\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\edit.exe\r\nLanguage=en\r\n"
+      "[Mine]\r\nNotiz=K\xE4se\r\n";
   WriteFile(path, file);
   Start();
   EXPECT_EQ(control::Config().EditorApp, "C:\\B\u00fcro\\edit.exe");
   const std::string saved = ReadFile(path);
-  EXPECT_EQ(saved.rfind("\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\edit.exe\r\nLanguage=en\r\n", 0), 0u) << saved;
+  EXPECT_EQ(
+      saved.rfind("\xEF\xBB\xBF[Common]\r\nEditor=C:\\B\u00fcro\\edit.exe\r\nLanguage=en\r\n", 0),
+      0u)
+      << saved;
   EXPECT_NE(saved.find("[Mine]\r\nNotiz=K\xE4se\r\n"), std::string::npos) << saved;
   tConfig again;
   LoadSettings(again, path, box);
@@ -314,7 +335,8 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFileAndSaysSo) {
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].rfind("Error: ", 0), 0u) << box.shown[0];
     std::size_t files_left = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files_left;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      ++files_left;
     EXPECT_EQ(files_left, 1u);
   }
   EXPECT_GE(calls_of_a_save, 2u);  // a new file, then the replacement

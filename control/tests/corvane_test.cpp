@@ -42,13 +42,25 @@ TEST(CorvaneModule, Cases) {
          f.Proc("corvane.exe", 60, "c:\\old\\CorvaneMail\\corvane.exe", {110});
        },
        nullptr,
-       {kL.D("检查默认端口..."), kL.D("端口检测无法完成: corvane.exe"), kL.D("检查应用: " + kExe), kL.D("进程路径: " + kExe),
-        kL.D("进程服务路径: "), kL.I("Ostrels Corvane 正在运行中 端口 25"), kL.D("端口检测无法完成: corvane.exe"),
-        kL.D("检查应用: " + kExe), kL.D("进程路径: c:\\old\\CorvaneMail\\corvane.exe"), kL.D("进程服务路径: "),
-        kL.E("检测到的问题"), kL.E("端口 110 被进程 \"c:\\old\\CorvaneMail\\corvane.exe\" PID 60 占用"),
-        kL.E("Corvane 不会启动，没有配置端口信息!"), kL.E("你需要卸载/禁用/重新启动软件"),
-        kL.E("或重新配置 Corvane 或者通过控制面板来使用不同的端口"), kL.D("端口检测无法完成: corvane.exe"),
-        kL.D("检查应用: " + kExe), kL.D("进程路径: " + kExe), kL.D("进程服务路径: "),
+       {kL.D("检查默认端口..."),
+        kL.D("端口检测无法完成: corvane.exe"),
+        kL.D("检查应用: " + kExe),
+        kL.D("进程路径: " + kExe),
+        kL.D("进程服务路径: "),
+        kL.I("Ostrels Corvane 正在运行中 端口 25"),
+        kL.D("端口检测无法完成: corvane.exe"),
+        kL.D("检查应用: " + kExe),
+        kL.D("进程路径: c:\\old\\CorvaneMail\\corvane.exe"),
+        kL.D("进程服务路径: "),
+        kL.E("检测到的问题"),
+        kL.E("端口 110 被进程 \"c:\\old\\CorvaneMail\\corvane.exe\" PID 60 占用"),
+        kL.E("Corvane 不会启动，没有配置端口信息!"),
+        kL.E("你需要卸载/禁用/重新启动软件"),
+        kL.E("或重新配置 Corvane 或者通过控制面板来使用不同的端口"),
+        kL.D("端口检测无法完成: corvane.exe"),
+        kL.D("检查应用: " + kExe),
+        kL.D("进程路径: " + kExe),
+        kL.D("进程服务路径: "),
         kL.I("Ostrels Corvane 正在运行中 端口 2224")},
        {},
        StatusColour::kYellow},
@@ -68,7 +80,8 @@ TEST(CorvaneModule, Cases) {
        },
        {kL.N("尝试启动 Corvane 功能..."), kL.D("命令执行 \"" + kExe + "\""),
         kL.E("有可能是一个错误，返回代码: 2 - File not found.")},
-       {{"create", "", "\"" + kExe + "\"", "", kSwHide}, {"create", "", "\"" + kExe + "\"", "", kSwHide}}},
+       {{"create", "", "\"" + kExe + "\"", "", kSwHide},
+        {"create", "", "\"" + kExe + "\"", "", kSwHide}}},
       {"stop always ends the processes by force; the next tick gives only the status line",
        NoPortChecks,
        [](tCorvane& m, ModuleFixture& f) {
@@ -97,7 +110,8 @@ TEST(CorvaneModule, Cases) {
          f.Proc("corvane.exe", 12, kExe);
          f.Tick(m);
        },
-       {kL.N("检测到状态变化: stopped"), kL.E("Corvane 已经被意外关闭."), kL.N("检测到状态变化: running")},
+       {kL.N("检测到状态变化: stopped"), kL.E("Corvane 已经被意外关闭."),
+        kL.N("检测到状态变化: running")},
        {},
        StatusColour::kLightGreen},
       {"stop with nothing found",
@@ -121,20 +135,25 @@ TEST(CorvaneModule, Cases) {
          m.AutoStart = true;
          f.Tick(m);
        },
-       {kL.N("自动启动：开始进行..."), kL.N("尝试启动 Corvane 功能..."), kL.D("命令执行 \"" + kExe + "\""), kL.D("返回代码: 0")},
+       {kL.N("自动启动：开始进行..."), kL.N("尝试启动 Corvane 功能..."),
+        kL.D("命令执行 \"" + kExe + "\""), kL.D("返回代码: 0")},
        {{"create", "", "\"" + kExe + "\"", "", kSwHide}}},
   };
-  control_test::RunModuleCases<tCorvane>(cases, [](ModuleFixture&) { ModuleFixture::Touch("CorvaneMail\\corvane.exe"); });
+  control_test::RunModuleCases<tCorvane>(
+      cases, [](ModuleFixture&) { ModuleFixture::Touch("CorvaneMail\\corvane.exe"); });
 }
 
 // A root holding blanks, "&" and "%d": the command line is still the one
 // quoted path, and the missing-file line shows the path as it is.
 TEST(CorvaneModule, RootWithShellCharacters) {
   const std::vector<Case> cases = {
-      {"start", NoPortChecks, [](tCorvane& m, ModuleFixture&) { m.Start(); },
+      {"start",
+       NoPortChecks,
+       [](tCorvane& m, ModuleFixture&) { m.Start(); },
        {kL.N("尝试启动 Corvane 功能..."), kL.D("命令执行 \"" + kExe + "\""), kL.D("返回代码: 0")},
        {{"create", "", "\"" + kExe + "\"", "", kSwHide}}},
-      {"missing", [](ModuleFixture& f) {
+      {"missing",
+       [](ModuleFixture& f) {
          NoPortChecks(f);
          ModuleFixture::Remove("CorvaneMail\\corvane.exe");
        },
@@ -143,7 +162,8 @@ TEST(CorvaneModule, RootWithShellCharacters) {
        {}},
   };
   control_test::RunModuleCases<tCorvane>(
-      cases, [](ModuleFixture&) { ModuleFixture::Touch("CorvaneMail\\corvane.exe"); }, "a b&c 100%d %s");
+      cases, [](ModuleFixture&) { ModuleFixture::Touch("CorvaneMail\\corvane.exe"); },
+      "a b&c 100%d %s");
 }
 
 }  // namespace

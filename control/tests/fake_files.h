@@ -11,7 +11,7 @@ namespace control_test {
 
 class FailingFiles : public control::IFileLayer {
  public:
-  int fail_call = 0;  // 1-based number of the call to fail; 0: none fails
+  int fail_call = 0;               // 1-based number of the call to fail; 0: none fails
   std::vector<std::string> calls;  // "exists PATH", "write PATH", "remove PATH", "rename FROM"
 
   bool Exists(const std::string& path) override {

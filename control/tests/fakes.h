@@ -40,7 +40,8 @@ class RecordingLog : public control::ILogSink {
  public:
   RecordingLog() { control::SetLogSink(this); }
   ~RecordingLog() override { control::SetLogSink(nullptr); }
-  void AppendLogLine(const std::string& tag, const std::string& text, control::tLogType type) override {
+  void AppendLogLine(const std::string& tag, const std::string& text,
+                     control::tLogType type) override {
     lines.push_back({tag, text, type});
   }
   std::vector<LogEntry> lines;
@@ -65,16 +66,18 @@ class FakeLauncher : public control::ILauncher {
   bool admin = true;
   std::uint32_t major = 6;
   int messages_processed = 0;
-  int open_result = 42;                   // ShellOpen's answer (<= 32: failed)
+  int open_result = 42;           // ShellOpen's answer (<= 32: failed)
   std::function<void()> on_wait;  // runs inside each Wait (e.g. to set the quitting flag)
-  std::function<void()> on_messages;  // runs inside each ProcessMessages (a message the pump delivers)
-  bool window_found = true;       // answer of ShowTopLevelWindow
-  bool ok_chosen = false;         // answer of AskOkCancel
+  std::function<void()>
+      on_messages;           // runs inside each ProcessMessages (a message the pump delivers)
+  bool window_found = true;  // answer of ShowTopLevelWindow
+  bool ok_chosen = false;    // answer of AskOkCancel
 
   std::vector<Call> calls;
   std::vector<ProcHandle> closed;
 
-  bool NewProcess(const std::string& cmd, int show, ProcHandle* process, std::uint32_t* pid) override {
+  bool NewProcess(const std::string& cmd, int show, ProcHandle* process,
+                  std::uint32_t* pid) override {
     calls.push_back({"create", "", cmd, "", "", show});
     Throw();
     if (!create_ok) return false;
@@ -82,13 +85,14 @@ class FakeLauncher : public control::ILauncher {
     *pid = created_pid;
     return true;
   }
-  int ShellOpen(const std::string& file, const std::string& params, const std::string& dir, int show) override {
+  int ShellOpen(const std::string& file, const std::string& params, const std::string& dir,
+                int show) override {
     calls.push_back({"open", "open", file, params, dir, show});
     Throw();
     return open_result;
   }
   ShellResult ShellRun(const std::string& verb, const std::string& file, const std::string& params,
-                           const std::string& dir, int show) override {
+                       const std::string& dir, int show) override {
     calls.push_back({"execute", verb, file, params, dir, show});
     Throw();
     if (shell_results.empty()) return {true, 77, 0};
@@ -114,7 +118,9 @@ class FakeLauncher : public control::ILauncher {
     Throw();
     return killable.count(pid) ? 1000 + pid : 0;
   }
-  bool Terminate(ProcHandle h, std::uint32_t) override { return killable[static_cast<std::uint32_t>(h - 1000)]; }
+  bool Terminate(ProcHandle h, std::uint32_t) override {
+    return killable[static_cast<std::uint32_t>(h - 1000)];
+  }
   void ProcessMessages() override {
     ++messages_processed;
     if (on_messages) on_messages();

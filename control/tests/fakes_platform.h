@@ -71,11 +71,14 @@ class FakeTcpTable : public control::ITcpTableSource {
   }
 
  private:
-  static std::uint32_t Net(std::uint32_t port) { return ((port & 0xFF) << 8) | ((port >> 8) & 0xFF); }
+  static std::uint32_t Net(std::uint32_t port) {
+    return ((port & 0xFF) << 8) | ((port >> 8) & 0xFF);
+  }
   std::vector<std::uint8_t> Image() const {
     std::vector<std::uint32_t> words{static_cast<std::uint32_t>(rows.size()) + claimed_count_extra};
     for (const auto& r : rows) {
-      words.insert(words.end(), {r.state, r.local_addr, Net(r.local_port), r.remote_addr, Net(r.remote_port), r.pid});
+      words.insert(words.end(), {r.state, r.local_addr, Net(r.local_port), r.remote_addr,
+                                 Net(r.remote_port), r.pid});
     }
     std::vector<std::uint8_t> bytes(words.size() * 4);
     std::memcpy(bytes.data(), words.data(), bytes.size());
@@ -92,8 +95,8 @@ class FakeServiceManager : public control::IServiceManager {
     bool can_open = true;
     bool can_query = true;
   };
-  std::map<std::string, Service> services;   // by lower-case name
-  std::vector<std::string> active_order;      // enumeration order of active services
+  std::map<std::string, Service> services;  // by lower-case name
+  std::vector<std::string> active_order;    // enumeration order of active services
   bool manager_ok = true;
   bool config_ok = true;
   int open_handles = 0;

@@ -29,7 +29,8 @@ TEST_F(LaunchHelpers, RunAsAdminUsesRunasFromWindowsSixEvenForAnAdmin) {
     std::uint32_t major;
     bool admin;
     const char* verb;
-  } cases[] = {{6, true, "runas"}, {10, true, "runas"}, {5, false, "runas"}, {5, true, ""}, {4, true, ""}};
+  } cases[] = {
+      {6, true, "runas"}, {10, true, "runas"}, {5, false, "runas"}, {5, true, ""}, {4, true, ""}};
   for (const Case& c : cases) {
     fake.calls.clear();
     fake.major = c.major;
@@ -161,9 +162,11 @@ std::vector<std::string> SplitCommandLine(const std::string& s) {
 }
 
 TEST(QuoteArgument, AnyTextBecomesExactlyOneArgument) {
-  const std::string names[] = {"Apache", "a\"b", "x\" & del /q *", "ends\\", "a\\\"b", "%PATH%", "", "\\\\srv\\"};
+  const std::string names[] = {"Apache", "a\"b", "x\" & del /q *", "ends\\", "a\\\"b",
+                               "%PATH%", "",     "\\\\srv\\"};
   for (const auto& n : names) {
-    EXPECT_EQ(SplitCommandLine("start " + QuoteArgument(n)), (std::vector<std::string>{"start", n})) << n;
+    EXPECT_EQ(SplitCommandLine("start " + QuoteArgument(n)), (std::vector<std::string>{"start", n}))
+        << n;
   }
   EXPECT_EQ(QuoteArgument("Apache"), "\"Apache\"");
 }
@@ -171,18 +174,25 @@ TEST(QuoteArgument, AnyTextBecomesExactlyOneArgument) {
 TEST(PlainArgument, QuotesOnlyWhatAParserWouldSplitOrAct) {
   const struct {
     std::string in, out;
-  } cases[] = {{"FileZillaServer", "FileZillaServer"}, {"a-b_c.d", "a-b_c.d"},     {"My FTP", "\"My FTP\""},
-               {"a\"&calc", "\"a\\\"&calc\""},        {"x|y", "\"x|y\""},            {"50%", "\"50%\""},
-               {"", "\"\""},                             {"tab\there", "\"tab\there\""}};
+  } cases[] = {{"FileZillaServer", "FileZillaServer"},
+               {"a-b_c.d", "a-b_c.d"},
+               {"My FTP", "\"My FTP\""},
+               {"a\"&calc", "\"a\\\"&calc\""},
+               {"x|y", "\"x|y\""},
+               {"50%", "\"50%\""},
+               {"", "\"\""},
+               {"tab\there", "\"tab\there\""}};
   for (const auto& c : cases) {
     EXPECT_EQ(PlainArgument(c.in), c.out) << c.in;
-    EXPECT_EQ(SplitCommandLine("-servicename " + PlainArgument(c.in)), (std::vector<std::string>{"-servicename", c.in}));
+    EXPECT_EQ(SplitCommandLine("-servicename " + PlainArgument(c.in)),
+              (std::vector<std::string>{"-servicename", c.in}));
   }
 }
 
 TEST(InterpreterLine, ScriptStaysOneQuotedWordAndUnsafeTextsAreNamed) {
   EXPECT_EQ(InterpreterParams("c:\\a&b\\x.bat", ""), "/c \"\"c:\\a&b\\x.bat\"\"");
-  EXPECT_EQ(InterpreterParams("c:\\r\\x.bat", "install Tomcat7"), "/c \"\"c:\\r\\x.bat\" install Tomcat7\"");
+  EXPECT_EQ(InterpreterParams("c:\\r\\x.bat", "install Tomcat7"),
+            "/c \"\"c:\\r\\x.bat\" install Tomcat7\"");
   const struct {
     std::string text;
     bool path_ok, argument_ok;

@@ -28,7 +28,8 @@ TEST_F(LogFilter, DebugLinesFollowShowDebugAndDebugLevel) {
   EXPECT_EQ(Shown(false, 0), (std::vector<tLogType>{ltDefault, ltInfo, ltError}));
   EXPECT_EQ(Shown(false, 1), (std::vector<tLogType>{ltDefault, ltInfo, ltError}));
   EXPECT_EQ(Shown(true, 0), (std::vector<tLogType>{ltDefault, ltInfo, ltError, ltDebug}));
-  EXPECT_EQ(Shown(true, 1), (std::vector<tLogType>{ltDefault, ltInfo, ltError, ltDebug, ltDebugDetails}));
+  EXPECT_EQ(Shown(true, 1),
+            (std::vector<tLogType>{ltDefault, ltInfo, ltError, ltDebug, ltDebugDetails}));
 }
 
 TEST_F(LogFilter, LineReachesTheSinkWithTagTextAndType) {

@@ -83,8 +83,10 @@ class MainForm : public ::testing::Test {
 
   ScratchDir dir;
   std::string root;
-  SystemFacts facts{"", "Windows 7 Professional", "Service Pack 1", true, 6, 1,
-                    [](const std::string& s) { return "<" + s + ">"; }};
+  SystemFacts facts{
+      "", "Windows 7 Professional", "Service Pack 1", true, 6, 1, [](const std::string& s) {
+        return "<" + s + ">";
+      }};
   RecordingLog log;
   FakeProcessList procs;
   tProcesses snap{procs};
@@ -143,13 +145,21 @@ TEST_F(MainForm, CreationVariantsAddOrLeaveOutLines) {
     std::vector<std::string> must_not_have;
   };
   const Case cases[] = {
-      {"old windows", [](tConfig&, SystemFacts& f, FakeLauncher&) { f.major = 5, f.minor = 0; },
-       {M("WARNING: 您的操作系统是太旧了，Ostrels不支持服务", ltError)}, {}},
-      {"windows xp", [](tConfig&, SystemFacts& f, FakeLauncher&) { f.major = 5, f.minor = 1; f.is_64bit = false; },
+      {"old windows",
+       [](tConfig&, SystemFacts& f, FakeLauncher&) { f.major = 5, f.minor = 0; },
+       {M("WARNING: 您的操作系统是太旧了，Ostrels不支持服务", ltError)},
+       {}},
+      {"windows xp",
+       [](tConfig&, SystemFacts& f, FakeLauncher&) {
+         f.major = 5, f.minor = 1;
+         f.is_64bit = false;
+       },
        {M("操作系统版本号: Windows 7 Professional Service Pack 1 32-bit")},
        {"WARNING: 您的操作系统是太旧了，Ostrels不支持服务"}},
-      {"runtime check off", [](tConfig& c, SystemFacts&, FakeLauncher&) { c.EnableChecks.Runtimes = false; },
-       {M("VC++ 检查被禁用", ltError)}, {}},
+      {"runtime check off",
+       [](tConfig& c, SystemFacts&, FakeLauncher&) { c.EnableChecks.Runtimes = false; },
+       {M("VC++ 检查被禁用", ltError)},
+       {}},
       {"no readme", [](tConfig&, SystemFacts&, FakeLauncher&) {}, {M("Ostrels 版本号: 1.8.3")}, {}},
       {"disabled modules with autostart",
        [](tConfig& c, SystemFacts&, FakeLauncher&) {
@@ -160,8 +170,13 @@ TEST_F(MainForm, CreationVariantsAddOrLeaveOutLines) {
        },
        {M("Apache 模块 已经禁用", ltInfo), M("Kater 模块 已经禁用", ltInfo)},
        {"启用自动启动模块 \"Apache\""}},
-      {"autostart", [](tConfig& c, SystemFacts&, FakeLauncher&) { c.ASApache = true; c.ASMySQL = true; },
-       {M("启用自动启动模块 \"Apache\""), M("启用自动启动模块 \"MySQL\"")}, {"启用自动启动模块 \"Tomcat\""}},
+      {"autostart",
+       [](tConfig& c, SystemFacts&, FakeLauncher&) {
+         c.ASApache = true;
+         c.ASMySQL = true;
+       },
+       {M("启用自动启动模块 \"Apache\""), M("启用自动启动模块 \"MySQL\"")},
+       {"启用自动启动模块 \"Tomcat\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +187,8 @@ TEST_F(MainForm, CreationVariantsAddOrLeaveOutLines) {
     c.setup(Config(), f, launcher);
     TfMain form_under_test(env);
     ASSERT_TRUE(form_under_test.FormCreate(f));
-    for (const auto& line : c.must_have) EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), line), log.lines.end()) << line;
+    for (const auto& line : c.must_have)
+      EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), line), log.lines.end()) << line;
     for (const auto& text : c.must_not_have) {
       for (const auto& l : log.lines) EXPECT_NE(l.text, text);
     }
@@ -190,8 +206,9 @@ TEST_F(MainForm, SpecialCharactersInTheRootWarnOnceOrTwice) {
     log.lines.clear();
     UseFolder(dir.Path() / c.folder);
     ASSERT_TRUE(Create());
-    const auto n = std::count(log.lines.begin(), log.lines.end(),
-                              M("WARNING: 你的安装目录中包含特殊字符。这可能会破坏程序或者脚本", ltInfo));
+    const auto n =
+        std::count(log.lines.begin(), log.lines.end(),
+                   M("WARNING: 你的安装目录中包含特殊字符。这可能会破坏程序或者脚本", ltInfo));
     EXPECT_EQ(n, c.warnings);
     EXPECT_EQ(log.lines[5], M("Ostrels 安装目录: \"" + root + "\""));
     if (c.warnings) {
@@ -204,7 +221,8 @@ TEST_F(MainForm, WithoutAdminRightsYesQuitsAndNoDisablesServiceButtons) {
   launcher.admin = false;
   panel.answers = {false};
   ASSERT_TRUE(Create());
-  EXPECT_EQ(panel.questions, std::vector<std::string>{"admin? 本软件需要管理员权限运行, 现在返回!"});
+  EXPECT_EQ(panel.questions,
+            std::vector<std::string>{"admin? 本软件需要管理员权限运行, 现在返回!"});
   EXPECT_EQ(Calls("disable service").size(), 5u);
   EXPECT_FALSE(panel.ended);
   for (const auto& l : log.lines) EXPECT_NE(l.text, "正在使用管理员权限运行 - 正常");
@@ -216,7 +234,8 @@ TEST_F(MainForm, WithoutAdminRightsYesQuitsAndNoDisablesServiceButtons) {
   EXPECT_FALSE(Create());
   EXPECT_TRUE(panel.ended);
   EXPECT_TRUE(Process().quitting);
-  EXPECT_EQ(log.lines.back().text, "Ostrels 控制面板版本号: 3.22  [ 编译: 2013-06-22 ]");  // nothing after the question
+  EXPECT_EQ(log.lines.back().text,
+            "Ostrels 控制面板版本号: 3.22  [ 编译: 2013-06-22 ]");  // nothing after the question
   EXPECT_FALSE(panel.status_timer && Calls("status timer").size() > 0);
 }
 
@@ -248,7 +267,8 @@ TEST(WindowPosition, HiddenWindowsPlaceIsStoredInScreenCoordinates) {
     SCOPED_TRACE(c.taskbar);
     Bounds stored = on_screen;
     for (int run = 0; run < 3; ++run) {  // each run: SetBounds(stored), hidden, quit, store
-      const Bounds workspace{stored.left - c.offset_x, stored.top - c.offset_y, stored.width, stored.height};
+      const Bounds workspace{stored.left - c.offset_x, stored.top - c.offset_y, stored.width,
+                             stored.height};
       stored = ScreenFromWorkspace(workspace, c.offset_x, c.offset_y);
     }
     EXPECT_EQ(stored, on_screen);
@@ -368,7 +388,8 @@ TEST_F(RowCommands, InstallReportsSuccessInBlueWithTheModulesTag) {
   form->ServiceClick(ModuleId::kApache);
   EXPECT_TRUE(apache->isService);
   EXPECT_EQ(log.lines.back(), A("Apache 服务安装 Or 卸载成功!", ltInfo));
-  EXPECT_EQ(Calls("status timer"), (std::vector<std::string>{"status timer off", "status timer on"}));
+  EXPECT_EQ(Calls("status timer"),
+            (std::vector<std::string>{"status timer off", "status timer on"}));
   ASSERT_FALSE(launcher.calls.empty());
   EXPECT_NE(launcher.calls[0].params.find("-k install"), std::string::npos);
   EXPECT_EQ(panel.rows[0].service_image, kImageService);
@@ -392,12 +413,14 @@ TEST_F(RowCommands, UnchangedStateIsReportedWithTheHintOnWindowsFive) {
     log.lines.clear();
     panel.answers = {true};
     form->ServiceClick(ModuleId::kApache);
-    auto from = std::find(log.lines.begin(), log.lines.end(), A("Apache服务没有安装或者卸载成功!", ltError));
+    auto from = std::find(log.lines.begin(), log.lines.end(),
+                          A("Apache服务没有安装或者卸载成功!", ltError));
     const Lines tail(from, log.lines.end());
     Lines expected{A("Apache服务没有安装或者卸载成功!", ltError)};
     if (major == 5) {
-      expected.push_back(A("一个可能的故障原因：在Windows安全设置! 必须取消: \"保护我的计算机和数据不受未授权程序的活动\"复选框",
-                           ltError));
+      expected.push_back(A(
+          "一个可能的故障原因：在Windows安全设置! 必须取消: \"保护我的计算机和数据不受未授权程序的活动\"复选框",
+          ltError));
     }
     EXPECT_EQ(tail, expected);
   }
@@ -417,7 +440,8 @@ TEST_F(RowCommands, QuitDuringAWaitEndsTheProgramOnlyAfterTheCommand) {
   const Case cases[] = {
       {"start", false, [](TfMain& f) { f.ActionClick(ModuleId::kApache); }, "enable action Apache"},
       {"stop", true, [](TfMain& f) { f.ActionClick(ModuleId::kApache); }, "enable action Apache"},
-      {"tray stop", true, [](TfMain& f) { f.TrayControlClick(ModuleId::kApache); }, "enable tray Apache"},
+      {"tray stop", true, [](TfMain& f) { f.TrayControlClick(ModuleId::kApache); },
+       "enable tray Apache"},
       {"service", false, [](TfMain& f) { f.ServiceClick(ModuleId::kApache); }, "status timer on"},
   };
   for (const Case& c : cases) {
@@ -450,7 +474,8 @@ TEST_F(RowCommands, QuitDuringAWaitEndsTheProgramOnlyAfterTheCommand) {
     EXPECT_TRUE(panel.ended);
     const auto end = std::find(panel.calls.begin(), panel.calls.end(), "end");
     const auto last = std::find(panel.calls.begin(), panel.calls.end(), c.last_row_call);
-    EXPECT_LT(last - panel.calls.begin(), end - panel.calls.begin()) << "the program ended inside the command";
+    EXPECT_LT(last - panel.calls.begin(), end - panel.calls.begin())
+        << "the program ended inside the command";
     EXPECT_EQ(form->Module(ModuleId::kApache), nullptr);  // freed once the command had returned
     for (const auto& l : log.lines) {  // the helper reported 0: a quit is no failure
       EXPECT_EQ(l.text.find("返回代码"), std::string::npos) << l.text;
@@ -460,7 +485,8 @@ TEST_F(RowCommands, QuitDuringAWaitEndsTheProgramOnlyAfterTheCommand) {
 
 TEST_F(RowCommands, StartStopDisablesTheButtonMeanwhile) {
   form->ActionClick(ModuleId::kApache);
-  EXPECT_EQ(panel.calls, (std::vector<std::string>{"disable action Apache", "enable action Apache"}));
+  EXPECT_EQ(panel.calls,
+            (std::vector<std::string>{"disable action Apache", "enable action Apache"}));
   EXPECT_EQ(log.lines, Lines{A("请先安装 Apache 服务", ltError)});
   panel.calls.clear();
   form->TrayControlClick(ModuleId::kApache);
@@ -520,8 +546,9 @@ TEST_F(RowCommands, AnEditorOrFolderThatCannotBeOpenedIsReported) {
   EXPECT_EQ(log.lines, Lines{M("无法启动 c:\\no\\such-editor.exe: 2 - File not found.", ltError)});
   log.lines.clear();
   form->GeneralClick({"<Browse>", "mysql", kOpenFolder, {}});
-  EXPECT_EQ(log.lines, (Lines{M("Executing \"" + Process().root + "mysql\""),
-                              M("无法启动 " + Process().root + "mysql: 2 - File not found.", ltError)}));
+  EXPECT_EQ(log.lines,
+            (Lines{M("Executing \"" + Process().root + "mysql\""),
+                   M("无法启动 " + Process().root + "mysql: 2 - File not found.", ltError)}));
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ struct Launched {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Launched& l) {
-  return os << "{" << l.what << ", " << l.verb << ", " << l.file << ", " << l.params << ", " << l.show << "}";
+  return os << "{" << l.what << ", " << l.verb << ", " << l.file << ", " << l.params << ", "
+            << l.show << "}";
 }
 
 class ModuleFixture {
@@ -62,7 +63,8 @@ class ModuleFixture {
   // before any root exists.
   static std::string Expand(std::string s) {
     const std::string mark = "<root>";
-    for (std::size_t at = s.find(mark); at != std::string::npos; at = s.find(mark, at + Root().size())) {
+    for (std::size_t at = s.find(mark); at != std::string::npos;
+         at = s.find(mark, at + Root().size())) {
       s.replace(at, mark.size(), Root());
     }
     return s;
@@ -75,13 +77,15 @@ class ModuleFixture {
   }
   static void Remove(const std::string& rel) { std::filesystem::remove(Root() + rel); }
 
-  void Service(const std::string& name, control::IServiceManager::State state, const std::string& path,
-               std::uint32_t pid = 0) {
+  void Service(const std::string& name, control::IServiceManager::State state,
+               const std::string& path, std::uint32_t pid = 0) {
     scm.services[control::LowerAscii(name)] = {state, Expand(path), pid};
-    if (state == control::IServiceManager::State::kRunning) scm.active_order.push_back(control::LowerAscii(name));
+    if (state == control::IServiceManager::State::kRunning)
+      scm.active_order.push_back(control::LowerAscii(name));
   }
   // A process, listening on the given ports.
-  void Proc(const std::string& name, std::uint32_t pid, const std::string& path, std::vector<std::uint32_t> ports = {}) {
+  void Proc(const std::string& name, std::uint32_t pid, const std::string& path,
+            std::vector<std::uint32_t> ports = {}) {
     procs.procs.push_back({name, pid, Expand(path)});
     for (auto port : ports) tcp.rows.push_back({2, 0, port, 0, 0, pid});
     Refresh();
@@ -131,7 +135,8 @@ struct ModuleCase {
 
 // prepare lays out the module's files and fakes common to every case.
 template <class Module>
-void RunModuleCases(const std::vector<ModuleCase<Module>>& cases, const std::function<void(ModuleFixture&)>& prepare,
+void RunModuleCases(const std::vector<ModuleCase<Module>>& cases,
+                    const std::function<void(ModuleFixture&)>& prepare,
                     const std::string& folder = "root") {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

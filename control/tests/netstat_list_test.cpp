@@ -29,7 +29,8 @@ const std::uint32_t kLan = Addr(192, 168, 1, 20);
 
 constexpr std::uint32_t kListen = 2, kEstablished = 5;
 
-TcpRow Row(std::uint32_t addr, std::uint32_t port, std::uint32_t pid, std::uint32_t state = kListen) {
+TcpRow Row(std::uint32_t addr, std::uint32_t port, std::uint32_t pid,
+           std::uint32_t state = kListen) {
   return {state, addr, port, 0, 0, pid};
 }
 
@@ -39,7 +40,8 @@ std::vector<std::string> Lines(const NetstatListModel& m) {
   for (std::size_t i = 0; i < m.Count(); ++i) {
     const tNetEntry& e = m.Entry(i);
     std::ostringstream s;
-    s << e.AddrStr << ":" << e.Port << " " << e.PID << " " << e.ProcName << " " << static_cast<int>(e.State);
+    s << e.AddrStr << ":" << e.Port << " " << e.PID << " " << e.ProcName << " "
+      << static_cast<int>(e.State);
     out.push_back(s.str());
   }
   return out;
@@ -50,9 +52,10 @@ class NetstatList : public ::testing::Test {
   void SetUp() override {
     control::Config() = control::tConfig{};
     control::SetCatalogue({});
-    procs.procs = {{"System Idle Process", 0, ""}, {"httpd.exe", 1234, ""}, {"mysqld.exe", 2000, ""},
-                   {"", 3000, ""},  // a process whose name could not be read
-                   {"Corvane.exe", 4000, ""}, {"httpd.exe", 1300, ""}};
+    procs.procs = {
+        {"System Idle Process", 0, ""}, {"httpd.exe", 1234, ""},
+        {"mysqld.exe", 2000, ""},       {"", 3000, ""},  // a process whose name could not be read
+        {"Corvane.exe", 4000, ""},      {"httpd.exe", 1300, ""}};
     snapshot.UpdateList();
   }
   void TearDown() override { control::Config() = control::tConfig{}; }
@@ -76,19 +79,23 @@ TEST_F(NetstatList, HistoryFollowsASequenceOfPortTables) {
       {"a server started adds a green line",
        {Row(kAny, 80, 1234), Row(kLoop, 3306, 2000), Row(kAny, 25, 4000)},
        false,
-       {"0.0.0.0:25 4000 Corvane.exe 2", "0.0.0.0:80 1234 httpd.exe 0", "127.0.0.1:3306 2000 mysqld.exe 0"}},
+       {"0.0.0.0:25 4000 Corvane.exe 2", "0.0.0.0:80 1234 httpd.exe 0",
+        "127.0.0.1:3306 2000 mysqld.exe 0"}},
       {"still there: unchanged",
        {Row(kAny, 25, 4000), Row(kLoop, 3306, 2000), Row(kAny, 80, 1234)},
        false,
-       {"0.0.0.0:25 4000 Corvane.exe 2", "0.0.0.0:80 1234 httpd.exe 0", "127.0.0.1:3306 2000 mysqld.exe 0"}},
+       {"0.0.0.0:25 4000 Corvane.exe 2", "0.0.0.0:80 1234 httpd.exe 0",
+        "127.0.0.1:3306 2000 mysqld.exe 0"}},
       {"servers stopped: old and new lines both turn maroon",
        {Row(kLoop, 3306, 2000)},
        false,
-       {"0.0.0.0:25 4000 Corvane.exe 1", "0.0.0.0:80 1234 httpd.exe 1", "127.0.0.1:3306 2000 mysqld.exe 0"}},
+       {"0.0.0.0:25 4000 Corvane.exe 1", "0.0.0.0:80 1234 httpd.exe 1",
+        "127.0.0.1:3306 2000 mysqld.exe 0"}},
       {"restarted with the same PID: stays maroon until Refresh",
        {Row(kAny, 80, 1234), Row(kLoop, 3306, 2000)},
        false,
-       {"0.0.0.0:25 4000 Corvane.exe 1", "0.0.0.0:80 1234 httpd.exe 1", "127.0.0.1:3306 2000 mysqld.exe 0"}},
+       {"0.0.0.0:25 4000 Corvane.exe 1", "0.0.0.0:80 1234 httpd.exe 1",
+        "127.0.0.1:3306 2000 mysqld.exe 0"}},
       {"Refresh: gone lines leave, the rest turns white",
        {Row(kAny, 80, 1234), Row(kLoop, 3306, 2000)},
        true,
@@ -105,14 +112,16 @@ TEST_F(NetstatList, HistoryFollowsASequenceOfPortTables) {
 }
 
 TEST_F(NetstatList, OneLinePerAddressPortAndProcessWithoutPidZeroOrNamelessProcesses) {
-  model.RefreshTable({Row(kAny, 80, 1234), Row(kAny, 80, 1234, kEstablished), Row(kAny, 80, 1234, kEstablished),
-                      Row(kAny, 135, 0),      // owner 0 (time-wait rows, Wine's listeners)
-                      Row(kAny, 8080, 3000),  // no name in the snapshot
-                      Row(kAny, 9000, 7777),  // not in the snapshot at all
-                      Row(kLoop, 80, 1234), Row(kAny, 80, 1300)},
-                     snapshot, true);
-  EXPECT_EQ(Lines(model), (std::vector<std::string>{"0.0.0.0:80 1234 httpd.exe 0", "0.0.0.0:80 1300 httpd.exe 0",
-                                                    "127.0.0.1:80 1234 httpd.exe 0"}));
+  model.RefreshTable(
+      {Row(kAny, 80, 1234), Row(kAny, 80, 1234, kEstablished), Row(kAny, 80, 1234, kEstablished),
+       Row(kAny, 135, 0),      // owner 0 (time-wait rows, Wine's listeners)
+       Row(kAny, 8080, 3000),  // no name in the snapshot
+       Row(kAny, 9000, 7777),  // not in the snapshot at all
+       Row(kLoop, 80, 1234), Row(kAny, 80, 1300)},
+      snapshot, true);
+  EXPECT_EQ(Lines(model),
+            (std::vector<std::string>{"0.0.0.0:80 1234 httpd.exe 0", "0.0.0.0:80 1300 httpd.exe 0",
+                                      "127.0.0.1:80 1234 httpd.exe 0"}));
 }
 
 TEST_F(NetstatList, ANameChangeOfOneProcessIdIsANewLine) {
@@ -120,11 +129,12 @@ TEST_F(NetstatList, ANameChangeOfOneProcessIdIsANewLine) {
   procs.procs[1].name = "other.exe";  // PID 1234 reused by another program
   snapshot.UpdateList();
   model.RefreshTable({Row(kAny, 80, 1234)}, snapshot, false);
-  EXPECT_EQ(Lines(model), (std::vector<std::string>{"0.0.0.0:80 1234 httpd.exe 1", "0.0.0.0:80 1234 other.exe 2"}));
+  EXPECT_EQ(Lines(model), (std::vector<std::string>{"0.0.0.0:80 1234 httpd.exe 1",
+                                                    "0.0.0.0:80 1234 other.exe 2"}));
 }
 
 TEST_F(NetstatList, ColumnClickSortsByThatColumnAscending) {
-  const std::vector<TcpRow> rows{Row(kAny, 443, 1234), Row(kLoop, 80, 1234), Row(kAny, 80, 1234),
+  const std::vector<TcpRow> rows{Row(kAny, 443, 1234),  Row(kLoop, 80, 1234),  Row(kAny, 80, 1234),
                                  Row(kLan, 3306, 2000), Row(kAny, 3306, 2000), Row(kLoop, 25, 4000),
                                  Row(kAny, 80, 1300)};
   model.RefreshTable(rows, snapshot, true);
@@ -133,25 +143,26 @@ TEST_F(NetstatList, ColumnClickSortsByThatColumnAscending) {
     std::vector<std::string> order;  // address:port pid
   } cases[] = {
       {control::kNcAddress,
-       {"0.0.0.0:80 1234", "0.0.0.0:80 1300", "0.0.0.0:443 1234", "0.0.0.0:3306 2000", "127.0.0.1:25 4000",
-        "127.0.0.1:80 1234", "192.168.1.20:3306 2000"}},
+       {"0.0.0.0:80 1234", "0.0.0.0:80 1300", "0.0.0.0:443 1234", "0.0.0.0:3306 2000",
+        "127.0.0.1:25 4000", "127.0.0.1:80 1234", "192.168.1.20:3306 2000"}},
       {control::kNcPort,
-       {"127.0.0.1:25 4000", "0.0.0.0:80 1234", "0.0.0.0:80 1300", "127.0.0.1:80 1234", "0.0.0.0:443 1234",
-        "0.0.0.0:3306 2000", "192.168.1.20:3306 2000"}},
+       {"127.0.0.1:25 4000", "0.0.0.0:80 1234", "0.0.0.0:80 1300", "127.0.0.1:80 1234",
+        "0.0.0.0:443 1234", "0.0.0.0:3306 2000", "192.168.1.20:3306 2000"}},
       {control::kNcPid,
-       {"0.0.0.0:80 1234", "0.0.0.0:443 1234", "127.0.0.1:80 1234", "0.0.0.0:80 1300", "0.0.0.0:3306 2000",
-        "192.168.1.20:3306 2000", "127.0.0.1:25 4000"}},
+       {"0.0.0.0:80 1234", "0.0.0.0:443 1234", "127.0.0.1:80 1234", "0.0.0.0:80 1300",
+        "0.0.0.0:3306 2000", "192.168.1.20:3306 2000", "127.0.0.1:25 4000"}},
       // "Corvane.exe" < "httpd.exe" < "mysqld.exe" with the case of A-Z ignored.
       {control::kNcName,
-       {"127.0.0.1:25 4000", "0.0.0.0:80 1234", "0.0.0.0:80 1300", "0.0.0.0:443 1234", "127.0.0.1:80 1234",
-        "0.0.0.0:3306 2000", "192.168.1.20:3306 2000"}},
+       {"127.0.0.1:25 4000", "0.0.0.0:80 1234", "0.0.0.0:80 1300", "0.0.0.0:443 1234",
+        "127.0.0.1:80 1234", "0.0.0.0:3306 2000", "192.168.1.20:3306 2000"}},
   };
   for (const Case& c : cases) {
     for (int click = 0; click < 2; ++click) {  // a second click sorts the same way again
       model.ColumnClick(c.column);
       std::vector<std::string> got;
       for (std::size_t i = 0; i < model.Count(); ++i) {
-        got.push_back(model.ItemText(i, control::kNcAddress) + ":" + model.ItemText(i, control::kNcPort) + " " +
+        got.push_back(model.ItemText(i, control::kNcAddress) + ":" +
+                      model.ItemText(i, control::kNcPort) + " " +
                       model.ItemText(i, control::kNcPid));
       }
       EXPECT_EQ(got, c.order) << "column " << c.column << " click " << click;
@@ -163,7 +174,8 @@ TEST_F(NetstatList, ColumnClickSortsByThatColumnAscending) {
   std::vector<TcpRow> more = rows;
   more.push_back(Row(kLan, 80, 2000));
   model.RefreshTable(more, snapshot, false);
-  EXPECT_EQ(model.ItemText(4, control::kNcAddress) + ":" + model.ItemText(4, control::kNcPort), "192.168.1.20:80");
+  EXPECT_EQ(model.ItemText(4, control::kNcAddress) + ":" + model.ItemText(4, control::kNcPort),
+            "192.168.1.20:80");
 }
 
 TEST_F(NetstatList, CompareEntriesWeighsColumnsAsSpecified) {
@@ -181,12 +193,14 @@ TEST_F(NetstatList, CompareEntriesWeighsColumnsAsSpecified) {
       {entry(1, 80, 9, "a"), entry(2, 443, 5, "a"), 2, -2 - 1 + 4},
       {entry(1, 80, 5, "HTTPD.EXE"), entry(1, 80, 5, "httpd.exe"), 3, 0},
       {entry(9, 80, 5, "apache"), entry(1, 80, 5, "Bind"), 3, -8 + 4},
-      {entry(0xC0000000u, 80, 5, "a"), entry(0x7F000001u, 80, 5, "a"), 0, 4},  // unsigned, not signed
+      {entry(0xC0000000u, 80, 5, "a"), entry(0x7F000001u, 80, 5, "a"), 0,
+       4},  // unsigned, not signed
       {entry(1, 80, 5, "a"), entry(2, 443, 6, "b"), 4, 0},
       {entry(1, 80, 5, "a"), entry(2, 443, 6, "b"), -1, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(control::CompareEntries(c.a, c.b, c.column), c.result) << c.a.ProcName << " column " << c.column;
+    EXPECT_EQ(control::CompareEntries(c.a, c.b, c.column), c.result)
+        << c.a.ProcName << " column " << c.column;
   }
 }
 
@@ -217,20 +231,23 @@ TEST_F(NetstatList, ItemTextsAndColoursOfTheVirtualList) {
 
 TEST_F(NetstatList, DebugLinesForNewAndClosedSocketsOnlyWithShowDebug) {
   RecordingLog log;
-  model.RefreshTable({Row(kAny, 80, 1234), Row(kAny, 80, 1234, kEstablished), Row(kLoop, 3306, 2000)}, snapshot,
-                     true);
+  model.RefreshTable(
+      {Row(kAny, 80, 1234), Row(kAny, 80, 1234, kEstablished), Row(kLoop, 3306, 2000)}, snapshot,
+      true);
   EXPECT_TRUE(log.lines.empty()) << "ShowDebug is off";
 
   control::Config().ShowDebug = true;
   model.RefreshTable({Row(kAny, 80, 1234), Row(kLoop, 3306, 2000)}, snapshot, true);
-  EXPECT_EQ(log.lines, (std::vector<LogEntry>{{"netstat", "New listening socket: 0.0.0.0:80", control::ltDebug},
-                                              {"netstat", "New listening socket: 127.0.0.1:3306", control::ltDebug}}))
+  EXPECT_EQ(log.lines, (std::vector<LogEntry>{
+                           {"netstat", "New listening socket: 0.0.0.0:80", control::ltDebug},
+                           {"netstat", "New listening socket: 127.0.0.1:3306", control::ltDebug}}))
       << "a reset logs every listed socket once as new and none as closed";
   log.lines.clear();
   model.RefreshTable({Row(kLoop, 3306, 2000), Row(kLan, 21, 4000)}, snapshot, false);
   model.RefreshTable({Row(kLoop, 3306, 2000), Row(kLan, 21, 4000)}, snapshot, false);
-  EXPECT_EQ(log.lines, (std::vector<LogEntry>{{"netstat", "New listening socket: 192.168.1.20:21", control::ltDebug},
-                                              {"netstat", "Listening socket closed: 0.0.0.0:80", control::ltDebug}}));
+  EXPECT_EQ(log.lines, (std::vector<LogEntry>{
+                           {"netstat", "New listening socket: 192.168.1.20:21", control::ltDebug},
+                           {"netstat", "Listening socket closed: 0.0.0.0:80", control::ltDebug}}));
 }
 
 TEST_F(NetstatList, RefreshFromTableReadsThePortTableAndKeepsTheListWhenTheFetchFails) {
@@ -238,15 +255,18 @@ TEST_F(NetstatList, RefreshFromTableReadsThePortTableAndKeepsTheListWhenTheFetch
   control::tNetstatTable table(source, snapshot);
   source.rows = {Row(kAny, 80, 1234), Row(kLoop, 3306, 2000)};
   EXPECT_TRUE(model.RefreshFromTable(table, snapshot, true));
-  EXPECT_EQ(Lines(model), (std::vector<std::string>{"0.0.0.0:80 1234 httpd.exe 0", "127.0.0.1:3306 2000 mysqld.exe 0"}));
+  EXPECT_EQ(Lines(model), (std::vector<std::string>{"0.0.0.0:80 1234 httpd.exe 0",
+                                                    "127.0.0.1:3306 2000 mysqld.exe 0"}));
 
   source.answers = {31};  // a failed fetch: nothing is known about the sockets
   EXPECT_FALSE(model.RefreshFromTable(table, snapshot, false));
-  EXPECT_EQ(Lines(model), (std::vector<std::string>{"0.0.0.0:80 1234 httpd.exe 0", "127.0.0.1:3306 2000 mysqld.exe 0"}));
+  EXPECT_EQ(Lines(model), (std::vector<std::string>{"0.0.0.0:80 1234 httpd.exe 0",
+                                                    "127.0.0.1:3306 2000 mysqld.exe 0"}));
 
   source.answers = {control::kErrorNoData};  // no rows at all: every socket has gone
   EXPECT_TRUE(model.RefreshFromTable(table, snapshot, false));
-  EXPECT_EQ(Lines(model), (std::vector<std::string>{"0.0.0.0:80 1234 httpd.exe 1", "127.0.0.1:3306 2000 mysqld.exe 1"}));
+  EXPECT_EQ(Lines(model), (std::vector<std::string>{"0.0.0.0:80 1234 httpd.exe 1",
+                                                    "127.0.0.1:3306 2000 mysqld.exe 1"}));
 }
 
 }  // namespace

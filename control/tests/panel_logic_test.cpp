@@ -28,7 +28,7 @@ TEST(DistributionVersion, FirstLineGivesTheVersion) {
       {"Ostrel for Windows", "???"},
       {"", "???"},
       {"version", "???"},
-      {"version:\x01\x02 junk", "???"},  // control bytes are no version
+      {"version:\x01\x02 junk", "???"},       // control bytes are no version
       {"Portable and version 3.1 x", "3.1"},  // "version" is looked for first
   };
   for (const auto& c : cases) EXPECT_EQ(ParseDistributionVersion(c.line), c.version) << c.line;
@@ -40,7 +40,9 @@ TEST(DistributionVersion, FileFallsBackForMissingEmptyAndBinaryFiles) {
   EXPECT_EQ(ReadDistributionVersion(path), "1.8.3");
   testutil::WriteFile(path, "");
   EXPECT_EQ(ReadDistributionVersion(path), "1.8.3");
-  testutil::WriteFile(path, std::string("\x7f" "ELF\0\0version\x01\x02\x03 \xff\xfe", 20));
+  testutil::WriteFile(path, std::string("\x7f"
+                                        "ELF\0\0version\x01\x02\x03 \xff\xfe",
+                                        20));
   EXPECT_EQ(ReadDistributionVersion(path), "1.8.3");
   testutil::WriteFile(path, "Ostrel for Windows Version 1.8.2 (built 2013)\r\nversion 9.9 x\r\n");
   EXPECT_EQ(ReadDistributionVersion(path), "1.8.2");
@@ -52,12 +54,18 @@ TEST(SpecialCharacters, BlankAndSpecialCharactersCountOnceEach) {
     const char* root;
     int hits;
   } cases[] = {
-      {"c:\\ostrel\\", 0},      {"c:\\my tools(x86)\\ostrel\\", 2}, {"c:\\my tools\\ostrel\\", 1},
-      {"c:\\ostrel(1)\\", 1},   {"  c:\\ostrel\\  ", 0},             {"c:\\a`b\\", 1},
-      {"c:\\a~b|c\\", 1},       {"c:\\a_b-c.d\\", 0},
+      {"c:\\ostrel\\", 0},
+      {"c:\\my tools(x86)\\ostrel\\", 2},
+      {"c:\\my tools\\ostrel\\", 1},
+      {"c:\\ostrel(1)\\", 1},
+      {"  c:\\ostrel\\  ", 0},
+      {"c:\\a`b\\", 1},
+      {"c:\\a~b|c\\", 1},
+      {"c:\\a_b-c.d\\", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(SpecialCharacterHits(c.root), c.hits) << c.root;
-  for (char ch : kSpecialCharacters) EXPECT_EQ(SpecialCharacterHits(std::string("c:\\x") + ch), 1) << ch;
+  for (char ch : kSpecialCharacters)
+    EXPECT_EQ(SpecialCharacterHits(std::string("c:\\x") + ch), 1) << ch;
   EXPECT_EQ(kSpecialCharacters.size(), 23u);
 }
 
@@ -69,8 +77,12 @@ TEST(ProgramPaths, RootAndLogFileName) {
   EXPECT_EQ(LogFileNameFor("panel"), "log");
 }
 
-MenuEntry F(std::string caption, std::string hint) { return {std::move(caption), std::move(hint), kOpenInEditor, {}}; }
-MenuEntry B(std::string caption, std::string hint) { return {std::move(caption), std::move(hint), kOpenFolder, {}}; }
+MenuEntry F(std::string caption, std::string hint) {
+  return {std::move(caption), std::move(hint), kOpenInEditor, {}};
+}
+MenuEntry B(std::string caption, std::string hint) {
+  return {std::move(caption), std::move(hint), kOpenFolder, {}};
+}
 MenuEntry Sep() { return {"-", "", kOpenInEditor, {}}; }
 MenuEntry User(std::vector<std::string> files) {
   MenuEntry sub{"User defined", "", kOpenInEditor, {}};
@@ -110,19 +122,37 @@ TEST_F(Menus, EveryRowsMenusWithEmptyUserLists) {
     bool filezilla_folder;
     M expected;
   } cases[] = {
-      {ModuleId::kMySQL, false, true, {F("my.ini", "mysql\\bin\\my.ini"), Sep(), B("<Browse>", "mysql")}},
-      {ModuleId::kFileZilla, false, true,
-       {F("FileZilla Server.xml", "FileZillaFTP\\FileZilla Server.xml"), Sep(), B("<Browse>", "FileZillaFTP")}},
-      {ModuleId::kCorvane, false, true, {F("corvane.ini", "CorvaneMail\\corvane.ini"), Sep(), B("<浏览>", "CorvaneMail")}},
-      {ModuleId::kTomcat, false, true,
-       {F("server.xml", "Tomcat\\conf\\server.xml"), F("tomcat-users.xml", "Tomcat\\conf\\tomcat-users.xml"),
+      {ModuleId::kMySQL,
+       false,
+       true,
+       {F("my.ini", "mysql\\bin\\my.ini"), Sep(), B("<Browse>", "mysql")}},
+      {ModuleId::kFileZilla,
+       false,
+       true,
+       {F("FileZilla Server.xml", "FileZillaFTP\\FileZilla Server.xml"), Sep(),
+        B("<Browse>", "FileZillaFTP")}},
+      {ModuleId::kCorvane,
+       false,
+       true,
+       {F("corvane.ini", "CorvaneMail\\corvane.ini"), Sep(), B("<浏览>", "CorvaneMail")}},
+      {ModuleId::kTomcat,
+       false,
+       true,
+       {F("server.xml", "Tomcat\\conf\\server.xml"),
+        F("tomcat-users.xml", "Tomcat\\conf\\tomcat-users.xml"),
         F("web.xml", "Tomcat\\conf\\web.xml"), F("context.xml", "Tomcat\\conf\\context.xml"), Sep(),
         B("<浏览>", "Tomcat\\conf")}},
-      {ModuleId::kApache, true, true,
-       {F("Apache (access.log)", "apache\\logs\\access.log"), F("Apache (error.log)", "apache\\logs\\error.log"),
-        F("PHP (php_error_log)", "php\\logs\\php_error_log"), Sep(), B("<浏览> [Apache]", "apache\\logs"),
-        B("<浏览> [PHP]", "php\\logs")}},
-      {ModuleId::kMySQL, true, true, {F("mysql_error.log", "mysql\\data\\mysql_error.log"), Sep(), B("<Browse>", "mysql\\data")}},
+      {ModuleId::kApache,
+       true,
+       true,
+       {F("Apache (access.log)", "apache\\logs\\access.log"),
+        F("Apache (error.log)", "apache\\logs\\error.log"),
+        F("PHP (php_error_log)", "php\\logs\\php_error_log"), Sep(),
+        B("<浏览> [Apache]", "apache\\logs"), B("<浏览> [PHP]", "php\\logs")}},
+      {ModuleId::kMySQL,
+       true,
+       true,
+       {F("mysql_error.log", "mysql\\data\\mysql_error.log"), Sep(), B("<Browse>", "mysql\\data")}},
       {ModuleId::kFileZilla, true, true, {B("<Browse>", "FileZillaFTP\\Logs")}},
       {ModuleId::kFileZilla, true, false, {}},
       {ModuleId::kCorvane, true, true, {B("<浏览>", "CorvaneMail\\LOGS")}},
@@ -139,7 +169,10 @@ TEST_F(Menus, UserLogsWithoutSeparatorBeforeBrowseAndTranslatedCaptions) {
   cfg.UserLogs.Corvane = {"CorvaneMail\\LOGS\\smtp.log"};
   const std::vector<MenuEntry> expected = {
       Sep(),
-      {"Eigene", "", kOpenInEditor, {F("CorvaneMail\\LOGS\\smtp.log", "CorvaneMail\\LOGS\\smtp.log")}},
+      {"Eigene",
+       "",
+       kOpenInEditor,
+       {F("CorvaneMail\\LOGS\\smtp.log", "CorvaneMail\\LOGS\\smtp.log")}},
       B("<Browse>", "CorvaneMail\\LOGS"),
   };
   EXPECT_EQ(LogsMenu(ModuleId::kCorvane, cfg, true), expected);

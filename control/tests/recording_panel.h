@@ -43,7 +43,9 @@ class RecordingPanel : public control::IPanelView {
   void Warn(const std::string& t, const std::string& caption) override {
     calls.push_back("warn " + caption + ": " + t);
   }
-  void DisableRow(control::ModuleId id) override { calls.push_back(std::string("disable row ") + ModuleKey(id)); }
+  void DisableRow(control::ModuleId id) override {
+    calls.push_back(std::string("disable row ") + ModuleKey(id));
+  }
   void DisableServiceButton(control::ModuleId id) override {
     calls.push_back(std::string("disable service ") + ModuleKey(id));
   }

@@ -11,8 +11,8 @@ namespace {
 using control::ConfigDialogFields;
 using control::ServiceCheck;
 using control::tConfig;
-using testutil::ReadFile;
 using control_test::RecordingMessageBox;
+using testutil::ReadFile;
 using testutil::ScratchDir;
 using testutil::WriteFile;
 
@@ -141,9 +141,9 @@ TEST_F(SettingsDialogs, ServiceNameAndPortChecks) {
     const char* text;
     ServiceCheck check;
   } names[] = {
-      {"Apache2.4", ServiceCheck::kValid},  {"Apache 2", ServiceCheck::kNameBlank},
+      {"Apache2.4", ServiceCheck::kValid},    {"Apache 2", ServiceCheck::kNameBlank},
       {"Apa\"che", ServiceCheck::kNameQuote}, {"   ", ServiceCheck::kNameBlanksOnly},
-      {"", ServiceCheck::kNameBlanksOnly},  {"Apache ", ServiceCheck::kNameBlank},
+      {"", ServiceCheck::kNameBlanksOnly},    {"Apache ", ServiceCheck::kNameBlank},
       {"Apa\tche", ServiceCheck::kNameBlank},
   };
   for (const NameCase& c : names) EXPECT_EQ(control::CheckServiceName(c.text), c.check) << c.text;
@@ -153,12 +153,12 @@ TEST_F(SettingsDialogs, ServiceNameAndPortChecks) {
     ServiceCheck check;
     int value;
   } ports[] = {
-      {"80", ServiceCheck::kValid, 80},           {"0", ServiceCheck::kValid, 0},
-      {"-5", ServiceCheck::kValid, -5},           {"70000", ServiceCheck::kValid, 70000},
-      {"+8080", ServiceCheck::kValid, 8080},      {"80a", ServiceCheck::kPortNotNumber, 0},
-      {"", ServiceCheck::kPortEmpty, 0},          {"  ", ServiceCheck::kPortEmpty, 0},
-      {"8 0", ServiceCheck::kPortNotNumber, 0},   {"4294967296", ServiceCheck::kPortNotNumber, 0},
-      {"++1", ServiceCheck::kPortNotNumber, 0},   {"0x50", ServiceCheck::kPortNotNumber, 0},
+      {"80", ServiceCheck::kValid, 80},         {"0", ServiceCheck::kValid, 0},
+      {"-5", ServiceCheck::kValid, -5},         {"70000", ServiceCheck::kValid, 70000},
+      {"+8080", ServiceCheck::kValid, 8080},    {"80a", ServiceCheck::kPortNotNumber, 0},
+      {"", ServiceCheck::kPortEmpty, 0},        {"  ", ServiceCheck::kPortEmpty, 0},
+      {"8 0", ServiceCheck::kPortNotNumber, 0}, {"4294967296", ServiceCheck::kPortNotNumber, 0},
+      {"++1", ServiceCheck::kPortNotNumber, 0}, {"0x50", ServiceCheck::kPortNotNumber, 0},
   };
   for (const PortCase& c : ports) {
     int value = 0;
@@ -169,9 +169,10 @@ TEST_F(SettingsDialogs, ServiceNameAndPortChecks) {
 
 TEST_F(SettingsDialogs, ServiceSettingsFillInCheckOrder) {
   const std::vector<std::string> texts = control::FillServiceSettings(cfg);
-  EXPECT_EQ(texts, (std::vector<std::string>{"Apache2.4", "80", "443", "Mysql", "3306", "FileZillaServer", "21",
-                                             "14147", "25", "79", "105", "106", "110", "143", "2224", "Tomcat7",
-                                             "8005", "8080", "8009"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"Apache2.4", "80", "443", "Mysql", "3306", "FileZillaServer",
+                                      "21", "14147", "25", "79", "105", "106", "110", "143", "2224",
+                                      "Tomcat7", "8005", "8080", "8009"}));
   ASSERT_EQ(control::ServiceFields().size(), texts.size());
   EXPECT_STREQ(control::ServiceFields()[16].edit, "tTomcatMain");
 }
@@ -221,8 +222,8 @@ TEST_F(SettingsDialogs, SavingOneValueLeavesTheRestOfTheFileByteForByte) {
 
   ASSERT_TRUE(control::SaveLogFont({"Courier New", 12}, cfg, file_store));
   const std::string font_saved =
-      Replaced(Replaced(Replaced(kUserFile, "Apache=80\r\n", "Apache=8081\r\n"), "Editor = notepad.exe\r\n",
-                        "Editor =c:\\npp\\npp.exe\r\n"),
+      Replaced(Replaced(Replaced(kUserFile, "Apache=80\r\n", "Apache=8081\r\n"),
+                        "Editor = notepad.exe\r\n", "Editor =c:\\npp\\npp.exe\r\n"),
                "Font=Arial\r\nFontSize=10\r\n", "Font=Courier New\r\nFontSize=12\r\n");
   EXPECT_EQ(ReadFile(path), font_saved);
   EXPECT_TRUE(box.shown.empty());
@@ -237,7 +238,8 @@ TEST_F(SettingsDialogs, AFailedFileSaveIsReportedAndAnswersFalse) {
 
 TEST_F(SettingsDialogs, LogFontTextsAndSave) {
   EXPECT_EQ(control::LogFontOf(cfg), (control::LogFont{"Arial", 10}));
-  EXPECT_EQ(control::LogFontTexts({"Courier New", 12}), (control::LogFontTextPair{"Courier New", "12"}));
+  EXPECT_EQ(control::LogFontTexts({"Courier New", 12}),
+            (control::LogFontTextPair{"Courier New", "12"}));
   ASSERT_TRUE(control::SaveLogFont({"Courier New", 12}, cfg, store));
   EXPECT_EQ(cfg.LogSettings.Font, "Courier New");
   EXPECT_EQ(cfg.LogSettings.FontSize, 12);

@@ -15,7 +15,9 @@ using State = IServiceManager::State;
 
 TEST(ProcessSnapshot, ListsEveryProcessAndKeepsThePictureUntilTheNextUpdate) {
   FakeProcessList list;
-  list.procs = {{"System Idle Process", 0, ""}, {"httpd.exe", 10, "c:\\x\\httpd.exe"}, {"httpd.exe", 11, "c:\\x\\httpd.exe"}};
+  list.procs = {{"System Idle Process", 0, ""},
+                {"httpd.exe", 10, "c:\\x\\httpd.exe"},
+                {"httpd.exe", 11, "c:\\x\\httpd.exe"}};
   tProcesses snap(list);
   snap.UpdateList();
   ASSERT_EQ(snap.ProcessList2.size(), 3u);
@@ -31,7 +33,8 @@ TEST(ProcessSnapshot, ListsEveryProcessAndKeepsThePictureUntilTheNextUpdate) {
 
 TEST(ProcessSnapshot, PathIsTrimmedOrAnErrorText) {
   FakeProcessList list;
-  list.procs = {{"a.exe", 5, std::string(" c:\\a.exe\t\0\0", 13)}, {"b.exe", 6, "?"}, {"c.exe", 7, ""}};
+  list.procs = {
+      {"a.exe", 5, std::string(" c:\\a.exe\t\0\0", 13)}, {"b.exe", 6, "?"}, {"c.exe", 7, ""}};
   tProcesses snap(list);
   EXPECT_EQ(snap.GetProcessPath(5), "c:\\a.exe");
   EXPECT_EQ(snap.GetProcessPath(6), "Unable to get info");
@@ -49,8 +52,11 @@ class PortTable : public ::testing::Test {
 TEST_F(PortTable, LookupsAnswerFromTheRows) {
   list.procs = {{"httpd.exe", 1234, "x"}};
   snap.UpdateList();
-  source.rows = {{2, 0, 80, 0, 0, 1234}, {5, 0x0100007f, 80, 0x0100007f, 50000, 1234},
-                 {5, 0x0100007f, 80, 0x0100007f, 50001, 1234}, {2, 0, 443, 0, 0, 99}, {2, 0, 8443, 0, 0, 1234}};
+  source.rows = {{2, 0, 80, 0, 0, 1234},
+                 {5, 0x0100007f, 80, 0x0100007f, 50000, 1234},
+                 {5, 0x0100007f, 80, 0x0100007f, 50001, 1234},
+                 {2, 0, 443, 0, 0, 99},
+                 {2, 0, 8443, 0, 0, 1234}};
   tNetstatTable table(source, snap);
   EXPECT_EQ(table.UpdateTable(), 0u);
   EXPECT_EQ(table.GetPorts4PID(1234), "80, 80, 80, 8443");

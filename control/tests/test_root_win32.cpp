@@ -4,7 +4,9 @@
 
 namespace control_test {
 
-std::string RootOf(const std::filesystem::path& dir) { return control::LowerAscii(dir.string()) + "\\"; }
+std::string RootOf(const std::filesystem::path& dir) {
+  return control::LowerAscii(dir.string()) + "\\";
+}
 
 void MakeParentFolders(const std::string& path) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());

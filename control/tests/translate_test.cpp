@@ -22,7 +22,8 @@ void Put32(std::string& out, std::uint32_t v, bool big) {
 }
 
 // A GNU .mo image of the given (id, text) pairs, ids in the order given.
-std::string MoImage(const std::vector<std::pair<std::string, std::string>>& entries, bool big = false) {
+std::string MoImage(const std::vector<std::pair<std::string, std::string>>& entries,
+                    bool big = false) {
   const std::uint32_t n = static_cast<std::uint32_t>(entries.size());
   const std::uint32_t ids = 28, texts = ids + 8 * n;
   std::uint32_t data = texts + 8 * n;
@@ -63,9 +64,9 @@ TEST_F(Translation, CatalogueOnDiskTranslatesKnownIdsOnly) {
   auto folder = dir.Path() / "de" / "LC_MESSAGES";
   std::filesystem::create_directories(folder);
   testutil::WriteFile((folder / "ostrel_control.mo").string(),
-                          MoImage({{"", "Content-Type: text/plain; charset=UTF-8\n"},
-                                   {"Start", "Starten"},
-                                   {"请先安装 %s 服务", "Bitte zuerst den Dienst %s installieren"}}));
+                      MoImage({{"", "Content-Type: text/plain; charset=UTF-8\n"},
+                               {"Start", "Starten"},
+                               {"请先安装 %s 服务", "Bitte zuerst den Dienst %s installieren"}}));
   ASSERT_TRUE(control::UseLanguage(dir.Path().string(), "de"));
   EXPECT_EQ(_("Start"), "Starten");
   EXPECT_EQ(_("请先安装 %s 服务"), "Bitte zuerst den Dienst %s installieren");
@@ -78,7 +79,9 @@ TEST_F(Translation, CatalogueOnDiskTranslatesKnownIdsOnly) {
 TEST_F(Translation, BigEndianAndPluralEntriesAreRead) {
   std::map<std::string, std::string, std::less<>> cat;
   ASSERT_TRUE(control::ParseMoCatalogue(
-      MoImage({{"file", "Datei"}, {std::string("one\0many", 8), std::string("eins\0viele", 10)}}, true), cat));
+      MoImage({{"file", "Datei"}, {std::string("one\0many", 8), std::string("eins\0viele", 10)}},
+              true),
+      cat));
   EXPECT_EQ(cat["file"], "Datei");
   EXPECT_EQ(cat["one"], "eins");
 }
@@ -92,8 +95,9 @@ TEST_F(Translation, DamagedCataloguesAreRefused) {
   std::string huge_count = good;
   huge_count[8] = '\xff';
   huge_count[11] = '\x7f';
-  const std::string cases[] = {"", good.substr(0, 10), bad_magic, string_past_end, huge_count,
-                               good.substr(0, good.size() - 3)};
+  const std::string cases[] = {"",         good.substr(0, 10),
+                               bad_magic,  string_past_end,
+                               huge_count, good.substr(0, good.size() - 3)};
   for (const auto& image : cases) {
     std::map<std::string, std::string, std::less<>> cat{{"keep", "me"}};
     EXPECT_FALSE(control::ParseMoCatalogue(image, cat));

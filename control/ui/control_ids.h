@@ -10,7 +10,16 @@ namespace control::ui {
 
 inline constexpr wchar_t kMainWindowClass[] = L"TfMain";
 
-enum RowPart { kPartService = 0, kPartStatus, kPartPIDs, kPartPorts, kPartAction, kPartAdmin, kPartConfig, kPartLogs };
+enum RowPart {
+  kPartService = 0,
+  kPartStatus,
+  kPartPIDs,
+  kPartPorts,
+  kPartAction,
+  kPartAdmin,
+  kPartConfig,
+  kPartLogs
+};
 inline constexpr int kRowBase = 1000;
 inline constexpr int kRowStride = 10;
 constexpr int RowControlId(int row, RowPart part) { return kRowBase + row * kRowStride + part; }

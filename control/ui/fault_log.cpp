@@ -35,8 +35,9 @@ FaultState& State() {
 
 bool InThisProgram(const void* address) {
   HMODULE module = nullptr;
-  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCWSTR>(address), &module) &&
+  return GetModuleHandleExW(
+             GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+             static_cast<LPCWSTR>(address), &module) &&
          module == GetModuleHandleW(nullptr);
 }
 
@@ -49,12 +50,18 @@ bool InAModule(const void* address) {
 
 const char* FaultName(DWORD code) {
   switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION: return "Access violation";
-    case EXCEPTION_INT_DIVIDE_BY_ZERO: return "Division by zero";
-    case EXCEPTION_ILLEGAL_INSTRUCTION: return "Illegal instruction";
-    case EXCEPTION_PRIV_INSTRUCTION: return "Privileged instruction";
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED: return "Array bounds exceeded";
-    default: return nullptr;
+    case EXCEPTION_ACCESS_VIOLATION:
+      return "Access violation";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+      return "Division by zero";
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+      return "Illegal instruction";
+    case EXCEPTION_PRIV_INSTRUCTION:
+      return "Privileged instruction";
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+      return "Array bounds exceeded";
+    default:
+      return nullptr;
   }
 }
 
@@ -66,7 +73,8 @@ void WalkFrames(const CONTEXT& fault, Frames& out) {
   // The walk ends at an address outside every module or a stack pointer
   // that does not move up (the end of the thread's frames, or garbage).
   DWORD64 last_rsp = 0;
-  while (out.count < kMaxFrames && InAModule(reinterpret_cast<void*>(ctx.Rip)) && ctx.Rsp > last_rsp) {
+  while (out.count < kMaxFrames && InAModule(reinterpret_cast<void*>(ctx.Rip)) &&
+         ctx.Rsp > last_rsp) {
     last_rsp = ctx.Rsp;
     out.address[out.count++] = reinterpret_cast<void*>(ctx.Rip);
     DWORD64 base = 0;
@@ -132,8 +140,9 @@ std::string FormatFrame(const void* address) {
   HMODULE module = nullptr;
   std::string name = "?";
   char offset[32] = "";
-  if (address && GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         static_cast<LPCWSTR>(address), &module)) {
+  if (address && GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                        GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                    static_cast<LPCWSTR>(address), &module)) {
     wchar_t path[MAX_PATH * 2] = {};
     const DWORD n = GetModuleFileNameW(module, path, MAX_PATH * 2);
     std::wstring p(path, n);

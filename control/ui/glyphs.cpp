@@ -66,8 +66,10 @@ void Lines(HDC dc, COLORREF colour, int width, std::initializer_list<POINT> pts)
   HGDIOBJ op = SelectObject(dc, p);
   bool first = true;
   for (POINT pt : pts) {
-    if (first) MoveToEx(dc, pt.x, pt.y, nullptr);
-    else LineTo(dc, pt.x, pt.y);
+    if (first)
+      MoveToEx(dc, pt.x, pt.y, nullptr);
+    else
+      LineTo(dc, pt.x, pt.y);
     first = false;
   }
   SelectObject(dc, op);
@@ -91,10 +93,15 @@ Painter PainterFor(int index) {
         Lines(dc, RGB(150, 40, 40), 2, {{s - 4, 4}, {4, s - 4}});
       };
     case 11:  // service: green tick
-      return [](HDC dc, int s) { Lines(dc, RGB(0, 150, 0), 3, {{3, s / 2}, {s / 2 - 1, s - 4}, {s - 3, 3}}); };
-    case 15: return [](HDC dc, int s) { Disc(dc, s, RGB(0, 200, 0), RGB(0, 100, 0)); };
-    case 16: return [](HDC dc, int s) { Disc(dc, s, RGB(220, 0, 0), RGB(110, 0, 0)); };
-    default: return [](HDC, int) {};
+      return [](HDC dc, int s) {
+        Lines(dc, RGB(0, 150, 0), 3, {{3, s / 2}, {s / 2 - 1, s - 4}, {s - 3, 3}});
+      };
+    case 15:
+      return [](HDC dc, int s) { Disc(dc, s, RGB(0, 200, 0), RGB(0, 100, 0)); };
+    case 16:
+      return [](HDC dc, int s) { Disc(dc, s, RGB(220, 0, 0), RGB(110, 0, 0)); };
+    default:
+      return [](HDC, int) {};
   }
 }
 
@@ -144,7 +151,9 @@ Glyphs::~Glyphs() {
   if (list_) ImageList_Destroy(list_);
 }
 
-HICON Glyphs::Icon(int index) const { return index >= 0 && index < kGlyphCount ? icons_[index] : nullptr; }
+HICON Glyphs::Icon(int index) const {
+  return index >= 0 && index < kGlyphCount ? icons_[index] : nullptr;
+}
 
 HBITMAP Glyphs::MenuBitmap(int index) const {
   return index >= 0 && index < kGlyphCount ? bitmaps_[index] : nullptr;

@@ -33,9 +33,11 @@ void HelpDialog::OnInit() {
   Add(L"STATIC", _("中国区域核心技术支持:"), SS_LEFT, 16, 10, 390, 26, kHelpMainProg, large_font_);
   Add(L"STATIC", _("Ostrel 开发者社区"), SS_LEFT, 16, 38, 390, 26, kHelpSecondProg, large_font_);
   Add(L"STATIC", _("详细的ostrels使用教程及优化:"), SS_LEFT, 16, 80, 390, 14, kHelpEngLabel);
-  Add(L"STATIC", kHelpTutorialAddress, SS_LEFT | SS_NOTIFY, 16, 96, 390, 16, kHelpEngLink, link_font_);
+  Add(L"STATIC", kHelpTutorialAddress, SS_LEFT | SS_NOTIFY, 16, 96, 390, 16, kHelpEngLink,
+      link_font_);
   Add(L"STATIC", _("技术支持官网站点:"), SS_LEFT, 16, 124, 390, 14, kHelpGerLabel);
-  Add(L"STATIC", kHelpSupportAddress, SS_LEFT | SS_NOTIFY, 16, 140, 390, 16, kHelpGerLink, link_font_);
+  Add(L"STATIC", kHelpSupportAddress, SS_LEFT | SS_NOTIFY, 16, 140, 390, 16, kHelpGerLink,
+      link_font_);
   Add(L"BUTTON", _("说明"), BS_PUSHBUTTON | WS_TABSTOP, 16, 184, 90, 27, kHelpReadMe);
   Add(L"BUTTON", _("关闭"), BS_PUSHBUTTON | WS_TABSTOP, 316, 184, 90, 27, IDCANCEL);
 }
@@ -53,8 +55,11 @@ void HelpDialog::OnCommand(int id, int code, HWND) {
     case kHelpReadMe:
       if (auto missing = OpenReadme(kReadmeName, DiskFiles(), launch_)) ShowMessage(*missing);
       break;
-    case IDCANCEL: Close(IDCANCEL); break;
-    default: break;
+    case IDCANCEL:
+      Close(IDCANCEL);
+      break;
+    default:
+      break;
   }
 }
 

@@ -13,7 +13,8 @@ bool LogView::Create(HWND parent, int id, const RECT& r) {
                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
                               ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
                           r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                          GetModuleHandleW(nullptr), nullptr);
   if (!edit_) return false;
   SendMessageW(edit_, EM_SETTARGETDEVICE, 0, 1);  // no word wrap
   SendMessageW(edit_, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
@@ -39,7 +40,8 @@ void LogView::Append(const std::vector<LogRun>& runs) {
     cf.dwMask = CFM_COLOR;
     cf.crTextColor = RGB(run.colour.r, run.colour.g, run.colour.b);
     SendMessageW(edit_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
-    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(common::Utf8ToWide(run.text).c_str()));
+    SendMessageW(edit_, EM_REPLACESEL, FALSE,
+                 reinterpret_cast<LPARAM>(common::Utf8ToWide(run.text).c_str()));
   }
   SendMessageW(edit_, EM_SETSEL, -1, -1);
   SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
@@ -63,7 +65,8 @@ std::vector<std::string> LogView::Lines() const {
     if (end == std::wstring::npos) end = text.size();
     lines.push_back(common::WideToUtf8(text.substr(start, end - start)));
     start = end + 1;
-    if (end < text.size() && text[end] == L'\r' && start < text.size() && text[start] == L'\n') ++start;
+    if (end < text.size() && text[end] == L'\r' && start < text.size() && text[start] == L'\n')
+      ++start;
   }
   return lines;
 }

@@ -65,7 +65,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   win::WinLauncher launcher;
   // The window tests' way to run as a user without administrator rights
   // (Wine always runs as an administrator).
-  if (const char* hook = std::getenv("OSTREL_CONTROL_TEST_NOT_ADMIN"); hook && std::string(hook) == "1") {
+  if (const char* hook = std::getenv("OSTREL_CONTROL_TEST_NOT_ADMIN");
+      hook && std::string(hook) == "1") {
     launcher.PretendNotAdmin();
   }
   tProcesses processes(process_list);

@@ -70,7 +70,8 @@ void DispatchOne(MSG& msg) {
   DispatchMessageW(&msg);
 }
 
-void PumpPending(const std::function<void(const std::string&, const std::vector<std::string>&)>& on_fault) {
+void PumpPending(
+    const std::function<void(const std::string&, const std::vector<std::string>&)>& on_fault) {
   RecoveryPoint point;
   for (;;) {
     OSTREL_MARK_RECOVERY(point);
@@ -95,18 +96,24 @@ MainWindow::MainWindow(const PanelServices& s)
                         LogFault(message, frames);
                       }),
       settings_store_(s.box),
-      service_settings_(settings_store_, [this](const std::string& message, const std::vector<std::string>& frames) {
-        LogFault(message, frames);
-      }),
+      service_settings_(settings_store_,
+                        [this](const std::string& message, const std::vector<std::string>& frames) {
+                          LogFault(message, frames);
+                        }),
       log_options_(
           settings_store_, [this](const std::string& name, int size) { SetLogFont(name, size); },
-          [this](const std::string& message, const std::vector<std::string>& frames) { LogFault(message, frames); }),
+          [this](const std::string& message, const std::vector<std::string>& frames) {
+            LogFault(message, frames);
+          }),
       config_dialog_(
           settings_store_, service_settings_, log_options_, [this] { return Origin(); },
-          [this](const std::string& message, const std::vector<std::string>& frames) { LogFault(message, frames); }),
-      help_dialog_(s.launch, [this](const std::string& message, const std::vector<std::string>& frames) {
-        LogFault(message, frames);
-      }) {}
+          [this](const std::string& message, const std::vector<std::string>& frames) {
+            LogFault(message, frames);
+          }),
+      help_dialog_(s.launch,
+                   [this](const std::string& message, const std::vector<std::string>& frames) {
+                     LogFault(message, frames);
+                   }) {}
 
 bool MainWindow::PanelSettingsStore::Save(const tConfig& cfg) {
   return SettingsFileStore(Process().settings_path, box_).Save(cfg);
@@ -137,8 +144,9 @@ bool MainWindow::Create(const SystemFacts& facts) {
   RegisterObjectClass<MainWindow>(kMainWindowClass, glyphs_.AppIcon());
   RECT r{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&r, kStyle, FALSE, 0);
-  hwnd_ = CreateWindowExW(0, kMainWindowClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
-                          r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  hwnd_ = CreateWindowExW(0, kMainWindowClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                          r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                          GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;
   SetLogSink(this);
   CreateControls();
@@ -202,14 +210,17 @@ void MainWindow::SetHeader(const std::string& text) { SetWindowTextW(header_, W(
 bool MainWindow::AskAdminQuit(const std::string& text) {
   wchar_t caption[256] = {};
   GetWindowTextW(hwnd_, caption, 256);
-  AdminQuestion question(common::WideToUtf8(caption), text, [this](const std::string& message, const std::vector<std::string>& frames) {
-    LogFault(message, frames);
-  });
+  AdminQuestion question(
+      common::WideToUtf8(caption), text,
+      [this](const std::string& message, const std::vector<std::string>& frames) {
+        LogFault(message, frames);
+      });
   return question.RunModal(hwnd_, PixelDialog::kCentre, PixelDialog::kCentre) == IDYES;
 }
 
 bool MainWindow::Confirm(const std::string& text) {
-  return MessageBoxW(hwnd_, W(text).c_str(), W(_("Confirm")).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return MessageBoxW(hwnd_, W(text).c_str(), W(_("Confirm")).c_str(), MB_YESNO | MB_ICONQUESTION) ==
+         IDYES;
 }
 
 void MainWindow::Warn(const std::string& text, const std::string& caption) {
@@ -222,7 +233,9 @@ void MainWindow::DisableRow(ModuleId id) {
   EnableMenuItem(systray_, static_cast<UINT>(c.tray_position), MF_BYPOSITION | MF_GRAYED);
 }
 
-void MainWindow::DisableServiceButton(ModuleId id) { EnableWindow(rows_[Index(id)]->Controls().service, FALSE); }
+void MainWindow::DisableServiceButton(ModuleId id) {
+  EnableWindow(rows_[Index(id)]->Controls().service, FALSE);
+}
 
 void MainWindow::EnableAction(ModuleId id, bool enabled) {
   EnableWindow(rows_[Index(id)]->Controls().action, enabled);
@@ -234,13 +247,17 @@ void MainWindow::EnableTrayControl(ModuleId id, bool enabled) {
 }
 
 void MainWindow::EnableStatusTimer(bool enabled) {
-  if (enabled) SetTimer(hwnd_, kTrayTimerStatus, kTimerMs, nullptr);
-  else KillTimer(hwnd_, kTrayTimerStatus);
+  if (enabled)
+    SetTimer(hwnd_, kTrayTimerStatus, kTimerMs, nullptr);
+  else
+    KillTimer(hwnd_, kTrayTimerStatus);
 }
 
 void MainWindow::EnableNetworkTimer(bool enabled) {
-  if (enabled) SetTimer(hwnd_, kTrayTimerNetwork, kTimerMs, nullptr);
-  else KillTimer(hwnd_, kTrayTimerNetwork);
+  if (enabled)
+    SetTimer(hwnd_, kTrayTimerNetwork, kTimerMs, nullptr);
+  else
+    KillTimer(hwnd_, kTrayTimerNetwork);
 }
 
 void MainWindow::ShowPopup(const std::vector<MenuEntry>& entries) {
@@ -273,7 +290,9 @@ void MainWindow::ShowPopup(const std::vector<MenuEntry>& entries) {
 std::vector<std::string> MainWindow::LogLines() { return log_.Lines(); }
 
 void MainWindow::ProcessMessages() {
-  PumpPending([this](const std::string& message, const std::vector<std::string>& frames) { LogFault(message, frames); });
+  PumpPending([this](const std::string& message, const std::vector<std::string>& frames) {
+    LogFault(message, frames);
+  });
 }
 
 void MainWindow::EndApplication() { PostMessageW(hwnd_, kEndMessage, 0, 0); }
@@ -286,7 +305,8 @@ void MainWindow::LogFault(const std::string& message, const std::vector<std::str
   form_.LogException(message, frames);
 }
 
-void MainWindow::RecoveredFault(const std::string& message, const std::vector<std::string>& frames) {
+void MainWindow::RecoveredFault(const std::string& message,
+                                const std::vector<std::string>& frames) {
   LogFault(message, frames);
   form_.CommandsAbandoned();
 }
@@ -329,12 +349,23 @@ void MainWindow::OnCommand(int id) {
   if (id >= kRowBase && id < kRowBase + 5 * kRowStride) {
     const ModuleId row = kModuleIds[static_cast<std::size_t>((id - kRowBase) / kRowStride)];
     switch ((id - kRowBase) % kRowStride) {
-      case kPartService: form_.ServiceClick(row); break;
-      case kPartAction: form_.ActionClick(row); break;
-      case kPartAdmin: form_.AdminClick(row); break;
-      case kPartConfig: form_.ConfigClick(row); break;
-      case kPartLogs: form_.LogsClick(row); break;
-      default: break;
+      case kPartService:
+        form_.ServiceClick(row);
+        break;
+      case kPartAction:
+        form_.ActionClick(row);
+        break;
+      case kPartAdmin:
+        form_.AdminClick(row);
+        break;
+      case kPartConfig:
+        form_.ConfigClick(row);
+        break;
+      case kPartLogs:
+        form_.LogsClick(row);
+        break;
+      default:
+        break;
     }
     return;
   }
@@ -348,13 +379,25 @@ void MainWindow::OnCommand(int id) {
     return;
   }
   switch (id) {
-    case kTrayShowHide: ShowHide(); break;
+    case kTrayShowHide:
+      ShowHide();
+      break;
     case kTrayQuit:
-    case kQuitButton: form_.Quit(); break;
-    case kShellButton: OstrelShellClick(Process().root, DiskFiles(), services_.launch, services_.box); break;
-    case kExplorerButton: ExplorerClick(Process().root, services_.launch); break;
-    case kServicesButton: SCMClick(services_.launch); break;
-    case kNetstatButton: ShowNetstat(); break;
+    case kQuitButton:
+      form_.Quit();
+      break;
+    case kShellButton:
+      OstrelShellClick(Process().root, DiskFiles(), services_.launch, services_.box);
+      break;
+    case kExplorerButton:
+      ExplorerClick(Process().root, services_.launch);
+      break;
+    case kServicesButton:
+      SCMClick(services_.launch);
+      break;
+    case kNetstatButton:
+      ShowNetstat();
+      break;
     case kConfigButton: {
       const POINT at = Origin();
       config_dialog_.ShowAt(at.x, at.y);
@@ -365,15 +408,22 @@ void MainWindow::OnCommand(int id) {
       help_dialog_.ShowAt(at.x, at.y);
       break;
     }
-    case kLogCopy: log_.Copy(); break;
-    case kLogSelectAll: log_.SelectAll(); break;
-    default: break;
+    case kLogCopy:
+      log_.Copy();
+      break;
+    case kLogSelectAll:
+      log_.SelectAll();
+      break;
+    default:
+      break;
   }
 }
 
 LRESULT MainWindow::Guarded(UINT msg, WPARAM wp, LPARAM lp) {
   return RunGuarded([&] { return Handle(msg, wp, lp); },
-                    [&](const std::string& message, const std::vector<std::string>& frames) { LogFault(message, frames); });
+                    [&](const std::string& message, const std::vector<std::string>& frames) {
+                      LogFault(message, frames);
+                    });
 }
 
 LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -384,22 +434,31 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lp) == logo_) {
-        if (HIWORD(wp) == STN_CLICKED) OpenAddress(kOstrelSiteAddress, Config().BrowserApp, services_.launch);
+        if (HIWORD(wp) == STN_CLICKED)
+          OpenAddress(kOstrelSiteAddress, Config().BrowserApp, services_.launch);
         return 0;
       }
       OnCommand(LOWORD(wp));
       return 0;
     case WM_TIMER:
       if (wp == kTrayTimerStatus && !tray_added_) AddTrayIcon();  // the shell was not there yet
-      if (wp == kTrayTimerStatus) form_.UpdateStatusAll();
-      else if (wp == kTrayTimerNetwork) form_.UpdateNetworking();
+      if (wp == kTrayTimerStatus)
+        form_.UpdateStatusAll();
+      else if (wp == kTrayTimerNetwork)
+        form_.UpdateNetworking();
       return 0;
     case kTrayMessage:
-      if (LOWORD(lp) == WM_RBUTTONUP) TrayMenu();
-      else if (LOWORD(lp) == WM_LBUTTONDBLCLK) ShowHide();
+      if (LOWORD(lp) == WM_RBUTTONUP)
+        TrayMenu();
+      else if (LOWORD(lp) == WM_LBUTTONDBLCLK)
+        ShowHide();
       return 0;
-    case kEndMessage: DestroyWindow(hwnd_); return 0;
-    case kFaultTestMessage: FaultTest(wp); return 0;
+    case kEndMessage:
+      DestroyWindow(hwnd_);
+      return 0;
+    case kFaultTestMessage:
+      FaultTest(wp);
+      return 0;
     case WM_CONTEXTMENU:
       if (reinterpret_cast<HWND>(wp) == log_.Handle()) {
         POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
@@ -437,8 +496,10 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       if (status_bar_) SendMessageW(status_bar_, WM_SIZE, 0, 0);
       break;
     case WM_CLOSE:
-      if (form_.CloseAllowed()) DestroyWindow(hwnd_);
-      else ShowWindow(hwnd_, SW_HIDE);
+      if (form_.CloseAllowed())
+        DestroyWindow(hwnd_);
+      else
+        ShowWindow(hwnd_, SW_HIDE);
       return 0;
     case WM_QUERYENDSESSION:
       form_.QueryEndSession();
@@ -458,7 +519,8 @@ LRESULT MainWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       PostQuitMessage(log_file_ok_ ? 0 : 1);
       return 0;
     }
-    default: break;
+    default:
+      break;
   }
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }

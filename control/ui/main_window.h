@@ -37,7 +37,8 @@ void DispatchOne(MSG& msg);
 // and ends the run. A fault in one of its dispatches resumes this pump (its
 // own recovery point, fault_log.h) and goes to on_fault, so the caller
 // waiting below it carries on.
-void PumpPending(const std::function<void(const std::string&, const std::vector<std::string>&)>& on_fault);
+void PumpPending(
+    const std::function<void(const std::string&, const std::vector<std::string>&)>& on_fault);
 
 // The tray icon's callback message.
 inline constexpr UINT kTrayMessage = WM_APP + kTrayCallbackOffset;
@@ -103,8 +104,8 @@ class MainWindow : public IPanelView, public ILogSink {
   void CreateControls();
   void CreateRow(int row);
   void CreateMenus();
-  HWND Child(const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h, int id,
-             HFONT font, DWORD ex_style = 0);
+  HWND Child(const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h,
+             int id, HFONT font, DWORD ex_style = 0);
   void OnCommand(int id);
   void ShowHide();
   void AddTrayIcon();
@@ -145,7 +146,7 @@ class MainWindow : public IPanelView, public ILogSink {
   HBRUSH face_brush_ = nullptr;
   std::array<HBRUSH, 5> status_brushes_{};
   bool start_hidden_ = false;
-  bool tray_added_ = false;  // false: added again at the next status tick
+  bool tray_added_ = false;   // false: added again at the next status tick
   UINT taskbar_created_ = 0;  // the shell's "TaskbarCreated": the icon is added anew
   bool log_file_ok_ = true;
 };

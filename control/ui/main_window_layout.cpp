@@ -30,10 +30,11 @@ HFONT Arial(int pixels, int weight = FW_NORMAL, bool underline = false) {
 
 }  // namespace
 
-HWND MainWindow::Child(const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h, int id,
-                       HFONT font, DWORD ex_style) {
+HWND MainWindow::Child(const wchar_t* cls, const std::string& text, DWORD style, int x, int y,
+                       int w, int h, int id, HFONT font, DWORD ex_style) {
   HWND c = CreateWindowExW(ex_style, cls, W(text).c_str(), kChild | style, x, y, w, h, hwnd_,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), nullptr);
   SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return c;
 }
@@ -48,7 +49,8 @@ void MainWindow::CreateControls() {
   SendMessageW(logo_, STM_SETICON, reinterpret_cast<WPARAM>(glyphs_.Logo()), 0);
   header_ = Child(L"STATIC", "", SS_LEFT, 115, 9, 500, 26, kHeader, header_font_);
   // Below its siblings, so the rows inside it are drawn over it.
-  HWND group = Child(L"BUTTON", _("模块列表"), BS_GROUPBOX, kGroupX, kGroupY, kGroupW, kGroupH, kModulesGroup, font_);
+  HWND group = Child(L"BUTTON", _("模块列表"), BS_GROUPBOX, kGroupX, kGroupY, kGroupW, kGroupH,
+                     kModulesGroup, font_);
   SetWindowPos(group, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   const struct {
     const char* id;
@@ -59,20 +61,21 @@ void MainWindow::CreateControls() {
                   {"端口(s)", 215, 101, SS_RIGHT, kHeadingPorts},
                   {"操作", 331, 100, SS_LEFT, kHeadingActions}};
   for (const auto& h : headings) {
-    Child(L"STATIC", _(h.id), static_cast<DWORD>(h.align), kGroupX + h.x, kGroupY + 18, h.w, 15, h.ctl,
-          heading_font_);
+    Child(L"STATIC", _(h.id), static_cast<DWORD>(h.align), kGroupX + h.x, kGroupY + 18, h.w, 15,
+          h.ctl, heading_font_);
   }
-  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, GetModuleHandleW(nullptr),
-                             nullptr);
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
   CreateMenus();
   for (int row = 0; row < 5; ++row) CreateRow(row);
 
   const struct {
     const char* id;
     int ctl;
-  } column[] = {{"配置管理", kConfigButton}, {"网络状态", kNetstatButton}, {"   命令行", kShellButton},
-                {"安装目录", kExplorerButton}, {"系统服务", kServicesButton}, {"帮助中心", kHelpButton},
+  } column[] = {{"配置管理", kConfigButton},   {"网络状态", kNetstatButton},
+                {"   命令行", kShellButton},   {"安装目录", kExplorerButton},
+                {"系统服务", kServicesButton}, {"帮助中心", kHelpButton},
                 {"完全退出", kQuitButton}};
   int y = 9;
   for (const auto& c : column) {
@@ -83,8 +86,8 @@ void MainWindow::CreateControls() {
   RECT lr{8, 240, 8 + 713, 240 + 217};
   log_.Create(hwnd_, kLogView, lr);
   status_bar_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, hwnd_,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusBar)), GetModuleHandleW(nullptr),
-                                nullptr);
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusBar)),
+                                GetModuleHandleW(nullptr), nullptr);
   SendMessageW(status_bar_, SB_SIMPLE, TRUE, 0);
   EnableWindow(status_bar_, FALSE);
 }
@@ -95,18 +98,19 @@ void MainWindow::CreateRow(int row) {
   RowControls c;
   c.service = Child(L"BUTTON", "", BS_PUSHBUTTON | BS_ICON, kGroupX + 21, y, 24, 24,
                     RowControlId(row, kPartService), font_);
-  c.status = Child(L"STATIC", ModuleKey(id), SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY, kGroupX + 60, y, 75,
-                   kRowHeight, RowControlId(row, kPartStatus), font_);
-  c.pids = Child(L"STATIC", "", SS_CENTER, kGroupX + 142, y + 1, 57, 26, RowControlId(row, kPartPIDs), font_);
+  c.status = Child(L"STATIC", ModuleKey(id), SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY, kGroupX + 60,
+                   y, 75, kRowHeight, RowControlId(row, kPartStatus), font_);
+  c.pids = Child(L"STATIC", "", SS_CENTER, kGroupX + 142, y + 1, 57, 26,
+                 RowControlId(row, kPartPIDs), font_);
   const bool wide = id == ModuleId::kCorvane || id == ModuleId::kTomcat;
-  c.ports = Child(L"STATIC", "", SS_RIGHT, kGroupX + (wide ? 198 : 215), y + 1, wide ? 118 : 101, 26,
-                  RowControlId(row, kPartPorts), font_);
+  c.ports = Child(L"STATIC", "", SS_RIGHT, kGroupX + (wide ? 198 : 215), y + 1, wide ? 118 : 101,
+                  26, RowControlId(row, kPartPorts), font_);
   const std::string captions[4] = {_("Start"), _("Admin"), _("Config"), _("Logs")};
   const RowPart parts[4] = {kPartAction, kPartAdmin, kPartConfig, kPartLogs};
   HWND* buttons[4] = {&c.action, &c.admin, &c.config, &c.logs};
   for (int i = 0; i < 4; ++i) {
-    *buttons[i] = Child(L"BUTTON", captions[i], BS_PUSHBUTTON, kGroupX + kButtonX[i], y, 65, kRowHeight,
-                        RowControlId(row, parts[i]), font_);
+    *buttons[i] = Child(L"BUTTON", captions[i], BS_PUSHBUTTON, kGroupX + kButtonX[i], y, 65,
+                        kRowHeight, RowControlId(row, parts[i]), font_);
   }
   if (id == ModuleId::kCorvane) {
     EnableWindow(c.service, FALSE);
@@ -137,8 +141,10 @@ void MainWindow::CreateMenus() {
   AppendMenuW(systray_, MF_SEPARATOR, 0, nullptr);
   for (int row = 0; row < 5; ++row) {
     HMENU sub = CreatePopupMenu();
-    AppendMenuW(sub, MF_STRING, static_cast<UINT_PTR>(kTrayControlBase + row), W(_("Start")).c_str());
-    AppendMenuW(systray_, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), W(ModuleKey(kModuleIds[row])).c_str());
+    AppendMenuW(sub, MF_STRING, static_cast<UINT_PTR>(kTrayControlBase + row),
+                W(_("Start")).c_str());
+    AppendMenuW(systray_, MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+                W(ModuleKey(kModuleIds[row])).c_str());
     MENUITEMINFOW mi{};
     mi.cbSize = sizeof mi;
     mi.fMask = MIIM_BITMAP;
@@ -173,7 +179,8 @@ void MainWindow::AddTrayIcon() {
   lstrcpynW(nid.szTip, L"Ostrels", ARRAYSIZE(nid.szTip));
   // An icon the shell still holds (a "TaskbarCreated" without a restart)
   // refuses NIM_ADD: it is updated instead.
-  tray_added_ = Shell_NotifyIconW(NIM_ADD, &nid) != FALSE || Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
+  tray_added_ =
+      Shell_NotifyIconW(NIM_ADD, &nid) != FALSE || Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
 }
 
 }  // namespace control::ui

@@ -30,10 +30,14 @@ constexpr int kLegendW = 92, kLegendH = 21, kLegendY = 5, kLegendGap = 4;
 
 COLORREF ColourRef(const NetColour& c) {
   switch (c.kind) {
-    case NetColour::kWindowText: return GetSysColor(COLOR_WINDOWTEXT);
-    case NetColour::kWindow: return GetSysColor(COLOR_WINDOW);
-    case NetColour::kGrayText: return GetSysColor(COLOR_GRAYTEXT);
-    case NetColour::kRgb: break;
+    case NetColour::kWindowText:
+      return GetSysColor(COLOR_WINDOWTEXT);
+    case NetColour::kWindow:
+      return GetSysColor(COLOR_WINDOW);
+    case NetColour::kGrayText:
+      return GetSysColor(COLOR_GRAYTEXT);
+    case NetColour::kRgb:
+      break;
   }
   return RGB(c.rgb.r, c.rgb.g, c.rgb.b);
 }
@@ -66,9 +70,11 @@ bool NetstatWindow::Create(HWND owner) {
   RECT r{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-  hwnd_ = CreateWindowExW(kExStyle, kNetstatWindowClass, common::Utf8ToWide(_("网络 -  TCP侦听列表")).c_str(), kStyle, x, y, w,
-                          h, owner, nullptr, GetModuleHandleW(nullptr), this);
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+            y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+  hwnd_ = CreateWindowExW(kExStyle, kNetstatWindowClass,
+                          common::Utf8ToWide(_("网络 -  TCP侦听列表")).c_str(), kStyle, x, y, w, h,
+                          owner, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return false;
   CreateControls();
   return true;
@@ -77,9 +83,10 @@ bool NetstatWindow::Create(HWND owner) {
 void NetstatWindow::CreateControls() {
   font_ = MakeFont(L"Arial", 12);
   const HINSTANCE inst = GetModuleHandleW(nullptr);
-  auto child = [&](const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h, int id,
-                   DWORD ex_style = 0) {
-    HWND c = CreateWindowExW(ex_style, cls, common::Utf8ToWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd_,
+  auto child = [&](const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w,
+                   int h, int id, DWORD ex_style = 0) {
+    HWND c = CreateWindowExW(ex_style, cls, common::Utf8ToWide(text).c_str(),
+                             WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, nullptr);
     SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return c;
@@ -87,13 +94,14 @@ void NetstatWindow::CreateControls() {
   for (std::size_t i = 0; i < legends_.size(); ++i) {
     const Legend& l = kLegends[i];
     const int x = kListX + static_cast<int>(i) * (kLegendW + kLegendGap);
-    legends_[i] = child(L"STATIC", _(l.caption), SS_CENTER | SS_CENTERIMAGE, x, kLegendY, kLegendW, kLegendH, l.id);
+    legends_[i] = child(L"STATIC", _(l.caption), SS_CENTER | SS_CENTERIMAGE, x, kLegendY, kLegendW,
+                        kLegendH, l.id);
     legend_brushes_[i] = CreateSolidBrush(Ref(l.background));
   }
-  refresh_ = child(L"BUTTON", _("刷新"), BS_PUSHBUTTON, kClientWidth - kRefreshRightGap - kRefreshW, kRefreshY,
-                   kRefreshW, kRefreshH, kNetRefresh);
-  list_ = child(WC_LISTVIEWW, "", LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_TABSTOP, kListX, kListY, 714, 605,
-                kNetList, WS_EX_CLIENTEDGE);
+  refresh_ = child(L"BUTTON", _("刷新"), BS_PUSHBUTTON, kClientWidth - kRefreshRightGap - kRefreshW,
+                   kRefreshY, kRefreshW, kRefreshH, kNetRefresh);
+  list_ = child(WC_LISTVIEWW, "", LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_TABSTOP,
+                kListX, kListY, 714, 605, kNetList, WS_EX_CLIENTEDGE);
   ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   for (int i = 0; i < kNetColumnCount; ++i) {
     std::wstring heading = common::Utf8ToWide(kNetColumns[i].heading);
@@ -105,8 +113,9 @@ void NetstatWindow::CreateControls() {
     col.iSubItem = i;
     ListView_InsertColumn(list_, i, &col);
   }
-  status_bar_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, hwnd_,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNetStatusBar)), inst, nullptr);
+  status_bar_ = CreateWindowExW(
+      0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, hwnd_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNetStatusBar)), inst, nullptr);
   SendMessageW(status_bar_, SB_SIMPLE, TRUE, 0);
 }
 
@@ -122,8 +131,10 @@ void NetstatWindow::Arrange() {
   RECT c{};
   GetClientRect(hwnd_, &c);
   SendMessageW(status_bar_, WM_SIZE, 0, 0);
-  MoveWindow(list_, kListX, kListY, c.right - kListX - kListRightGap, c.bottom - kListY - kListBottomGap, TRUE);
-  MoveWindow(refresh_, c.right - kRefreshRightGap - kRefreshW, kRefreshY, kRefreshW, kRefreshH, TRUE);
+  MoveWindow(list_, kListX, kListY, c.right - kListX - kListRightGap,
+             c.bottom - kListY - kListBottomGap, TRUE);
+  MoveWindow(refresh_, c.right - kRefreshRightGap - kRefreshW, kRefreshY, kRefreshW, kRefreshH,
+             TRUE);
 }
 
 void NetstatWindow::Refresh(bool reset_states) {
@@ -135,7 +146,8 @@ void NetstatWindow::Refresh(bool reset_states) {
 }
 
 void NetstatWindow::ShowCount() {
-  ListView_SetItemCountEx(list_, static_cast<int>(model_.Count()), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+  ListView_SetItemCountEx(list_, static_cast<int>(model_.Count()),
+                          LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
 }
 
 LRESULT NetstatWindow::CustomDraw(LPARAM lp) {
@@ -154,7 +166,8 @@ LRESULT NetstatWindow::OnNotify(NMHDR* header) {
     case LVN_GETDISPINFOW: {
       LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
       if (!(item.mask & LVIF_TEXT) || item.iItem < 0) return 0;
-      item_text_ = common::Utf8ToWide(model_.ItemText(static_cast<std::size_t>(item.iItem), item.iSubItem));
+      item_text_ =
+          common::Utf8ToWide(model_.ItemText(static_cast<std::size_t>(item.iItem), item.iSubItem));
       item.pszText = item_text_.data();
       return 0;
     }
@@ -162,8 +175,10 @@ LRESULT NetstatWindow::OnNotify(NMHDR* header) {
       model_.ColumnClick(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
       InvalidateRect(list_, nullptr, TRUE);
       return 0;
-    case NM_CUSTOMDRAW: return CustomDraw(reinterpret_cast<LPARAM>(header));
-    default: return 0;
+    case NM_CUSTOMDRAW:
+      return CustomDraw(reinterpret_cast<LPARAM>(header));
+    default:
+      return 0;
   }
 }
 
@@ -179,7 +194,9 @@ HBRUSH NetstatWindow::LegendBrush(HWND legend, HDC dc) {
 
 LRESULT NetstatWindow::Guarded(UINT msg, WPARAM wp, LPARAM lp) {
   return RunGuarded([&] { return Handle(msg, wp, lp); },
-                    [&](const std::string& message, const std::vector<std::string>& frames) { if (on_fault_) on_fault_(message, frames); });
+                    [&](const std::string& message, const std::vector<std::string>& frames) {
+                      if (on_fault_) on_fault_(message, frames);
+                    });
 }
 
 LRESULT NetstatWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -187,11 +204,14 @@ LRESULT NetstatWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if (LOWORD(wp) == kNetRefresh) Refresh(true);
       return 0;
-    case WM_NOTIFY: return OnNotify(reinterpret_cast<NMHDR*>(lp));
+    case WM_NOTIFY:
+      return OnNotify(reinterpret_cast<NMHDR*>(lp));
     case WM_TIMER:
       if (wp != kTimerUpdate) break;
-      if (IsWindowVisible(hwnd_)) Refresh(false);
-      else KillTimer(hwnd_, kTimerUpdate);
+      if (IsWindowVisible(hwnd_))
+        Refresh(false);
+      else
+        KillTimer(hwnd_, kTimerUpdate);
       return 0;
     case WM_CTLCOLORSTATIC:
       if (HBRUSH b = LegendBrush(reinterpret_cast<HWND>(lp), reinterpret_cast<HDC>(wp))) {
@@ -206,8 +226,11 @@ LRESULT NetstatWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       model_.ClearEntries();
       ShowCount();
       return 0;
-    case WM_DESTROY: KillTimer(hwnd_, kTimerUpdate); return 0;
-    default: break;
+    case WM_DESTROY:
+      KillTimer(hwnd_, kTimerUpdate);
+      return 0;
+    default:
+      break;
   }
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }

@@ -41,7 +41,8 @@ std::wstring ProgramName() {
 
 }  // namespace
 
-PixelDialog::PixelDialog(const wchar_t* window_class, int client_width, int client_height, FaultCallback on_fault)
+PixelDialog::PixelDialog(const wchar_t* window_class, int client_width, int client_height,
+                         FaultCallback on_fault)
     : window_class_(window_class),
       client_width_(client_width),
       client_height_(client_height),
@@ -109,16 +110,18 @@ INT_PTR PixelDialog::RunModal(HWND owner, int left, int top) {
   init_top_ = top;
   const std::vector<WORD> t = Template();
   OtherWindowsDisabled others(owner);
-  return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(t.data()), owner,
-                                 Proc, reinterpret_cast<LPARAM>(this));
+  return DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
+                                 reinterpret_cast<const DLGTEMPLATE*>(t.data()), owner, Proc,
+                                 reinterpret_cast<LPARAM>(this));
 }
 
 bool PixelDialog::CreateModeless(HWND owner) {
   RegisterDialogClass(window_class_);
   modal_ = false;
   const std::vector<WORD> t = Template();
-  HWND h = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(t.data()),
-                                      owner, Proc, reinterpret_cast<LPARAM>(this));
+  HWND h = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                      reinterpret_cast<const DLGTEMPLATE*>(t.data()), owner, Proc,
+                                      reinterpret_cast<LPARAM>(this));
   if (!h) return false;
   OpenModeless().push_back(h);
   return true;
@@ -148,10 +151,11 @@ void PixelDialog::Place(int left, int top) {
   SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HWND PixelDialog::Add(const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h, int id,
-                      HFONT font, DWORD ex_style) {
-  HWND c = CreateWindowExW(ex_style, cls, common::Utf8ToWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd_,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+HWND PixelDialog::Add(const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w,
+                      int h, int id, HFONT font, DWORD ex_style) {
+  HWND c = CreateWindowExW(
+      ex_style, cls, common::Utf8ToWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h,
+      hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
   SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : font_), FALSE);
   return c;
 }
@@ -164,17 +168,23 @@ std::string PixelDialog::ItemText(int id) const {
   return common::WideToUtf8(text);
 }
 
-void PixelDialog::SetItemText(int id, const std::string& text) { SetWindowTextW(Item(id), common::Utf8ToWide(text).c_str()); }
+void PixelDialog::SetItemText(int id, const std::string& text) {
+  SetWindowTextW(Item(id), common::Utf8ToWide(text).c_str());
+}
 
-bool PixelDialog::Checked(int id) const { return SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool PixelDialog::Checked(int id) const {
+  return SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 void PixelDialog::SetChecked(int id, bool on) {
   SendMessageW(Item(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void PixelDialog::Close(INT_PTR result) {
-  if (modal_) EndDialog(hwnd_, result);
-  else ShowWindow(hwnd_, SW_HIDE);
+  if (modal_)
+    EndDialog(hwnd_, result);
+  else
+    ShowWindow(hwnd_, SW_HIDE);
 }
 
 void PixelDialog::ShowMessage(const std::string& text) {
@@ -203,10 +213,11 @@ INT_PTR CALLBACK PixelDialog::Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     self->hwnd_ = nullptr;
     return FALSE;
   }
-  return static_cast<INT_PTR>(RunGuarded([&] { return static_cast<LRESULT>(self->Handle(msg, wp, lp)); },
-                                         [&](const std::string& message, const std::vector<std::string>& frames) {
-                                           if (self->on_fault_) self->on_fault_(message, frames);
-                                         }));
+  return static_cast<INT_PTR>(
+      RunGuarded([&] { return static_cast<LRESULT>(self->Handle(msg, wp, lp)); },
+                 [&](const std::string& message, const std::vector<std::string>& frames) {
+                   if (self->on_fault_) self->on_fault_(message, frames);
+                 }));
 }
 
 INT_PTR PixelDialog::Handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -218,7 +229,8 @@ INT_PTR PixelDialog::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       RECT r{0, 0, client_width_, client_height_};
       AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
-      SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+      SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER);
       SetWindowTextW(hwnd_, common::Utf8ToWide(Caption()).c_str());
       OnInit();
       if (modal_) {
@@ -230,12 +242,14 @@ INT_PTR PixelDialog::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       OnCommand(LOWORD(wp), HIWORD(wp), reinterpret_cast<HWND>(lp));
       return TRUE;
-    default: break;
+    default:
+      break;
   }
   INT_PTR result = 0;
   if (OnMessage(msg, wp, lp, &result)) {
     SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, result);
-    return msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORBTN ? result : TRUE;
+    return msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORBTN ? result
+                                                                                       : TRUE;
   }
   return FALSE;
 }

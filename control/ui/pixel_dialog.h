@@ -35,7 +35,8 @@ class PixelDialog {
   // The dialogs' own font: Tahoma, 8 points at 96 dots per inch.
   static constexpr int kTahomaPixels = 11;
 
-  PixelDialog(const wchar_t* window_class, int client_width, int client_height, FaultCallback on_fault);
+  PixelDialog(const wchar_t* window_class, int client_width, int client_height,
+              FaultCallback on_fault);
   virtual ~PixelDialog();
   PixelDialog(const PixelDialog&) = delete;
   PixelDialog& operator=(const PixelDialog&) = delete;
@@ -57,8 +58,8 @@ class PixelDialog {
   // Any other message; answer true with *result set when it was handled.
   virtual bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, INT_PTR* result);
 
-  HWND Add(const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h, int id,
-           HFONT font = nullptr, DWORD ex_style = 0);
+  HWND Add(const wchar_t* cls, const std::string& text, DWORD style, int x, int y, int w, int h,
+           int id, HFONT font = nullptr, DWORD ex_style = 0);
   HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
   std::string ItemText(int id) const;
   void SetItemText(int id, const std::string& text);

@@ -20,9 +20,12 @@ std::wstring LabelText(const std::string& text) {
 
 COLORREF RowView::StatusRgb() const {
   switch (colour_) {
-    case StatusColour::kLightGreen: return RGB(200, 255, 200);
-    case StatusColour::kYellow: return RGB(255, 255, 0);
-    case StatusColour::kButtonFace: break;
+    case StatusColour::kLightGreen:
+      return RGB(200, 255, 200);
+    case StatusColour::kYellow:
+      return RGB(255, 255, 0);
+    case StatusColour::kButtonFace:
+      break;
   }
   return GetSysColor(COLOR_BTNFACE);
 }
@@ -33,11 +36,17 @@ void RowView::SetStatusColour(StatusColour colour) {
   InvalidateRect(c_.status, nullptr, TRUE);
 }
 
-void RowView::SetPIDCaption(const std::string& text) { SetWindowTextW(c_.pids, LabelText(text).c_str()); }
+void RowView::SetPIDCaption(const std::string& text) {
+  SetWindowTextW(c_.pids, LabelText(text).c_str());
+}
 
-void RowView::SetPortCaption(const std::string& text) { SetWindowTextW(c_.ports, LabelText(text).c_str()); }
+void RowView::SetPortCaption(const std::string& text) {
+  SetWindowTextW(c_.ports, LabelText(text).c_str());
+}
 
-void RowView::SetStartStopCaption(const std::string& text) { SetWindowTextW(c_.action, common::Utf8ToWide(text).c_str()); }
+void RowView::SetStartStopCaption(const std::string& text) {
+  SetWindowTextW(c_.action, common::Utf8ToWide(text).c_str());
+}
 
 void RowView::EnableStartStop(bool enabled) { EnableWindow(c_.action, enabled); }
 

@@ -11,8 +11,8 @@
 namespace control::ui {
 
 struct RowControls {
-  HWND service = nullptr, status = nullptr, pids = nullptr, ports = nullptr, action = nullptr, admin = nullptr,
-       config = nullptr, logs = nullptr;
+  HWND service = nullptr, status = nullptr, pids = nullptr, ports = nullptr, action = nullptr,
+       admin = nullptr, config = nullptr, logs = nullptr;
   HMENU tray_menu = nullptr;  // puSystray, holding the row's sub-menu
   int tray_position = 0;      // the sub-menu's position in it
   HMENU tray_sub = nullptr;   // the sub-menu with the start/stop item

@@ -70,9 +70,10 @@ void ServiceSettingsDialog::OnInit() {
     if (p != page) slot = 0, page = p;
     const int x = kSvcGridX + (slot % 3) * kSvcColumnW, y = kSvcGridY + (slot / 3) * kSvcRowH;
     const int n = static_cast<int>(i);
-    Add(L"STATIC", fields[i].caption, SS_LEFT | SS_CENTERIMAGE, x, y, kSvcLabelW, kSvcEditH, kSvcLabelBase + n);
-    Add(L"EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, x + kSvcLabelW, y, kSvcEditW, kSvcEditH, kSvcFieldBase + n, nullptr,
-        WS_EX_CLIENTEDGE);
+    Add(L"STATIC", fields[i].caption, SS_LEFT | SS_CENTERIMAGE, x, y, kSvcLabelW, kSvcEditH,
+        kSvcLabelBase + n);
+    Add(L"EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, x + kSvcLabelW, y, kSvcEditW, kSvcEditH,
+        kSvcFieldBase + n, nullptr, WS_EX_CLIENTEDGE);
     ++slot;
   }
   // The page control lies below the group box, and both below the fields.
@@ -84,7 +85,8 @@ void ServiceSettingsDialog::OnInit() {
 
 void ServiceSettingsDialog::OnShow() {
   const std::vector<std::string> texts = FillServiceSettings(Config());
-  for (std::size_t i = 0; i < texts.size(); ++i) SetItemText(kSvcFieldBase + static_cast<int>(i), texts[i]);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    SetItemText(kSvcFieldBase + static_cast<int>(i), texts[i]);
   ShowPage(page_);
 }
 
@@ -102,15 +104,18 @@ void ServiceSettingsDialog::ShowPage(int page) {
 
 void ServiceSettingsDialog::Save() {
   std::vector<std::string> texts;
-  for (std::size_t i = 0; i < ServiceFields().size(); ++i) texts.push_back(ItemText(kSvcFieldBase + static_cast<int>(i)));
+  for (std::size_t i = 0; i < ServiceFields().size(); ++i)
+    texts.push_back(ItemText(kSvcFieldBase + static_cast<int>(i)));
   const ServiceSaveResult result = SaveServiceSettings(texts, Config(), store_);
   for (const std::string& message : result.messages) ShowMessage(message);
   if (result.saved) Close(IDOK);
 }
 
 void ServiceSettingsDialog::OnCommand(int id, int, HWND) {
-  if (id == IDOK) Save();
-  else if (id == IDCANCEL) Close(IDCANCEL);
+  if (id == IDOK)
+    Save();
+  else if (id == IDCANCEL)
+    Close(IDCANCEL);
 }
 
 bool ServiceSettingsDialog::OnMessage(UINT msg, WPARAM, LPARAM lp, INT_PTR* result) {
@@ -128,20 +133,27 @@ namespace {
 
 constexpr wchar_t kChooserOwnerProp[] = L"OstrelLogOptions";
 
-int PointsOf(const LOGFONTW& lf) { return MulDiv(std::abs(static_cast<int>(lf.lfHeight)), 72, ScreenDpi()); }
+int PointsOf(const LOGFONTW& lf) {
+  return MulDiv(std::abs(static_cast<int>(lf.lfHeight)), 72, ScreenDpi());
+}
 
 }  // namespace
 
-LogOptionsDialog::LogOptionsDialog(ISettingsStore& store, AdjustLogFont adjust, FaultCallback on_fault)
-    : PixelDialog(kLogOptionsClass, 264, 147, std::move(on_fault)), store_(store), adjust_(std::move(adjust)) {}
+LogOptionsDialog::LogOptionsDialog(ISettingsStore& store, AdjustLogFont adjust,
+                                   FaultCallback on_fault)
+    : PixelDialog(kLogOptionsClass, 264, 147, std::move(on_fault)),
+      store_(store),
+      adjust_(std::move(adjust)) {}
 
 std::string LogOptionsDialog::Caption() const { return _("字体设置"); }
 
 void LogOptionsDialog::OnInit() {
   Add(L"STATIC", _("字体"), SS_LEFT | SS_CENTERIMAGE, 12, 12, 80, 21, kLogFontLabel);
-  Add(L"EDIT", "", ES_AUTOHSCROLL | WS_DISABLED, 96, 12, 156, 21, kLogFontEdit, nullptr, WS_EX_CLIENTEDGE);
+  Add(L"EDIT", "", ES_AUTOHSCROLL | WS_DISABLED, 96, 12, 156, 21, kLogFontEdit, nullptr,
+      WS_EX_CLIENTEDGE);
   Add(L"STATIC", _("字体尺寸"), SS_LEFT | SS_CENTERIMAGE, 12, 42, 80, 21, kLogFontSizeLabel);
-  Add(L"EDIT", "", ES_AUTOHSCROLL | WS_DISABLED, 96, 42, 156, 21, kLogFontSizeEdit, nullptr, WS_EX_CLIENTEDGE);
+  Add(L"EDIT", "", ES_AUTOHSCROLL | WS_DISABLED, 96, 42, 156, 21, kLogFontSizeEdit, nullptr,
+      WS_EX_CLIENTEDGE);
   Add(L"BUTTON", _("选择字体"), BS_PUSHBUTTON | WS_TABSTOP, 96, 74, 156, kButtonH, kLogFontSelect);
   Add(L"BUTTON", _("取消"), BS_PUSHBUTTON | WS_TABSTOP, 96, 112, 76, kButtonH, IDCANCEL);
   Add(L"BUTTON", _("保存"), BS_PUSHBUTTON | WS_TABSTOP, 176, 112, 76, kButtonH, kLogFontSave);
@@ -206,7 +218,9 @@ void LogOptionsDialog::Choose() {
 
 void LogOptionsDialog::OnCommand(int id, int, HWND) {
   switch (id) {
-    case kLogFontSelect: Choose(); break;
+    case kLogFontSelect:
+      Choose();
+      break;
     case kLogFontSave: {
       const LogFont font = logic_.ChooserFont();
       if (adjust_) adjust_(font.name, font.size);
@@ -214,15 +228,19 @@ void LogOptionsDialog::OnCommand(int id, int, HWND) {
       Close(IDOK);
       break;
     }
-    case IDCANCEL: Close(IDCANCEL); break;
-    default: break;
+    case IDCANCEL:
+      Close(IDCANCEL);
+      break;
+    default:
+      break;
   }
 }
 
 // --- TfConfig ---------------------------------------------------------------
 
-ConfigDialog::ConfigDialog(ISettingsStore& store, ServiceSettingsDialog& services, LogOptionsDialog& log_options,
-                           std::function<POINT()> origin, FaultCallback on_fault)
+ConfigDialog::ConfigDialog(ISettingsStore& store, ServiceSettingsDialog& services,
+                           LogOptionsDialog& log_options, std::function<POINT()> origin,
+                           FaultCallback on_fault)
     : PixelDialog(kConfigDialogClass, 343, 397, std::move(on_fault)),
       store_(store),
       services_(services),
@@ -235,26 +253,30 @@ void ConfigDialog::OnInit() {
   constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
   constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
   Add(L"STATIC", _("编辑器:"), SS_LEFT, 8, 8, 327, 14, kCfgEditorLabel);
-  Add(L"EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, 8, 24, 300, 21, kCfgEditor, nullptr, WS_EX_CLIENTEDGE);
+  Add(L"EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, 8, 24, 300, 21, kCfgEditor, nullptr,
+      WS_EX_CLIENTEDGE);
   Add(L"BUTTON", "...", kButton, 312, 23, 23, 23, kCfgSelectEditor);
   Add(L"STATIC", _("浏览器 (empty = system default)"), SS_LEFT, 8, 54, 327, 14, kCfgBrowserLabel);
-  Add(L"EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, 8, 70, 300, 21, kCfgBrowser, nullptr, WS_EX_CLIENTEDGE);
+  Add(L"EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, 8, 70, 300, 21, kCfgBrowser, nullptr,
+      WS_EX_CLIENTEDGE);
   Add(L"BUTTON", "...", kButton, 312, 69, 23, 23, kCfgSelectBrowser);
 
   HWND group = Add(L"BUTTON", _("自动启动模块"), BS_GROUPBOX, 8, 100, 327, 102, kCfgAutostartGroup);
   const char* modules[] = {"Apache", "MySQL", "FileZilla", "Corvane", "Tomcat"};
   for (int i = 0; i < 5; ++i) {
-    Add(L"BUTTON", modules[i], kCheck, 20 + (i % 3) * 100, 120 + (i / 3) * 22, 95, 17, kCfgASApache + i);
+    Add(L"BUTTON", modules[i], kCheck, 20 + (i % 3) * 100, 120 + (i / 3) * 22, 95, 17,
+        kCfgASApache + i);
   }
-  Add(L"STATIC", _("你所选择的模块将会被自动启动。包括(重启电脑或者软件)"), SS_LEFT, 20, 166, 305, 30,
-      kCfgAutostartLabel);
+  Add(L"STATIC", _("你所选择的模块将会被自动启动。包括(重启电脑或者软件)"), SS_LEFT, 20, 166, 305,
+      30, kCfgAutostartLabel);
   SetWindowPos(group, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   Add(L"BUTTON", _("默认启为迷你面板"), kCheck, 8, 212, 327, 17, kCfgMinimized);
   Add(L"BUTTON", _("开启Tomcat 输出窗口"), kCheck, 8, 234, 327, 17, kCfgTomcatVisible);
   Add(L"BUTTON", _("启动时检查默认端口"), kCheck, 8, 256, 327, 17, kCfgCheckDefaultPorts);
   Add(L"BUTTON", _("显示调试信息"), kCheck, 8, 278, 165, 17, kCfgDebug);
-  HWND details = Add(L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 180, 276, 155, 120, kCfgDebugDetails);
+  HWND details = Add(L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 180, 276, 155,
+                     120, kCfgDebugDetails);
   for (const char* item : kDebugDetailsItems) {
     SendMessageW(details, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(W(item).c_str()));
   }
@@ -262,7 +284,8 @@ void ConfigDialog::OnInit() {
   // is always English and the file lists are edited in the settings file.
   Add(L"BUTTON", "Change Language", kButton | WS_DISABLED, 8, 306, 160, kButtonH, kCfgLanguage);
   Add(L"BUTTON", _("服务和端口设置"), kButton, 175, 306, 160, kButtonH, kCfgServiceSettings);
-  Add(L"BUTTON", "User Defined Files", kButton | WS_DISABLED, 8, 336, 160, kButtonH, kCfgUserDefined);
+  Add(L"BUTTON", "User Defined Files", kButton | WS_DISABLED, 8, 336, 160, kButtonH,
+      kCfgUserDefined);
   Add(L"BUTTON", _("字体设置"), kButton, 175, 336, 160, kButtonH, kCfgLogSettings);
   Add(L"BUTTON", _("取消"), kButton, 175, 366, 78, kButtonH, IDCANCEL);
   Add(L"BUTTON", _("保存"), kButton, 257, 366, 78, kButtonH, kCfgSave);
@@ -298,7 +321,8 @@ ConfigDialogFields ConfigDialog::Fields() const {
   f.TomcatVisible = Checked(kCfgTomcatVisible);
   f.CheckDefaultPorts = Checked(kCfgCheckDefaultPorts);
   f.Debug = Checked(kCfgDebug);
-  f.debug_details = static_cast<int>(SendMessageW(Item(kCfgDebugDetails), CB_GETCURSEL, 0, 0));  // CB_ERR is -1
+  f.debug_details =
+      static_cast<int>(SendMessageW(Item(kCfgDebugDetails), CB_GETCURSEL, 0, 0));  // CB_ERR is -1
   return f;
 }
 
@@ -327,7 +351,8 @@ void ConfigDialog::PickFile(int edit_id) {
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
   ofn.lpstrDefExt = ext.c_str();
-  ofn.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR;
+  ofn.Flags =
+      OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&ofn)) return;
   SetItemText(edit_id, common::WideToUtf8(file.c_str()));
 }
@@ -339,22 +364,34 @@ void ConfigDialog::OnCommand(int id, int code, HWND) {
     case kCfgTomcatVisible:
       if (code == BN_CLICKED) ShowDetails();
       break;
-    case kCfgSelectEditor: PickFile(kCfgEditor); break;
-    case kCfgSelectBrowser: PickFile(kCfgBrowser); break;
-    case kCfgServiceSettings: services_.RunModal(Handle(), kCentre, kCentre); break;
+    case kCfgSelectEditor:
+      PickFile(kCfgEditor);
+      break;
+    case kCfgSelectBrowser:
+      PickFile(kCfgBrowser);
+      break;
+    case kCfgServiceSettings:
+      services_.RunModal(Handle(), kCentre, kCentre);
+      break;
     case kCfgLogSettings: {
       const POINT at = origin_ ? origin_() : POINT{kCentre, kCentre};
       log_options_.RunModal(Handle(), at.x, at.y);
       break;
     }
-    case kCfgSave: Save(); break;
-    case IDCANCEL: Close(IDCANCEL); break;
-    default: break;
+    case kCfgSave:
+      Save();
+      break;
+    case IDCANCEL:
+      Close(IDCANCEL);
+      break;
+    default:
+      break;
   }
 }
 
 bool ConfigDialog::OnMessage(UINT msg, WPARAM wp, LPARAM lp, INT_PTR* result) {
-  if (msg != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(lp) != Item(kCfgAutostartLabel)) return false;
+  if (msg != WM_CTLCOLORSTATIC || reinterpret_cast<HWND>(lp) != Item(kCfgAutostartLabel))
+    return false;
   *result = ColourStatic(reinterpret_cast<HDC>(wp), kBlue);
   return true;
 }

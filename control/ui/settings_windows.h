@@ -73,8 +73,9 @@ class ConfigDialog : public PixelDialog {
  public:
   // `origin` answers the main window's left and top, where the log font
   // dialog is placed.
-  ConfigDialog(ISettingsStore& store, ServiceSettingsDialog& services, LogOptionsDialog& log_options,
-               std::function<POINT()> origin, FaultCallback on_fault);
+  ConfigDialog(ISettingsStore& store, ServiceSettingsDialog& services,
+               LogOptionsDialog& log_options, std::function<POINT()> origin,
+               FaultCallback on_fault);
 
  protected:
   std::string Caption() const override;

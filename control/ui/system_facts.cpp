@@ -11,8 +11,8 @@ namespace {
 std::string RegistryText(const wchar_t* name) {
   wchar_t buf[256] = {};
   DWORD size = sizeof buf - sizeof(wchar_t);
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", name, RRF_RT_REG_SZ,
-                   nullptr, buf, &size) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", name,
+                   RRF_RT_REG_SZ, nullptr, buf, &size) != ERROR_SUCCESS) {
     return "";
   }
   return common::WideToUtf8(buf);

@@ -8,9 +8,11 @@
 
 namespace control::ui {
 
-inline HFONT MakeFont(const wchar_t* face, int pixels, int weight = FW_NORMAL, bool underline = false) {
-  return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face);
+inline HFONT MakeFont(const wchar_t* face, int pixels, int weight = FW_NORMAL,
+                      bool underline = false) {
+  return CreateFontW(-pixels, 0, 0, 0, weight, FALSE, underline, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_SWISS, face);
 }
 
 inline int ScreenDpi() {

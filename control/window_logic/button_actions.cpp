@@ -80,7 +80,8 @@ bool EnsureShellBatch(const std::string& path, IFileLayer& files, std::string* e
   return false;
 }
 
-void OstrelShellClick(const std::string& root, IFileLayer& files, Launch& launch, IMessageBox& box) {
+void OstrelShellClick(const std::string& root, IFileLayer& files, Launch& launch,
+                      IMessageBox& box) {
   const std::string path = root + kShellBatchName;
   std::string error;
   if (!EnsureShellBatch(path, files, &error)) box.ShowError(_("Error") + ": " + error);
@@ -98,8 +99,10 @@ void SCMClick(Launch& launch) {
 }
 
 void OpenAddress(const std::string& address, const std::string& browser, Launch& launch) {
-  if (!browser.empty()) launch.ShellOpen(browser, address, "", kSwShow);
-  else launch.ShellOpen(address, "", "", kSwShow);
+  if (!browser.empty())
+    launch.ShellOpen(browser, address, "", kSwShow);
+  else
+    launch.ShellOpen(address, "", "", kSwShow);
 }
 
 std::optional<std::string> OpenReadme(const std::string& path, IFileLayer& files, Launch& launch) {

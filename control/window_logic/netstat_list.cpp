@@ -23,7 +23,9 @@ int Sign(T a, T b) {
   return (a > b) - (a < b);
 }
 
-unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+unsigned char FoldAscii(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
 
 // Compares with the letters a to z folded to A to Z; other bytes as they are.
 int CompareTextAscii(const std::string& a, const std::string& b) {
@@ -54,11 +56,15 @@ void LogSocket(std::string_view message_id, const tNetEntry& e) {
 
 NetRowColours ColoursOf(tNetState state) {
   switch (state) {
-    case nsActive: return {{NetColour::kWindowText}, {NetColour::kWindow}};
-    case nsOld: return {{NetColour::kRgb, kNetWhite}, {NetColour::kRgb, kNetMaroon}};
-    case nsNew: return {{NetColour::kWindowText}, {NetColour::kRgb, kNetLime}};
+    case nsActive:
+      return {{NetColour::kWindowText}, {NetColour::kWindow}};
+    case nsOld:
+      return {{NetColour::kRgb, kNetWhite}, {NetColour::kRgb, kNetMaroon}};
+    case nsNew:
+      return {{NetColour::kWindowText}, {NetColour::kRgb, kNetLime}};
     case nsUpdatingActive:
-    case nsUpdatingNew: break;
+    case nsUpdatingNew:
+      break;
   }
   return {{NetColour::kGrayText}, {NetColour::kRgb, kNetBlue}};
 }
@@ -68,11 +74,16 @@ int CompareEntries(const tNetEntry& a, const tNetEntry& b, int sort_column) {
   const int s_p = Sign(a.Port, b.Port);
   const int s_i = Sign(a.PID, b.PID);
   switch (sort_column) {
-    case kNcAddress: return 4 * s_a + 2 * s_p + s_i;
-    case kNcPort: return 2 * s_a + 4 * s_p + s_i;
-    case kNcPid: return 2 * s_a + s_p + 4 * s_i;
-    case kNcName: return 8 * CompareTextAscii(a.ProcName, b.ProcName) + 4 * s_a + 2 * s_p + s_i;
-    default: return 0;
+    case kNcAddress:
+      return 4 * s_a + 2 * s_p + s_i;
+    case kNcPort:
+      return 2 * s_a + 4 * s_p + s_i;
+    case kNcPid:
+      return 2 * s_a + s_p + 4 * s_i;
+    case kNcName:
+      return 8 * CompareTextAscii(a.ProcName, b.ProcName) + 4 * s_a + 2 * s_p + s_i;
+    default:
+      return 0;
   }
 }
 
@@ -92,8 +103,10 @@ void NetstatListModel::RefreshTable(const std::vector<TcpRow>& rows, const tProc
                                     bool reset_states) {
   if (reset_states) ClearEntries();
   for (tNetEntry& e : entries_) {
-    if (e.State == nsActive) e.State = nsUpdatingActive;
-    else if (e.State == nsNew) e.State = nsUpdatingNew;
+    if (e.State == nsActive)
+      e.State = nsUpdatingActive;
+    else if (e.State == nsNew)
+      e.State = nsUpdatingNew;
   }
   const auto names = NamesByPid(snapshot);
   Key key;
@@ -108,12 +121,15 @@ void NetstatListModel::RefreshTable(const std::vector<TcpRow>& rows, const tProc
     const auto found = index_.find(key);
     if (found != index_.end()) {
       tNetEntry& e = entries_[found->second];
-      if (e.State == nsUpdatingActive) e.State = nsActive;
-      else if (e.State == nsUpdatingNew) e.State = nsNew;
+      if (e.State == nsUpdatingActive)
+        e.State = nsActive;
+      else if (e.State == nsUpdatingNew)
+        e.State = nsNew;
       continue;
     }
     const std::size_t at = entries_.size();
-    entries_.push_back({IPAddrToString(row.local_addr), key.addr, key.port, key.pid, key.name, nsNew});
+    entries_.push_back(
+        {IPAddrToString(row.local_addr), key.addr, key.port, key.pid, key.name, nsNew});
     order_.push_back(at);
     index_.emplace(key, at);
     LogSocket("New listening socket: %s:%d", entries_.back());
@@ -129,7 +145,8 @@ void NetstatListModel::RefreshTable(const std::vector<TcpRow>& rows, const tProc
   Sort();
 }
 
-bool NetstatListModel::RefreshFromTable(tNetstatTable& table, const tProcesses& snapshot, bool reset_states) {
+bool NetstatListModel::RefreshFromTable(tNetstatTable& table, const tProcesses& snapshot,
+                                        bool reset_states) {
   const std::uint32_t answer = table.UpdateTable();
   if (answer != 0 && answer != kErrorNoData) return false;
   RefreshTable(table.Rows(), snapshot, reset_states);
@@ -151,11 +168,16 @@ std::string NetstatListModel::ItemText(std::size_t i, int column) const {
   if (i >= Count()) return "";
   const tNetEntry& e = Entry(i);
   switch (column) {
-    case kNcAddress: return e.AddrStr;
-    case kNcPort: return std::to_string(e.Port);
-    case kNcPid: return std::to_string(e.PID);
-    case kNcName: return e.ProcName;
-    default: return "";
+    case kNcAddress:
+      return e.AddrStr;
+    case kNcPort:
+      return std::to_string(e.Port);
+    case kNcPid:
+      return std::to_string(e.PID);
+    case kNcName:
+      return e.ProcName;
+    default:
+      return "";
   }
 }
 

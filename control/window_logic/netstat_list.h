@@ -106,7 +106,9 @@ class NetstatListModel {
   std::size_t Count() const { return order_.size(); }
   const tNetEntry& Entry(std::size_t i) const { return entries_[order_[i]]; }
   std::string ItemText(std::size_t i, int column) const;
-  NetRowColours RowColours(std::size_t i) const { return ColoursOf(i < Count() ? Entry(i).State : nsActive); }
+  NetRowColours RowColours(std::size_t i) const {
+    return ColoursOf(i < Count() ? Entry(i).State : nsActive);
+  }
 
  private:
   struct Key {
@@ -119,8 +121,8 @@ class NetstatListModel {
   };
   void Sort();
 
-  std::vector<tNetEntry> entries_;          // in the order they were added
-  std::vector<std::size_t> order_;          // display order: indices into entries_
+  std::vector<tNetEntry> entries_;                       // in the order they were added
+  std::vector<std::size_t> order_;                       // display order: indices into entries_
   std::unordered_map<Key, std::size_t, KeyHash> index_;  // line -> index into entries_
   int sort_column_ = kNcAddress;
 };

@@ -53,7 +53,10 @@ struct BoxBinding {
   bool ConfigDialogFields::*box;
   bool* (*field)(tConfig&);
 };
-#define BOX(control, expr) {&ConfigDialogFields::control, [](tConfig& c) -> bool* { return &c.expr; }}
+#define BOX(control, expr)                                                    \
+  {                                                                           \
+    &ConfigDialogFields::control, [](tConfig& c) -> bool* { return &c.expr; } \
+  }
 const BoxBinding kBoxes[] = {
     BOX(ASApache, ASApache),
     BOX(ASMySQL, ASMySQL),
@@ -105,13 +108,16 @@ PickerStart PickerStartFor(std::string_view edit_text) {
 
 const std::vector<ServiceField>& ServiceFields() {
   static const std::vector<ServiceField> kFields = {
-      {"tApacheName", "Apache", "Service Name", kName, "Apache Name: \"", NAME(ServiceNames.Apache)},
+      {"tApacheName", "Apache", "Service Name", kName, "Apache Name: \"",
+       NAME(ServiceNames.Apache)},
       {"tApacheMain", "Apache", "Main Port", kPort, "Apache Main: \"", PORT(ServicePorts.Apache)},
       {"tApacheSSL", "Apache", "SSL Port", kPort, "Apache SSL: \"", PORT(ServicePorts.ApacheSSL)},
       {"tMySQLName", "MySQL", "Service Name", kName, "MySQL Name: \"", NAME(ServiceNames.MySQL)},
       {"tMySQLMain", "MySQL", "Main Port", kPort, "MySQL: \"", PORT(ServicePorts.MySQL)},
-      {"tFileZillaName", "FileZilla", "Service Name", kName, "FileZilla Name: \"", NAME(ServiceNames.FileZilla)},
-      {"tFileZillaMain", "FileZilla", "Main Port", kPort, "FileZilla Main: \"", PORT(ServicePorts.FileZilla)},
+      {"tFileZillaName", "FileZilla", "Service Name", kName, "FileZilla Name: \"",
+       NAME(ServiceNames.FileZilla)},
+      {"tFileZillaMain", "FileZilla", "Main Port", kPort, "FileZilla Main: \"",
+       PORT(ServicePorts.FileZilla)},
       {"tFileZillaAdmin", "FileZilla", "Admin Port", kPort, "FileZilla Admin: \"",
        PORT(ServicePorts.FileZillaAdmin)},
       {"tCorvaneP1", "Corvane", "Port 1", kPort, "Corvane1: \"", PORT(ServicePorts.Corvane1)},
@@ -121,7 +127,8 @@ const std::vector<ServiceField>& ServiceFields() {
       {"tCorvaneP5", "Corvane", "Port 5", kPort, "Corvane5: \"", PORT(ServicePorts.Corvane5)},
       {"tCorvaneP6", "Corvane", "Port 6", kPort, "Corvane6: \"", PORT(ServicePorts.Corvane6)},
       {"tCorvaneP7", "Corvane", "Port 7", kPort, "Corvane7: \"", PORT(ServicePorts.Corvane7)},
-      {"tTomcatName", "Tomcat", "Service Name", kName, "Tomcat Name: \"", NAME(ServiceNames.Tomcat)},
+      {"tTomcatName", "Tomcat", "Service Name", kName, "Tomcat Name: \"",
+       NAME(ServiceNames.Tomcat)},
       {"tTomcatMain", "Tomcat", "Main Port", kPort, "Tomcat: \"", PORT(ServicePorts.Tomcat)},
       {"tTomcatHTTP", "Tomcat", "HTTP Port", kPort, "Tomcat: \"", PORT(ServicePorts.TomcatHTTP)},
       {"tTomcatAJP", "Tomcat", "AJP Port", kPort, "Tomcat: \"", PORT(ServicePorts.TomcatAJP)},
@@ -154,24 +161,30 @@ ServiceCheck CheckServicePort(std::string_view text, int* value) {
   if (digits.empty() || digits.front() == '+') return ServiceCheck::kPortNotNumber;
   int v = 0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return ServiceCheck::kPortNotNumber;
+  if (ec != std::errc() || end != digits.data() + digits.size())
+    return ServiceCheck::kPortNotNumber;
   *value = v;
   return ServiceCheck::kValid;
 }
 
-ServiceSaveResult SaveServiceSettings(const std::vector<std::string>& texts, tConfig& cfg, ISettingsStore& store) {
+ServiceSaveResult SaveServiceSettings(const std::vector<std::string>& texts, tConfig& cfg,
+                                      ISettingsStore& store) {
   ServiceSaveResult result;
   const std::vector<ServiceField>& fields = ServiceFields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const ServiceField& f = fields[i];
     const std::string& text = i < texts.size() ? texts[i] : std::string();
     if (f.kind == ServiceFieldKind::kName) {
-      if (CheckServiceName(text) == ServiceCheck::kValid) *f.name(cfg) = text;
-      else result.messages.push_back(f.error_label + text + kInvalidName);
+      if (CheckServiceName(text) == ServiceCheck::kValid)
+        *f.name(cfg) = text;
+      else
+        result.messages.push_back(f.error_label + text + kInvalidName);
     } else {
       int port = 0;
-      if (CheckServicePort(text, &port) == ServiceCheck::kValid) *f.port(cfg) = port;
-      else result.messages.push_back(f.error_label + text + kInvalidNumber);
+      if (CheckServicePort(text, &port) == ServiceCheck::kValid)
+        *f.port(cfg) = port;
+      else
+        result.messages.push_back(f.error_label + text + kInvalidNumber);
     }
   }
   result.saved = result.messages.empty() && store.Save(cfg);

@@ -82,7 +82,8 @@ inline constexpr char kConfigSavedCaption[] = "温馨提示:";
 inline constexpr const char* kDebugDetailsItems[] = {"Details", "More Details"};
 inline constexpr char kPickerDefaultExt[] = "exe";
 // The picker's filter as (description, pattern) pairs.
-inline constexpr const char* kPickerFilter[][2] = {{"Executables (*.exe)", "*.exe"}, {"All files (*.*)", "*.*"}};
+inline constexpr const char* kPickerFilter[][2] = {{"Executables (*.exe)", "*.exe"},
+                                                   {"All files (*.*)", "*.*"}};
 
 struct ConfigDialogFields {
   std::string Editor, Browser;  // eEditor, eBrowser as typed
@@ -91,14 +92,15 @@ struct ConfigDialogFields {
   bool TomcatVisible = false;      // cbTomcatVisible
   bool CheckDefaultPorts = false;  // cbCheckDefaultPorts
   bool Debug = false;              // cbDebug
-  int debug_details = -1;           // cbDebugDetails: index of the chosen item, -1 none
+  int debug_details = -1;          // cbDebugDetails: index of the chosen item, -1 none
   bool operator==(const ConfigDialogFields&) const = default;
 };
 
 ConfigDialogFields FillConfigDialog(const tConfig& cfg);
 inline bool DebugDetailsVisible(const ConfigDialogFields& f) { return f.Debug; }
 void ApplyConfigDialog(const ConfigDialogFields& f, tConfig& cfg);
-[[nodiscard]] bool SaveConfigDialog(const ConfigDialogFields& f, tConfig& cfg, ISettingsStore& store);
+[[nodiscard]] bool SaveConfigDialog(const ConfigDialogFields& f, tConfig& cfg,
+                                    ISettingsStore& store);
 
 struct PickerStart {
   std::string folder, file;
@@ -111,16 +113,17 @@ PickerStart PickerStartFor(std::string_view edit_text);
 enum class ServiceFieldKind { kName, kPort };
 
 struct ServiceField {
-  const char* edit;         // control name, e.g. "tApacheName"
-  const char* page;         // "Apache", "MySQL", "FileZilla", "Corvane", "Tomcat"
-  const char* caption;      // label beside the edit
+  const char* edit;     // control name, e.g. "tApacheName"
+  const char* page;     // "Apache", "MySQL", "FileZilla", "Corvane", "Tomcat"
+  const char* caption;  // label beside the edit
   ServiceFieldKind kind;
-  const char* error_label;  // start of its error message, ends in a double quote
+  const char* error_label;         // start of its error message, ends in a double quote
   std::string* (*name)(tConfig&);  // kName: the tConfig field
   int* (*port)(tConfig&);          // kPort: the tConfig field
 };
 
-inline constexpr const char* kServicePages[] = {"Apache", "MySQL", "FileZilla", "Corvane", "Tomcat"};
+inline constexpr const char* kServicePages[] = {"Apache", "MySQL", "FileZilla", "Corvane",
+                                                "Tomcat"};
 inline constexpr int kFirstServicePage = 4;  // Tomcat, the first time the dialog shows
 inline constexpr char kInvalidName[] = "\" is not a valid name.";
 inline constexpr char kInvalidNumber[] = "\" is not a valid number.";
@@ -143,7 +146,8 @@ struct ServiceSaveResult {
   std::vector<std::string> messages;  // one per invalid field, in field order
   bool saved = false;                 // all valid and the store saved: close
 };
-ServiceSaveResult SaveServiceSettings(const std::vector<std::string>& texts, tConfig& cfg, ISettingsStore& store);
+ServiceSaveResult SaveServiceSettings(const std::vector<std::string>& texts, tConfig& cfg,
+                                      ISettingsStore& store);
 
 // --- TfLogOptions -----------------------------------------------------------
 
@@ -170,7 +174,9 @@ class LogFontDialog {
   }
   const LogFont& ChooserFont() const { return chooser_; }
   LogFontTextPair Texts() const { return LogFontTexts(chooser_); }
-  [[nodiscard]] bool Save(tConfig& cfg, ISettingsStore& store) const { return SaveLogFont(chooser_, cfg, store); }
+  [[nodiscard]] bool Save(tConfig& cfg, ISettingsStore& store) const {
+    return SaveLogFont(chooser_, cfg, store);
+  }
 
  private:
   LogFont chooser_;

@@ -16,8 +16,7 @@ std::string InstallerDirectory(std::string_view module_path) {
   return path;
 }
 
-std::optional<std::string> BuildServiceCommandLine(std::string_view module_path,
-                                                   bool desktop,
+std::optional<std::string> BuildServiceCommandLine(std::string_view module_path, bool desktop,
                                                    std::string_view arguments) {
   if (module_path.empty() || module_path.find('"') != std::string_view::npos) return std::nullopt;
   std::string server = InstallerDirectory(module_path);

@@ -50,8 +50,7 @@ std::string InstallerDirectory(std::string_view module_path);
 
 // The service's command line, or std::nullopt when `module_path` is empty
 // or the line would exceed kMaxCommandLine characters.
-std::optional<std::string> BuildServiceCommandLine(std::string_view module_path,
-                                                   bool desktop,
+std::optional<std::string> BuildServiceCommandLine(std::string_view module_path, bool desktop,
                                                    std::string_view arguments);
 
 // The argument text of a whole process command line (see above).

@@ -34,14 +34,12 @@ InstallResult CreateWithManager(const InstallChoice& choice, std::string_view mo
 }  // namespace
 
 InstallResult Install(const InstallChoice& choice, std::string_view module_path,
-                      std::string_view arguments, ServiceManager& manager,
-                      Notifier& notifier) {
+                      std::string_view arguments, ServiceManager& manager, Notifier& notifier) {
   if (!manager.Open()) {
     notifier.Show(kNoManagerText, kErrorCaption);
     return InstallResult::kNoManager;
   }
-  const InstallResult result =
-      CreateWithManager(choice, module_path, arguments, manager, notifier);
+  const InstallResult result = CreateWithManager(choice, module_path, arguments, manager, notifier);
   manager.Close();
   return result;
 }

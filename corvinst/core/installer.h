@@ -39,7 +39,6 @@ class Notifier {
 enum class InstallResult { kInstalled, kNoManager, kNoCommandLine, kCreateFailed };
 
 InstallResult Install(const InstallChoice& choice, std::string_view module_path,
-                      std::string_view arguments, ServiceManager& manager,
-                      Notifier& notifier);
+                      std::string_view arguments, ServiceManager& manager, Notifier& notifier);
 
 }  // namespace corvinst

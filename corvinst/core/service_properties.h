@@ -69,8 +69,7 @@ struct FailureActions {
 };
 
 inline constexpr FailureActions kFailureActions{
-    6000,
-    {{{kScActionRestart, 60000}, {kScActionRestart, 60000}, {kScActionRestart, 60000}}}};
+    6000, {{{kScActionRestart, 60000}, {kScActionRestart, 60000}, {kScActionRestart, 60000}}}};
 
 ServiceProperties ServicePropertiesFor(const InstallChoice& choice, std::string command_line);
 

@@ -31,15 +31,16 @@ TEST_P(ServiceCommandLine, IsBuiltFromTheInstallersDirectory) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServiceCommandLine,
     testing::Values(
-        LineCase{"Plain", R"(C:\Corvane\corvinst.exe)", false, "", R"("C:\Corvane\corvane.exe" -s)"},
+        LineCase{"Plain", R"(C:\Corvane\corvinst.exe)", false, "",
+                 R"("C:\Corvane\corvane.exe" -s)"},
         LineCase{"DesktopInteraction", R"(C:\Corvane\corvinst.exe)", true, "",
                  R"("C:\Corvane\corvane.exe" -sw)"},
         LineCase{"ArgumentsPassedOn", R"(C:\Corvane\corvinst.exe)", false, "-x test",
                  R"("C:\Corvane\corvane.exe" -s -x test)"},
         LineCase{"ArgumentsAfterDesktopSwitch", R"(C:\Corvane\corvinst.exe)", true, "-x test",
                  R"("C:\Corvane\corvane.exe" -sw -x test)"},
-        LineCase{"ArgumentsKeptUnchanged", R"(C:\Corvane\corvinst.exe)", false,
-                 R"("a b"  c/d )", R"("C:\Corvane\corvane.exe" -s "a b"  c/d )"},
+        LineCase{"ArgumentsKeptUnchanged", R"(C:\Corvane\corvinst.exe)", false, R"("a b"  c/d )",
+                 R"("C:\Corvane\corvane.exe" -s "a b"  c/d )"},
         // Unquoted, the service manager would try C:\Program.exe and
         // C:\Program Files\Corvane.exe first.
         LineCase{"FolderWithBlanks", R"(C:\Program Files\Corvane Mail\corvinst.exe)", false,
@@ -131,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgCase{"QuotedNameWithBlanks", R"("C:\Program Files\corvinst.exe" -x)", "-x"},
                     ArgCase{"QuotedArgumentsKept", R"(corvinst.exe "a b" c)", R"("a b" c)"},
                     ArgCase{"TextRightAfterClosingQuote", R"("C:\x.exe"-x test)", "-x test"},
-                    ArgCase{"UnclosedQuote", R"("C:\x y.exe -x)", ""},
-                    ArgCase{"Empty", "", ""}),
+                    ArgCase{"UnclosedQuote", R"("C:\x y.exe -x)", ""}, ArgCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<ArgCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -19,18 +19,16 @@ struct Placed {
   int x, y, cx, cy;
 };
 const Placed kLayout[] = {
-    {9, 10, 278, 67},    // group box
-    {20, 27, 77, 8},     // name label
-    {100, 26, 176, 12},  // 101 name edit
-    {20, 43, 256, 10},   // 102 desktop box
-    {20, 56, 256, 10},   // 103 boot box
-    {12, 85, 22, 8},     // "Notes:"
-    {12, 98, 10, 19},   {24, 98, 260, 19},   // note rows: "*" and text
-    {12, 122, 10, 19},  {24, 122, 260, 19},
-    {12, 146, 10, 19},  {24, 146, 260, 19},
-    {12, 170, 10, 19},  {24, 170, 260, 19},
-    {173, 218, 50, 14},  // OK
-    {226, 218, 50, 14},  // Cancel
+    {9, 10, 278, 67},                       // group box
+    {20, 27, 77, 8},                        // name label
+    {100, 26, 176, 12},                     // 101 name edit
+    {20, 43, 256, 10},                      // 102 desktop box
+    {20, 56, 256, 10},                      // 103 boot box
+    {12, 85, 22, 8},                        // "Notes:"
+    {12, 98, 10, 19},   {24, 98, 260, 19},  // note rows: "*" and text
+    {12, 122, 10, 19},  {24, 122, 260, 19}, {12, 146, 10, 19},  {24, 146, 260, 19},
+    {12, 170, 10, 19},  {24, 170, 260, 19}, {173, 218, 50, 14},  // OK
+    {226, 218, 50, 14},                                          // Cancel
 };
 
 }  // namespace
@@ -58,13 +56,13 @@ void CheckLayout(HWND dialog) {
     };
     if (!close_to(r.left, p.x * sx) || !close_to(r.top, p.y * sy) ||
         !close_to(r.right - r.left, p.cx * sx) || !close_to(r.bottom - r.top, p.cy * sy)) {
-      std::printf("control %zu at %ld,%ld size %ld x %ld\n", index, r.left, r.top,
-                  r.right - r.left, r.bottom - r.top);
+      std::printf("control %zu at %ld,%ld size %ld x %ld\n", index, r.left, r.top, r.right - r.left,
+                  r.bottom - r.top);
       all_placed = false;
     }
   }
-  CheckEq(index, std::size(kLayout), "dialog has " + std::to_string(std::size(kLayout)) +
-                                         " controls");
+  CheckEq(index, std::size(kLayout),
+          "dialog has " + std::to_string(std::size(kLayout)) + " controls");
   Check(all_placed, "every control sits where the layout puts it");
 }
 
@@ -100,8 +98,7 @@ void CheckOpeningState(HWND dialog) {
   for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
        child = GetWindow(child, GW_HWNDNEXT)) {
     GetClassNameA(child, cls, sizeof cls);
-    if ((GetWindowLongA(child, GWL_STYLE) & 0xF) == BS_GROUPBOX &&
-        lstrcmpiA(cls, "Button") == 0) {
+    if ((GetWindowLongA(child, GWL_STYLE) & 0xF) == BS_GROUPBOX && lstrcmpiA(cls, "Button") == 0) {
       texts.insert(texts.begin(), TextOf(child));
     }
   }

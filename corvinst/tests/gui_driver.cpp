@@ -40,9 +40,9 @@ const std::string kCreateFailedText = "Failed while creating service.";
 const std::string kDescription = "Corvane Mail Transport System core process";
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(),
-                                                static_cast<int>(a.size()), b.c_str(),
-                                                static_cast<int>(b.size())) == CSTR_EQUAL;
+  return a.size() == b.size() &&
+         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
+                        b.c_str(), static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
 std::string FullPath(const std::string& path) {
@@ -110,9 +110,15 @@ long Perform(const Paths& paths, const Run& run) {
     Check(SaveWindowImage(dialog, paths.shots + "\\" + run.shot), "screenshot " + run.shot);
   }
   switch (run.ending) {
-    case Ending::kOk: Click(GetDlgItem(dialog, IDOK)); break;
-    case Ending::kCancel: Click(GetDlgItem(dialog, IDCANCEL)); break;
-    case Ending::kClose: PostMessageA(dialog, WM_CLOSE, 0, 0); break;
+    case Ending::kOk:
+      Click(GetDlgItem(dialog, IDOK));
+      break;
+    case Ending::kCancel:
+      Click(GetDlgItem(dialog, IDCANCEL));
+      break;
+    case Ending::kClose:
+      PostMessageA(dialog, WM_CLOSE, 0, 0);
+      break;
   }
 
   if (!run.expected_caption.empty()) {
@@ -140,11 +146,12 @@ void CheckService(const Paths& paths, const std::string& name, std::uint32_t typ
   const std::optional<StoredService> stored = QueryStoredService(name);
   Check(stored.has_value(), "service " + name + " exists");
   if (!stored) return;
-  CheckEq(stored->service_type, type, "service type 0x" + [&] {
-    char b[16];
-    std::snprintf(b, sizeof b, "%x", static_cast<unsigned>(type));
-    return std::string(b);
-  }());
+  CheckEq(
+      stored->service_type, type, "service type 0x" + [&] {
+        char b[16];
+        std::snprintf(b, sizeof b, "%x", static_cast<unsigned>(type));
+        return std::string(b);
+      }());
   CheckEq(stored->start_type, start, "start type " + std::to_string(start));
   CheckEq(stored->error_control, std::uint32_t{1}, "error control normal");
   const std::string expected = "\"" + paths.installer_folder + "\\corvane.exe\"" + switches;
@@ -152,9 +159,8 @@ void CheckService(const Paths& paths, const std::string& name, std::uint32_t typ
         "binary path is \"" + expected + "\" (got \"" + stored->binary_path + "\")");
   CheckText(stored->display_name, name, "display name");
   CheckText(stored->account, "LocalSystem", "account");
-  Check(stored->description == kDescription,
-        "description is \"" + kDescription + "\" (got \"" + stored->description.value_or("<none>") +
-            "\")");
+  Check(stored->description == kDescription, "description is \"" + kDescription + "\" (got \"" +
+                                                 stored->description.value_or("<none>") + "\")");
   if (stored->failure_actions) {
     const auto& fa = *stored->failure_actions;
     CheckEq(fa.reset_period_s, std::uint32_t{6000}, "failure count reset after 6000 s");
@@ -169,7 +175,9 @@ void CheckService(const Paths& paths, const std::string& name, std::uint32_t typ
   }
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // Removes the files, then the folders (innermost first); a service process
 // that has just stopped may hold its program a moment longer.
@@ -197,7 +205,8 @@ void InstallFromFolderWithBlanks(const Paths& paths, const std::string& name) {
   std::printf("--- installed from a folder with blanks, then started\n");
   char temp[MAX_PATH * 4] = {};
   const DWORD n = GetTempPathA(sizeof temp, temp);
-  const std::string root = std::string(temp, n) + "corvinst test " + std::to_string(GetCurrentProcessId());
+  const std::string root =
+      std::string(temp, n) + "corvinst test " + std::to_string(GetCurrentProcessId());
   const std::string folder = root + "\\Corvane Mail Server";
   const std::string installer = folder + "\\corvinst.exe";
   const std::string server = folder + "\\corvane.exe";
@@ -217,8 +226,10 @@ void InstallFromFolderWithBlanks(const Paths& paths, const std::string& name) {
   Check(ready && m > 0 && m < sizeof long_folder, "folder with blanks prepared: " + folder);
   if (ready && m > 0 && m < sizeof long_folder) {
     const Paths here{installer, std::string(long_folder, m), paths.shots};
-    Perform(here, {.label = "install from " + here.installer_folder, .name = name,
-                   .expected_caption = kInstalledCaption, .expected_text = kInstalledText});
+    Perform(here, {.label = "install from " + here.installer_folder,
+                   .name = name,
+                   .expected_caption = kInstalledCaption,
+                   .expected_text = kInstalledText});
     CheckService(here, name, 0x10, 3, " -s");
 
     const std::uint32_t state = StartStoredService(name, kWaitMs);
@@ -248,7 +259,8 @@ void InstallFromFolderWithBlanks(const Paths& paths, const std::string& name) {
 int main(int argc, char** argv) {
   Paths paths;
   paths.shots = argc > 2 ? FullPath(argv[2]) : guitest::ProgramFolder();
-  paths.installer = FullPath(argc > 1 ? std::string(argv[1]) : guitest::ProgramFolder() + "\\..\\corvinst.exe");
+  paths.installer =
+      FullPath(argc > 1 ? std::string(argv[1]) : guitest::ProgramFolder() + "\\..\\corvinst.exe");
   paths.installer_folder = paths.installer.substr(0, paths.installer.find_last_of('\\'));
   std::printf("installer: %s\n", paths.installer.c_str());
 
@@ -263,34 +275,51 @@ int main(int argc, char** argv) {
   const std::string long_name = prefix + "long-" + std::string(300 - prefix.size() - 5, 'n');
   const std::string long_name_cut = long_name.substr(0, 254);
 
-  Perform(paths, {.label = "first install", .name = interactive, .desktop = true,
-                  .auto_start = true, .check_opening = true, .shot = "corvinst-dialog.bmp",
+  Perform(paths, {.label = "first install",
+                  .name = interactive,
+                  .desktop = true,
+                  .auto_start = true,
+                  .check_opening = true,
+                  .shot = "corvinst-dialog.bmp",
                   .shot_of_message = "corvinst-installed.bmp",
-                  .expected_caption = kInstalledCaption, .expected_text = kInstalledText});
+                  .expected_caption = kInstalledCaption,
+                  .expected_text = kInstalledText});
   CheckService(paths, interactive, 0x110, 2, " -sw");
 
-  Perform(paths, {.label = "same name again", .name = interactive,
-                  .expected_caption = kErrorCaption, .expected_text = kCreateFailedText});
+  Perform(paths, {.label = "same name again",
+                  .name = interactive,
+                  .expected_caption = kErrorCaption,
+                  .expected_text = kCreateFailedText});
   CheckService(paths, interactive, 0x110, 2, " -sw");
 
-  Perform(paths, {.label = "arguments passed on", .arguments = "-x test", .name = with_arguments,
-                  .expected_caption = kInstalledCaption, .expected_text = kInstalledText});
+  Perform(paths, {.label = "arguments passed on",
+                  .arguments = "-x test",
+                  .name = with_arguments,
+                  .expected_caption = kInstalledCaption,
+                  .expected_text = kInstalledText});
   CheckService(paths, with_arguments, 0x10, 3, " -s -x test");
 
-  Perform(paths, {.label = "cancel", .name = cancelled, .desktop = true, .auto_start = true,
+  Perform(paths, {.label = "cancel",
+                  .name = cancelled,
+                  .desktop = true,
+                  .auto_start = true,
                   .ending = Ending::kCancel});
   Check(!QueryStoredService(cancelled).has_value(), "cancel creates no service");
 
   Perform(paths, {.label = "dialog closed", .name = closed, .ending = Ending::kClose});
   Check(!QueryStoredService(closed).has_value(), "closing the dialog creates no service");
 
-  Perform(paths, {.label = "command line too long", .arguments = std::string(260, 'a'),
-                  .name = too_long, .expected_caption = kErrorCaption,
+  Perform(paths, {.label = "command line too long",
+                  .arguments = std::string(260, 'a'),
+                  .name = too_long,
+                  .expected_caption = kErrorCaption,
                   .expected_text = kCreateFailedText});
   Check(!QueryStoredService(too_long).has_value(), "an overlong command line creates no service");
 
-  Perform(paths, {.label = "name longer than the edit gives back", .name = long_name,
-                  .auto_start = true, .expected_caption = kInstalledCaption,
+  Perform(paths, {.label = "name longer than the edit gives back",
+                  .name = long_name,
+                  .auto_start = true,
+                  .expected_caption = kInstalledCaption,
                   .expected_text = kInstalledText});
   CheckService(paths, long_name_cut, 0x10, 2, " -s");
 

@@ -66,8 +66,8 @@ TEST(InstallSucceeds, ClosesTheServiceAndTheManagerInOrder) {
   FakeServiceManager manager;
   RecordingNotifier notifier;
   Install(InstallChoice{}, kModule, "", manager, notifier);
-  EXPECT_EQ(manager.calls, (Calls{"Open", "CreateNewService", "SetDescription",
-                                  "SetFailureActions", "CloseService", "Close"}));
+  EXPECT_EQ(manager.calls, (Calls{"Open", "CreateNewService", "SetDescription", "SetFailureActions",
+                                  "CloseService", "Close"}));
 }
 
 TEST(InstallSucceeds, EvenWhenDescriptionAndRestartPolicyCannotBeSet) {
@@ -110,14 +110,28 @@ TEST_P(InstallFails, ShowsOneErrorAndCreatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InstallFails,
-    testing::Values(
-        FailureCase{"NoServiceManager", true, false, 0, InstallResult::kNoManager, {"Open"},
-                    "Unable to open Windows Service Manager (check rights)."},
-        FailureCase{"CreateRefused", false, true, 0, InstallResult::kCreateFailed,
-                    {"Open", "CreateNewService", "Close"}, "Failed while creating service."},
-        // "C:\Corvane\corvane.exe" -s + blank = 28 characters; 228 more make 256.
-        FailureCase{"CommandLineTooLong", false, false, 228, InstallResult::kNoCommandLine,
-                    {"Open", "Close"}, "Failed while creating service."}),
+    testing::Values(FailureCase{"NoServiceManager",
+                                true,
+                                false,
+                                0,
+                                InstallResult::kNoManager,
+                                {"Open"},
+                                "Unable to open Windows Service Manager (check rights)."},
+                    FailureCase{"CreateRefused",
+                                false,
+                                true,
+                                0,
+                                InstallResult::kCreateFailed,
+                                {"Open", "CreateNewService", "Close"},
+                                "Failed while creating service."},
+                    // "C:\Corvane\corvane.exe" -s + blank = 28 characters; 228 more make 256.
+                    FailureCase{"CommandLineTooLong",
+                                false,
+                                false,
+                                228,
+                                InstallResult::kNoCommandLine,
+                                {"Open", "Close"},
+                                "Failed while creating service."}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
 TEST(InstallFailsToo, WhenTheNameIsTakenTheSecondTime) {
@@ -128,9 +142,9 @@ TEST(InstallFailsToo, WhenTheNameIsTakenTheSecondTime) {
   EXPECT_EQ(Install(Choice("Mail", false, true), kModule, "", manager, notifier),
             InstallResult::kCreateFailed);
   ASSERT_EQ(notifier.shown.size(), 2u);
-  EXPECT_EQ(notifier.shown[1], (std::pair<std::string, std::string>{
-                                   "Failed while creating service.",
-                                   "Corvane/32 Service Installer Error"}));
+  EXPECT_EQ(notifier.shown[1],
+            (std::pair<std::string, std::string>{"Failed while creating service.",
+                                                 "Corvane/32 Service Installer Error"}));
   // The first service is left as it was.
   EXPECT_EQ(manager.services.at("Mail").properties.service_type, 0x110u);
   EXPECT_EQ(manager.services.at("Mail").properties.start_type, 3u);

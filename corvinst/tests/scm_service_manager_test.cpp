@@ -30,16 +30,15 @@ class ScmServiceManagerTest : public testing::Test {
     return properties;
   }
 
-  const std::string name_ =
-      "corvinst-test-scm-" + std::to_string(GetCurrentProcessId()) + "-" +
-      testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string name_ = "corvinst-test-scm-" + std::to_string(GetCurrentProcessId()) + "-" +
+                            testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 TEST_F(ScmServiceManagerTest, CreatesTheServiceAsDescribed) {
   ScmServiceManager manager;
   ASSERT_TRUE(manager.Open());
-  ASSERT_TRUE(manager.CreateNewService(
-      Properties(0x110, 2, R"("C:\Mail Server\corvane.exe" -sw -x)")));
+  ASSERT_TRUE(
+      manager.CreateNewService(Properties(0x110, 2, R"("C:\Mail Server\corvane.exe" -sw -x)")));
   manager.CloseService();
   manager.Close();
 

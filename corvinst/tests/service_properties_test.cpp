@@ -35,15 +35,14 @@ TEST_P(ServicePropertiesForChoice, SetsTypeAndStartFromTheTwoOptions) {
   EXPECT_EQ(properties.binary_path, R"(C:\M\corvane.exe -s)");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, ServicePropertiesForChoice,
-    testing::Values(PropertiesCase{"Neither", false, false, 0x10, 3},
-                    PropertiesCase{"Desktop", true, false, 0x110, 3},
-                    PropertiesCase{"AutoStart", false, true, 0x10, 2},
-                    PropertiesCase{"Both", true, true, 0x110, 2}),
-    [](const testing::TestParamInfo<PropertiesCase>& info) {
-      return std::string(info.param.what);
-    });
+INSTANTIATE_TEST_SUITE_P(Options, ServicePropertiesForChoice,
+                         testing::Values(PropertiesCase{"Neither", false, false, 0x10, 3},
+                                         PropertiesCase{"Desktop", true, false, 0x110, 3},
+                                         PropertiesCase{"AutoStart", false, true, 0x10, 2},
+                                         PropertiesCase{"Both", true, true, 0x110, 2}),
+                         [](const testing::TestParamInfo<PropertiesCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
 TEST(InstallChoiceDefaults, MatchTheDialogsOpeningState) {
   const InstallChoice choice;

@@ -5,4 +5,6 @@
 
 static void KillSelf() { TerminateProcess(GetCurrentProcess(), 137); }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmd, int) { return foldmend::Run(cmd ? cmd : "", KillSelf); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmd, int) {
+  return foldmend::Run(cmd ? cmd : "", KillSelf);
+}

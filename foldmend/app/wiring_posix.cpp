@@ -15,7 +15,9 @@ namespace foldmend {
 
 Platform MakePlatform(Context&) {
   Platform pf;
-  pf.message_box = [](const std::string& text) { std::fprintf(stderr, "%s: %s\n", kCaption, text.c_str()); };
+  pf.message_box = [](const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", kCaption, text.c_str());
+  };
   pf.usage = [] { std::fputs(UsageText().c_str(), stdout); };
   pf.run_program = [](const std::string& cmd) {
     pid_t pid;

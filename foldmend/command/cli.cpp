@@ -131,11 +131,13 @@ int ParseCommandLine(Context& ctx, Platform& pf, const std::string& line, std::s
     } else if (Iequals(key, "MO")) {
       if (!tk.Next(a, kPathMax) || !tk.Next(b, kPathMax))
         return error = "#031 -MOVE command incomplete or invalid", -1;
-      if (MoveMailbox(ctx, a, b, nullptr, ctx.patch) != 1) return error = "-MOVE command failed.", -1;
+      if (MoveMailbox(ctx, a, b, nullptr, ctx.patch) != 1)
+        return error = "-MOVE command failed.", -1;
     } else if (Iequals(key, "RE")) {
       if (!tk.Next(a, kPathMax)) return error = "#032 -REPAIR command incomplete or invalid", -1;
       if (RepairFolder(ctx, a, pf.getenv) == 0) return error = "-REPAIR command failed.", -1;
-      if (FixIdsFolder(ctx, a) == -1) return error = "** Errors occurred while checking message IDs.", -1;
+      if (FixIdsFolder(ctx, a) == -1)
+        return error = "** Errors occurred while checking message IDs.", -1;
     } else if (Iequals(key, "CH")) {
       if (!tk.Next(a, kPathMax)) return error = "#033 -CHECK command incomplete or invalid", -1;
       CheckMatching(ctx, a);
@@ -154,8 +156,10 @@ int ParseCommandLine(Context& ctx, Platform& pf, const std::string& line, std::s
       ctx.delete_command_file = !ctx.delete_command_file;
     } else if (Iequals(key, "PA")) {
       if (tk.Next(a, kOptionMax)) {
-        if (a[0] == 'n' || a[0] == 'N') ctx.patch = false;
-        else if (a[0] == 'y' || a[0] == 'Y') ctx.patch = true;
+        if (a[0] == 'n' || a[0] == 'N')
+          ctx.patch = false;
+        else if (a[0] == 'y' || a[0] == 'Y')
+          ctx.patch = true;
       } else {
         ctx.patch = !ctx.patch;
       }
@@ -182,7 +186,8 @@ void TakeNumber(Context& ctx, const std::string& error) {
 }
 
 // The command file could not be opened or read: a numbered failure.
-int CommandFileFailed(Context& ctx, Platform& pf, const char* what, const std::string& name, bool show) {
+int CommandFileFailed(Context& ctx, Platform& pf, const char* what, const std::string& name,
+                      bool show) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "#027 Could not %s command file '%.60s'", what, name.c_str());
   if (show && pf.message_box) pf.message_box(buf);
@@ -212,7 +217,8 @@ int ProgramEntry(Context& ctx, Platform& pf, const std::string& command_line) {
   }
   // Shown also when quiet: the quiet switch can only be set by the file.
   File f;
-  if (FsIsDir(first) || !f.Open(first, "rt")) return CommandFileFailed(ctx, pf, "open", first, true);
+  if (FsIsDir(first) || !f.Open(first, "rt"))
+    return CommandFileFailed(ctx, pf, "open", first, true);
   char buf[256];
   while (f.Gets(buf, sizeof buf)) {
     std::string line = buf;

@@ -35,7 +35,8 @@ class Output {
 #if defined(__GNUC__)
   __attribute__((format(printf, 3, 4)))
 #endif
-  void Emit(int level, const char* fmt, ...);
+  void
+  Emit(int level, const char* fmt, ...);
   void EmitText(int level, const std::string& text);  // no formatting; same rules
   int Status() const { return status_; }
   void SetStatus(int s) { status_ = s; }
@@ -77,7 +78,9 @@ struct Context : OpContext {
 
   // What the folder operations see (ops/op_context.h).
   void EmitText(int level, const std::string& text) override { out.EmitText(level, text); }
-  std::string Draw8(IdCounter c) override { return draw8(c == IdCounter::kFixIds ? fix_counter : other_counter); }
+  std::string Draw8(IdCounter c) override {
+    return draw8(c == IdCounter::kFixIds ? fix_counter : other_counter);
+  }
   void WaitMs(unsigned ms) override {
     if (sleep) sleep(ms);
   }

@@ -26,7 +26,7 @@ void CheckTask(Context& ctx, const std::string& field, std::size_t log_length) {
 }
 
 void RepairTask(Context& ctx, const std::string& field, std::size_t log_length,
-                 const std::function<const char*(const char*)>& getenv_fn) {
+                const std::function<const char*(const char*)>& getenv_fn) {
   std::string path = field.substr(0, kFieldMax);
   Separate(ctx, log_length);
   ctx.out.Emit(0, "Repairing folder '%s'...\r\n", path.c_str());
@@ -35,7 +35,8 @@ void RepairTask(Context& ctx, const std::string& field, std::size_t log_length,
     ctx.out.Emit(0, "** Errors occurred while repairing the folder.\r\n");
     return;
   }
-  ctx.out.Emit(0, "Index rebuilt from the master file: %u message(s), %u of them given a new ID.\r\n",
+  ctx.out.Emit(0,
+               "Index rebuilt from the master file: %u message(s), %u of them given a new ID.\r\n",
                rebuilt.records, rebuilt.new_ids);
   ctx.out.Emit(0, "Folder repair completed normally - checking message IDs...\r\n");
   if (FixIdsFolder(ctx, path) != -1) {
@@ -56,8 +57,8 @@ void FixIdsTask(Context& ctx, const std::string& field, std::size_t log_length) 
   FixIdsMatching(ctx, field.substr(0, kFieldMax));
 }
 
-int MoveTask(Context& ctx, const std::string& settings_dir, const std::string& destination, std::size_t log_length,
-              const TaskUi& ui) {
+int MoveTask(Context& ctx, const std::string& settings_dir, const std::string& destination,
+             std::size_t log_length, const TaskUi& ui) {
   std::string dir = settings_dir.substr(0, kFieldMax), dst = destination.substr(0, kDestinationMax);
   if (dir.empty() || dst.empty()) {
     ui.message_box("Must enter values in both fields.");

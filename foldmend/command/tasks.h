@@ -34,11 +34,11 @@ struct TaskUi {
 void Separate(Context& ctx, std::size_t log_length);
 void CheckTask(Context& ctx, const std::string& field, std::size_t log_length);
 void RepairTask(Context& ctx, const std::string& field, std::size_t log_length,
-                 const std::function<const char*(const char*)>& getenv_fn);
+                const std::function<const char*(const char*)>& getenv_fn);
 void CompactTask(Context& ctx, const std::string& field, std::size_t log_length);
 void FixIdsTask(Context& ctx, const std::string& field, std::size_t log_length);
-int MoveTask(Context& ctx, const std::string& settings_dir, const std::string& destination, std::size_t log_length,
-              const TaskUi& ui);
+int MoveTask(Context& ctx, const std::string& settings_dir, const std::string& destination,
+             std::size_t log_length, const TaskUi& ui);
 
 std::string SettingsDirectory(const std::string& chosen_file);
 std::string PickerStart(const std::string& edit_text, const std::string& last_path);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-
 namespace foldmend {
 
 ReadView::ReadView(File& f) : f_(f) { size_ = f.Size(); }
@@ -18,7 +17,8 @@ const unsigned char* ReadView::Bytes(std::uint64_t at, std::size_t n) {
     ++hits_;
     return buf_.data() + (at - buf_at_);
   }
-  if (buf_len_ > 0) window_ = hits_ == 0 ? std::max(kMinWindow, window_ / 4) : std::min(kWindow, window_ * 2);
+  if (buf_len_ > 0)
+    window_ = hits_ == 0 ? std::max(kMinWindow, window_ / 4) : std::min(kWindow, window_ * 2);
   hits_ = 0;
   std::uint64_t rest = size_ - at;
   std::size_t k = n > window_ ? n : window_;

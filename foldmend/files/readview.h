@@ -54,7 +54,7 @@ class ReadView {
   std::vector<unsigned char> buf_;
   std::uint64_t buf_at_ = 0, buf_len_ = 0;  // the window buf_ holds
   std::size_t window_ = kWindow;
-  unsigned hits_ = 0;  // requests served from the window since it was read
+  unsigned hits_ = 0;   // requests served from the window since it was read
   bool whole_ = false;  // buf_ holds the whole file
   bool read_failed_ = false;
 };

@@ -52,7 +52,8 @@ std::vector<std::string> ListMatches(const std::string& path) {
   std::vector<std::string> out;
   std::string pattern = NamePart(path);
   for (const auto& e : ReadDirectory(DirPart(path)))
-    if (!e.is_dir && !e.hidden_or_system && !e.offline && WildMatch(pattern, e.name)) out.push_back(e.name);
+    if (!e.is_dir && !e.hidden_or_system && !e.offline && WildMatch(pattern, e.name))
+      out.push_back(e.name);
   return out;
 }
 

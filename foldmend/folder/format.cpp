@@ -24,8 +24,8 @@ std::string DateText(const StatedDate& d) {
   if (d.year == 0 || d.month == 0) return {};
   if (d.month < 1 || d.month > 12) return {};
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%d %s %d %d:%02d", d.day, kMonthNames[d.month - 1], d.year % 100, d.hour,
-                d.minute);
+  std::snprintf(buf, sizeof buf, "%d %s %d %d:%02d", d.day, kMonthNames[d.month - 1], d.year % 100,
+                d.hour, d.minute);
   return std::string(buf).substr(0, 15);
 }
 
@@ -35,8 +35,9 @@ std::int16_t ZoneMinutes(const StatedDate& d) {
 }
 
 std::int32_t DateKey(const StatedDate& d) {
-  long long k = static_cast<long long>(d.year - 90) * 535680 + static_cast<long long>(d.month - 1) * 44640 +
-                static_cast<long long>(d.day) * 1440 + d.hour * 60 + d.minute + d.zone * 30;
+  long long k = static_cast<long long>(d.year - 90) * 535680 +
+                static_cast<long long>(d.month - 1) * 44640 + static_cast<long long>(d.day) * 1440 +
+                d.hour * 60 + d.minute + d.zone * 30;
   return static_cast<std::int32_t>(k);
 }
 
@@ -62,7 +63,8 @@ std::string ReplaceExtension(const std::string& p, const std::string& ext) {
 std::string WithMasterExtension(const std::string& p) { return HasExtension(p) ? p : p + ".VTM"; }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':') return dir + name;
+  if (dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':')
+    return dir + name;
   return dir + kNativeSeparator + name;
 }
 

@@ -31,50 +31,52 @@ constexpr unsigned char kCtrlZ = 0x1A;
 
 // Bits of an IMESSAGE flags word. Those set by the header parser name what
 // sets them; the rest come only from a message's X-VTFLAGS header.
-constexpr std::uint32_t kFlagFile = 0x00000001;           // X-FILE
-constexpr std::uint32_t kFlagUuencoded = 0x00000002;      // X-VTUUE or a uuencode body
-constexpr std::uint32_t kFlagEncrypted = 0x00000004;      // X-VTENC
-constexpr std::uint32_t kFlagExpired = 0x00000010;        // EXPIRY-DATE in the past
-constexpr std::uint32_t kFlagUnread = 0x00000080;         // counted at header offset 56 when clear
-constexpr std::uint32_t kFlagAlternative = 0x00000100;    // multipart/alternative
-constexpr std::uint32_t kFlagHtml = 0x00000200;           // text/html
-constexpr std::uint32_t kFlagCirculate = 0x00000400;      // X-VT-CIRCULATE-TO
-constexpr std::uint32_t kFlagForwarded = 0x00000800;      // message/rfc822
-constexpr std::uint32_t kFlagConfirmReading = 0x00002000; // a reading confirmation is asked for
-constexpr std::uint32_t kFlagRtf = 0x00010000;            // text/rtf or an RTF body
-constexpr std::uint32_t kFlagCopyToSelf = 0x00020000;     // X-CS: the from field holds To
-constexpr std::uint32_t kFlagDeleted = 0x00040000;        // compaction drops the message
-constexpr std::uint32_t kFlagMime = 0x00080000;           // MIME-VERSION
-constexpr std::uint32_t kFlagPriority = 0x00400000;       // urgent; repair clears it
-constexpr std::uint32_t kFlagBinHex = 0x00800000;         // X-BINHEX or a BinHex body
-constexpr std::uint32_t kFlagInternet = 0x02000000;       // an address with "@", or trace headers
-constexpr std::uint32_t kFlagKeepId = 0x04000000;         // fix IDs renames the other message
-constexpr std::uint32_t kFlagEnclosure = 0x08000000;      // X-ENCLOSURE-INFO or an encoded body
-constexpr std::uint32_t kFlagMultipart = 0x20000000;      // multipart/*
-constexpr std::uint32_t kFlagEnriched = 0x40000000;       // text/enriched
+constexpr std::uint32_t kFlagFile = 0x00000001;            // X-FILE
+constexpr std::uint32_t kFlagUuencoded = 0x00000002;       // X-VTUUE or a uuencode body
+constexpr std::uint32_t kFlagEncrypted = 0x00000004;       // X-VTENC
+constexpr std::uint32_t kFlagExpired = 0x00000010;         // EXPIRY-DATE in the past
+constexpr std::uint32_t kFlagUnread = 0x00000080;          // counted at header offset 56 when clear
+constexpr std::uint32_t kFlagAlternative = 0x00000100;     // multipart/alternative
+constexpr std::uint32_t kFlagHtml = 0x00000200;            // text/html
+constexpr std::uint32_t kFlagCirculate = 0x00000400;       // X-VT-CIRCULATE-TO
+constexpr std::uint32_t kFlagForwarded = 0x00000800;       // message/rfc822
+constexpr std::uint32_t kFlagConfirmReading = 0x00002000;  // a reading confirmation is asked for
+constexpr std::uint32_t kFlagRtf = 0x00010000;             // text/rtf or an RTF body
+constexpr std::uint32_t kFlagCopyToSelf = 0x00020000;      // X-CS: the from field holds To
+constexpr std::uint32_t kFlagDeleted = 0x00040000;         // compaction drops the message
+constexpr std::uint32_t kFlagMime = 0x00080000;            // MIME-VERSION
+constexpr std::uint32_t kFlagPriority = 0x00400000;        // urgent; repair clears it
+constexpr std::uint32_t kFlagBinHex = 0x00800000;          // X-BINHEX or a BinHex body
+constexpr std::uint32_t kFlagInternet = 0x02000000;        // an address with "@", or trace headers
+constexpr std::uint32_t kFlagKeepId = 0x04000000;          // fix IDs renames the other message
+constexpr std::uint32_t kFlagEnclosure = 0x08000000;       // X-ENCLOSURE-INFO or an encoded body
+constexpr std::uint32_t kFlagMultipart = 0x20000000;       // multipart/*
+constexpr std::uint32_t kFlagEnriched = 0x40000000;        // text/enriched
 
 // Field offsets of the folder header.
-constexpr std::size_t kHeaderUnreadCount = 56;    // u16
-constexpr std::size_t kHeaderDeletedCount = 58;   // u16
-constexpr std::size_t kHeaderDeletedBytes = 60;   // s32
-constexpr std::size_t kHeaderCounterA = 80;       // u16
-constexpr std::size_t kHeaderCounterB = 82;       // u16
+constexpr std::size_t kHeaderUnreadCount = 56;   // u16
+constexpr std::size_t kHeaderDeletedCount = 58;  // u16
+constexpr std::size_t kHeaderDeletedBytes = 60;  // s32
+constexpr std::size_t kHeaderCounterA = 80;      // u16
+constexpr std::size_t kHeaderCounterB = 82;      // u16
 
 // Field offsets of an IMESSAGE record.
-constexpr std::size_t kRecFlags = 0;        // u32
-constexpr std::size_t kRecOffset = 4;       // u32
-constexpr std::size_t kRecSequence = 8;     // u16
-constexpr std::size_t kRecId = 10;          // char[14]
-constexpr std::size_t kRecFrom = 24;        // char[30]
-constexpr std::size_t kRecSubject = 54;     // char[36]
-constexpr std::size_t kRecDateText = 90;    // char[16]
-constexpr std::size_t kRecZone = 106;       // s16
-constexpr std::size_t kRecClientA = 108;    // s8
-constexpr std::size_t kRecClientB = 109;    // u8
-constexpr std::size_t kRecDateKey = 110;    // s32
-constexpr std::size_t kRecLength = 114;     // u32
+constexpr std::size_t kRecFlags = 0;      // u32
+constexpr std::size_t kRecOffset = 4;     // u32
+constexpr std::size_t kRecSequence = 8;   // u16
+constexpr std::size_t kRecId = 10;        // char[14]
+constexpr std::size_t kRecFrom = 24;      // char[30]
+constexpr std::size_t kRecSubject = 54;   // char[36]
+constexpr std::size_t kRecDateText = 90;  // char[16]
+constexpr std::size_t kRecZone = 106;     // s16
+constexpr std::size_t kRecClientA = 108;  // s8
+constexpr std::size_t kRecClientB = 109;  // u8
+constexpr std::size_t kRecDateKey = 110;  // s32
+constexpr std::size_t kRecLength = 114;   // u32
 
-inline std::uint16_t Get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint16_t Get16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 inline std::uint32_t Get32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -130,9 +132,9 @@ extern const char* const kMonthNames[12];
 
 // Names. The file-name part follows the last colon, backslash or slash.
 bool IsSeparator(char c);
-std::string DirPart(const std::string& path);   // up to and including the last separator
+std::string DirPart(const std::string& path);  // up to and including the last separator
 std::string NamePart(const std::string& path);
-bool HasExtension(const std::string& path);     // a full stop in the name part
+bool HasExtension(const std::string& path);  // a full stop in the name part
 std::string ReplaceExtension(const std::string& path, const std::string& ext);
 std::string WithMasterExtension(const std::string& path);  // ".VTM" appended when none
 inline std::string IndexName(const std::string& m) { return ReplaceExtension(m, ".VTI"); }

@@ -42,7 +42,8 @@ const std::filesystem::path& Scratch() {
 
 void EmptyScratch() {
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(Scratch(), ec)) std::filesystem::remove_all(e.path(), ec);
+  for (const auto& e : std::filesystem::directory_iterator(Scratch(), ec))
+    std::filesystem::remove_all(e.path(), ec);
   if (std::filesystem::current_path(ec) != Scratch()) std::abort();
 }
 
@@ -71,7 +72,8 @@ void TokenizerChecks(const std::string& line, std::size_t max) {
   while (tk.Next(tok, max)) {
     FUZZ_CHECK(tok.size() <= max);
     const std::string rest = tk.Rest();
-    FUZZ_CHECK(rest.size() <= line.size() && line.compare(line.size() - rest.size(), rest.size(), rest) == 0);
+    FUZZ_CHECK(rest.size() <= line.size() &&
+               line.compare(line.size() - rest.size(), rest.size(), rest) == 0);
     tokens.push_back(tok);
   }
   FUZZ_CHECK(tk.Rest().empty() || tk.Rest().find_first_not_of(" \t") == std::string::npos);

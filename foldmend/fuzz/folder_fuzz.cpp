@@ -29,13 +29,16 @@ void write_file(const std::string& p, const std::uint8_t* d, std::size_t n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (g_dir.empty()) {
-    g_dir = (std::filesystem::temp_directory_path() / ("fm-fuzz-" + std::to_string(getpid()))).string();
+    g_dir =
+        (std::filesystem::temp_directory_path() / ("fm-fuzz-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(g_dir);
   }
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(g_dir, ec)) std::filesystem::remove(e.path(), ec);
+  for (const auto& e : std::filesystem::directory_iterator(g_dir, ec))
+    std::filesystem::remove(e.path(), ec);
   if (size < 2) return 0;
-  std::size_t split = (static_cast<std::size_t>(data[0]) | (static_cast<std::size_t>(data[1]) << 8));
+  std::size_t split =
+      (static_cast<std::size_t>(data[0]) | (static_cast<std::size_t>(data[1]) << 8));
   data += 2;
   size -= 2;
   if (split > size) split = size;
@@ -47,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ctx.sleep = [](unsigned) {};
   std::string line;
   std::string dir = g_dir;
-  auto env = [&dir](const char* n) -> const char* { return std::string(n) == "TEMP" ? dir.c_str() : nullptr; };
+  auto env = [&dir](const char* n) -> const char* {
+    return std::string(n) == "TEMP" ? dir.c_str() : nullptr;
+  };
   foldmend::CheckFolder(ctx, master, line);
   foldmend::FixIdsFolder(ctx, master);
   foldmend::CompactFolder(ctx, master);

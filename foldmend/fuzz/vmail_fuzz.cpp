@@ -67,14 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> after = LinesOf(patched);
   FUZZ_CHECK(after.size() == before.size());
   std::size_t crlf = 0;
-  for (std::size_t i = 0; i + 1 < patched.size(); ++i) crlf += patched[i] == '\r' && patched[i + 1] == '\n';
+  for (std::size_t i = 0; i + 1 < patched.size(); ++i)
+    crlf += patched[i] == '\r' && patched[i + 1] == '\n';
   FUZZ_CHECK(crlf == after.size() && (patched.empty() || patched.ends_with("\r\n")));
   for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
     if (after[i] == before[i]) continue;
     FUZZ_CHECK(foldmend::IstartsWith(before[i], "Home mailbox location"));
     const std::size_t eq = before[i].find('=');
     FUZZ_CHECK(eq != std::string::npos && after[i].ends_with(new_dir) &&
-          after[i].compare(0, eq + 1, before[i], 0, eq + 1) == 0);
+               after[i].compare(0, eq + 1, before[i], 0, eq + 1) == 0);
   }
   std::string location;
   FUZZ_CHECK(foldmend::ReadMailboxLocation(ctx, ini, location) == had_location);

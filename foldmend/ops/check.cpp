@@ -32,7 +32,8 @@ static std::string ResultLine(int status, int dups) {
   if (status == 0)
     std::snprintf(buf, sizeof buf, "%s\r\n", kCheckTexts[0]);
   else if (status == 9)
-    std::snprintf(buf, sizeof buf, "#%03d Folder contains %d messages with non-unique IDs", 17, dups);
+    std::snprintf(buf, sizeof buf, "#%03d Folder contains %d messages with non-unique IDs", 17,
+                  dups);
   else
     std::snprintf(buf, sizeof buf, "#%03d %s\r\n", status + 8, kCheckTexts[status]);
   return buf;
@@ -115,7 +116,8 @@ static int Scan(OpContext& ctx, File& master, File& index, int& dups, MasterNote
   }
   if (ilen % kRecordSize != 0) return 3;
   std::uint64_t n = ilen / kRecordSize;
-  if (notes && n <= 0x10000) notes->before_end.assign(static_cast<std::size_t>(n), MasterNotes::kUnknown);
+  if (notes && n <= 0x10000)
+    notes->before_end.assign(static_cast<std::size_t>(n), MasterNotes::kUnknown);
   SeenIds seen(std::min<std::uint64_t>(n, 0x10001));  // more records fail the numbering check
   ByteReader in(index);
   for (std::uint64_t i = 0; i < n; ++i) {
@@ -136,7 +138,7 @@ static int Scan(OpContext& ctx, File& master, File& index, int& dups, MasterNote
       }
       if (c >= 0 && c != kCtrlZ) {
         ctx.Emit(0, "Message %d: expected Ctrl+Z at offset %lld.\r\n", static_cast<int>(i - 1),
-                     static_cast<long long>(off) - 1);
+                 static_cast<long long>(off) - 1);
         return 8;
       }
     }
@@ -167,7 +169,8 @@ int CheckFolder(OpContext& ctx, const std::string& path, std::string& line, Mast
 }
 
 // One folder of check_matching: its lines, and its status.
-static int CheckOneMatch(OpContext& ctx, const std::string& folder, const std::string& name, MasterNotes* notes) {
+static int CheckOneMatch(OpContext& ctx, const std::string& folder, const std::string& name,
+                         MasterNotes* notes) {
   ctx.Emit(0, "Checking '%s'...\r\n", name.c_str());
   std::string line;
   if (notes) *notes = MasterNotes{};
@@ -188,9 +191,10 @@ static int CheckOneMatch(OpContext& ctx, const std::string& folder, const std::s
 }
 
 int CheckMatching(OpContext& ctx, const std::string& path, MasterNotes* notes) {
-  return ForEachMatchingFolder(ctx, path, NoMatch::kReport, [&](const std::string& folder, const std::string& name) {
-    return CheckOneMatch(ctx, folder, name, notes);
-  });
+  return ForEachMatchingFolder(ctx, path, NoMatch::kReport,
+                               [&](const std::string& folder, const std::string& name) {
+                                 return CheckOneMatch(ctx, folder, name, notes);
+                               });
 }
 
 }  // namespace foldmend

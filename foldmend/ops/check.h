@@ -40,7 +40,8 @@ struct MasterNotes {
 };
 
 // notes, when given, describe the last folder checked.
-int CheckFolder(OpContext& ctx, const std::string& path, std::string& line, MasterNotes* notes = nullptr);
+int CheckFolder(OpContext& ctx, const std::string& path, std::string& line,
+                MasterNotes* notes = nullptr);
 int CheckMatching(OpContext& ctx, const std::string& path, MasterNotes* notes = nullptr);
 
 }  // namespace foldmend

@@ -90,7 +90,8 @@ bool CopyMessages(File& index, File& master, File& w1, File& w2, const MasterNot
   ByteReader in(index);
   ReadView view(master);
   RangeWriter out(master, w2, kHeaderSize);
-  if (notes && (notes->index_size != index.Size() || notes->master_size != view.Size())) notes = nullptr;
+  if (notes && (notes->index_size != index.Size() || notes->master_size != view.Size()))
+    notes = nullptr;
   std::uint32_t seq = 0;
   std::uint64_t out_len = kHeaderSize;
   Record next;
@@ -106,7 +107,8 @@ bool CopyMessages(File& index, File& master, File& w1, File& w2, const MasterNot
     std::uint64_t written = 0;
     if (len > 0) {
       std::uint64_t end = static_cast<std::uint64_t>(from) + len;
-      std::size_t tail = len % kCopyBlock == 0 ? kCopyBlock : static_cast<std::size_t>(len % kCopyBlock);
+      std::size_t tail =
+          len % kCopyBlock == 0 ? kCopyBlock : static_cast<std::size_t>(len % kCopyBlock);
       std::uint64_t head = len - tail;
       // The message's last two bytes and the one after it, where known.
       constexpr int kUnseen = -1, kNotCtrlZ = -2;
@@ -175,13 +177,15 @@ struct OldPair {
 // no master or it is shorter than a header.
 bool ReadFolderHeader(const std::string& path, FolderHeader& header) {
   File probe;
-  return probe.Open(WithMasterExtension(path), "rb") && probe.Read(header.b.data(), kHeaderSize) == kHeaderSize;
+  return probe.Open(WithMasterExtension(path), "rb") &&
+         probe.Read(header.b.data(), kHeaderSize) == kHeaderSize;
 }
 
 // The check every compaction begins with (#026 when it fails); the notes
 // it takes of the master spare the copy some reads.
 bool PassesCheckFirst(OpContext& ctx, const std::string& path, MasterNotes& notes) {
-  ctx.Emit(0, "Compacting folder '%.50s':\r\nPerforming pre-compaction consistency check...\r\n", path.c_str());
+  ctx.Emit(0, "Compacting folder '%.50s':\r\nPerforming pre-compaction consistency check...\r\n",
+           path.c_str());
   if (CheckMatching(ctx, path, &notes) == 0) return true;
   ctx.Emit(0, "#026 Could not compact folder because it failed a consistency check.\r\n");
   return false;
@@ -220,7 +224,8 @@ bool DrawWorkName(OpContext& ctx, const std::string& dir, std::string& name) {
 
 // The new index (work file 0, written through index_buffer) and the new
 // master (work file 1, unbuffered); #020..#023.
-bool CreateWorkPair(OpContext& ctx, const std::string& dir, WorkFiles& work, std::vector<char>& index_buffer) {
+bool CreateWorkPair(OpContext& ctx, const std::string& dir, WorkFiles& work,
+                    std::vector<char>& index_buffer) {
   std::string work1, work2;
   if (!DrawWorkName(ctx, dir, work1)) {
     ctx.Emit(0, "#020 Could not create a temporary file for compaction.\r\n");
@@ -254,7 +259,8 @@ bool WriteNewHeader(OpContext& ctx, WorkFiles& work, const FolderHeader& header)
 }
 
 // The kept messages, then the header again without the deleted count.
-bool CopyKeptMessages(OldPair& old, WorkFiles& work, FolderHeader& header, const MasterNotes& notes) {
+bool CopyKeptMessages(OldPair& old, WorkFiles& work, FolderHeader& header,
+                      const MasterNotes& notes) {
   File& w2 = work.FileAt(1);
   if (!CopyMessages(old.index, old.master, work.FileAt(0), w2, &notes)) return false;
   header.ClearDeleted();
@@ -319,10 +325,11 @@ int CompactFolder(OpContext& ctx, const std::string& path) {
 }
 
 void CompactMatching(OpContext& ctx, const std::string& path) {
-  ForEachMatchingFolder(ctx, path, NoMatch::kSilent, [&](const std::string& folder, const std::string&) {
-    CompactFolder(ctx, folder);
-    return 0;  // every folder, whatever happened in one
-  });
+  ForEachMatchingFolder(ctx, path, NoMatch::kSilent,
+                        [&](const std::string& folder, const std::string&) {
+                          CompactFolder(ctx, folder);
+                          return 0;  // every folder, whatever happened in one
+                        });
 }
 
 }  // namespace foldmend

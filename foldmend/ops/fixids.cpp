@@ -33,7 +33,8 @@ static_assert(kIdField <= 16, "an ID field fits in a key");
 Key KeyOfField(const unsigned char* field) {
   unsigned char k[16] = {};
   for (std::size_t i = 0; i < kIdField && field[i] != 0; ++i)
-    k[i] = field[i] >= 'A' && field[i] <= 'Z' ? static_cast<unsigned char>(field[i] + ('a' - 'A')) : field[i];
+    k[i] = field[i] >= 'A' && field[i] <= 'Z' ? static_cast<unsigned char>(field[i] + ('a' - 'A'))
+                                              : field[i];
   Key key;
   std::memcpy(&key.a, k, 8);
   std::memcpy(&key.b, k + 8, 8);
@@ -228,21 +229,23 @@ int FixIdsFolder(OpContext& ctx, const std::string& path) {
   ctx.Emit(0, "Made %d ID corrections to folder '%s'.\r\n", corrections, name.c_str());
   std::string vnm = UidMapName(path);
   if (FsIsFile(vnm)) {
-    ctx.Emit(0, "CorvaneI UID mapping file '%s' is now invalid - removing it.\r\n", NamePart(vnm).c_str());
+    ctx.Emit(0, "CorvaneI UID mapping file '%s' is now invalid - removing it.\r\n",
+             NamePart(vnm).c_str());
     FsRemove(vnm);
   }
   return corrections;
 }
 
 int FixIdsMatching(OpContext& ctx, const std::string& path) {
-  ForEachMatchingFolder(ctx, path, NoMatch::kReport, [&](const std::string& folder, const std::string& name) {
-    ctx.Emit(0, "Correcting IDs in '%s'...\r\n", name.c_str());
-    if (FixIdsFolder(ctx, folder) == -1)
-      ctx.Emit(0, "** Errors occurred while checking message IDs.\r\n");
-    else
-      ctx.Emit(0, "** ID checking and correction completed without errors. **\r\n");
-    return 0;  // every folder, whatever happened in one
-  });
+  ForEachMatchingFolder(
+      ctx, path, NoMatch::kReport, [&](const std::string& folder, const std::string& name) {
+        ctx.Emit(0, "Correcting IDs in '%s'...\r\n", name.c_str());
+        if (FixIdsFolder(ctx, folder) == -1)
+          ctx.Emit(0, "** Errors occurred while checking message IDs.\r\n");
+        else
+          ctx.Emit(0, "** ID checking and correction completed without errors. **\r\n");
+        return 0;  // every folder, whatever happened in one
+      });
   return 1;
 }
 

@@ -5,7 +5,8 @@
 
 namespace foldmend {
 
-int ForEachMatchingFolder(OpContext& ctx, const std::string& path, NoMatch no_match, const FolderOp& op) {
+int ForEachMatchingFolder(OpContext& ctx, const std::string& path, NoMatch no_match,
+                          const FolderOp& op) {
   auto names = ListMatches(path);
   if (names.empty()) {
     if (no_match == NoMatch::kReport) ctx.Emit(0, "#041 No matching folder files found.\r\n");

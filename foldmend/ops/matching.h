@@ -22,6 +22,7 @@ constexpr int kNoMatchStatus = 1;
 
 using FolderOp = std::function<int(const std::string& folder, const std::string& name)>;
 
-int ForEachMatchingFolder(OpContext& ctx, const std::string& path, NoMatch no_match, const FolderOp& op);
+int ForEachMatchingFolder(OpContext& ctx, const std::string& path, NoMatch no_match,
+                          const FolderOp& op);
 
 }  // namespace foldmend

@@ -121,12 +121,15 @@ int PatchSettings(OpContext& ctx, const std::string& ini, const std::string& new
   ok = out.Close() && ok;
   if (!ok) {
     FsRemove(temp);
-    ctx.Emit(0, "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n");
+    ctx.Emit(0,
+             "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n");
     return 0;
   }
   if (!FsReplace(temp, ini)) {
     FsRemove(temp);
-    ctx.Emit(0, "#002 Could not replace user's VMAIL.INI with the patched copy - VMAIL.INI is unchanged.\r\n");
+    ctx.Emit(
+        0,
+        "#002 Could not replace user's VMAIL.INI with the patched copy - VMAIL.INI is unchanged.\r\n");
     return 0;
   }
   FsSyncDir(DirPart(ini));
@@ -162,7 +165,8 @@ void CreateDirectoryPath(const std::string& path) {
   std::size_t i = 0;
   if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2]) && path[2] != ':') {
     i = 3;
-  } else if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/')) {
+  } else if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') &&
+             (path[1] == '\\' || path[1] == '/')) {
     // \\server\share\ stays as it is
     int parts = 0;
     i = 2;
@@ -183,7 +187,8 @@ void CreateDirectoryPath(const std::string& path) {
 
 // The settings file a move patches: "VMAIL.INI" in the settings directory,
 // else in the source, else in the destination; empty when there is none.
-static std::string SettingsFile(const std::string& settings_dir, const std::string& src, const std::string& dst) {
+static std::string SettingsFile(const std::string& settings_dir, const std::string& src,
+                                const std::string& dst) {
   for (const std::string* d : {&settings_dir, &src, &dst}) {
     std::string p = JoinPath(*d, "VMAIL.INI");
     if (FsIsFile(p)) return p;
@@ -191,8 +196,8 @@ static std::string SettingsFile(const std::string& settings_dir, const std::stri
   return {};
 }
 
-int MoveMailbox(OpContext& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
-                 bool patch) {
+int MoveMailbox(OpContext& ctx, const std::string& src, const std::string& dst,
+                const std::string* settings_dir, bool patch) {
   if (!FsIsDir(src)) {
     ctx.Emit(2, "#003 MOVE: source directory does not exist.\r\n");
     return -1;
@@ -222,15 +227,18 @@ int MoveMailbox(OpContext& ctx, const std::string& src, const std::string& dst, 
     total += sz;
   }
   if (!ctx.IsQuiet())
-    ctx.Emit(0, "\r\nMoving %d files, %dKB\r\n", static_cast<int>(files.size()), static_cast<int>(total / 1024));
+    ctx.Emit(0, "\r\nMoving %d files, %dKB\r\n", static_cast<int>(files.size()),
+             static_cast<int>(total / 1024));
   // A file of the mailbox's names already in the destination is the user's:
   // it is neither overwritten nor, on a failure, removed.
   for (const auto& name : files) {
     std::string there = JoinPath(dst, name);
     if (FsExists(there) && !SameFile(there, JoinPath(src, name))) {
       if (pr) pr->Close();
-      ctx.Emit(2, "#004 MOVE: '%.40s' already exists in the destination - move refused, nothing was copied.\r\n",
-                   name.c_str());
+      ctx.Emit(
+          2,
+          "#004 MOVE: '%.40s' already exists in the destination - move refused, nothing was copied.\r\n",
+          name.c_str());
       return -1;
     }
   }
@@ -275,8 +283,10 @@ int MoveMailbox(OpContext& ctx, const std::string& src, const std::string& dst, 
     if (!patched) {
       if (pr) pr->Close();
       remove_copies();
-      ctx.Emit(2, "#004 MOVE: VMAIL.INI could not be patched - move aborted, the mailbox stays in '%.40s'.\r\n",
-                   src.c_str());
+      ctx.Emit(
+          2,
+          "#004 MOVE: VMAIL.INI could not be patched - move aborted, the mailbox stays in '%.40s'.\r\n",
+          src.c_str());
       return -1;
     }
   }

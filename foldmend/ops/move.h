@@ -9,10 +9,10 @@
 //     move never overwrites or removes a file it did not create. A failed
 //     copy removes the copies made so far and the incomplete one. Every
 //     copy is committed to the disk and closed, and the destination's
-//     entries committed, before anything at the source is removed. With a settings directory and the patch flag the
-//     settings file is patched after the copies and before the source is
-//     cleaned up: when that fails the copies are removed and the move fails,
-//     so the settings always name a complete mailbox.
+//     entries committed, before anything at the source is removed. With a settings directory and
+//     the patch flag the settings file is patched after the copies and before the source is cleaned
+//     up: when that fails the copies are removed and the move fails, so the settings always name a
+//     complete mailbox.
 //   read_mailbox_location(ctx, ini, location)   true when found
 //   patch_settings(ctx, ini, new_dir)           1 or 0 (#001, #002); the
 //     patched copy is written completely beside the settings file and then
@@ -34,8 +34,8 @@
 
 namespace foldmend {
 
-int MoveMailbox(OpContext& ctx, const std::string& src, const std::string& dst, const std::string* settings_dir,
-                 bool patch);
+int MoveMailbox(OpContext& ctx, const std::string& src, const std::string& dst,
+                const std::string* settings_dir, bool patch);
 bool ReadMailboxLocation(OpContext& ctx, const std::string& ini, std::string& location);
 int PatchSettings(OpContext& ctx, const std::string& ini, const std::string& new_dir);
 int CopyFile(const std::string& dst, const std::string& src, bool* dst_written = nullptr);

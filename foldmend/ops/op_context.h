@@ -35,7 +35,8 @@ class OpContext {
 #if defined(__GNUC__)
   __attribute__((format(printf, 3, 4)))
 #endif
-  void Emit(int level, const char* fmt, ...);
+  void
+  Emit(int level, const char* fmt, ...);
   virtual void EmitText(int level, const std::string& text) = 0;
   virtual std::string Draw8(IdCounter counter) = 0;
   virtual void WaitMs(unsigned ms) = 0;

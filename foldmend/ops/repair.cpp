@@ -36,7 +36,8 @@ std::size_t FirstDrop(const unsigned char* b, std::size_t n, bool& last_z) {
   std::size_t i = 0;
   while (i < n) {
     const void* nul = std::memchr(b + i, 0, n - i);
-    std::size_t stop = nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - b) : n;
+    std::size_t stop =
+        nul ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - b) : n;
     // Ctrl+Z pairs before the NUL (or the end).
     while (i < stop) {
       if (last_z && b[i] == kCtrlZ) return i;
@@ -193,7 +194,8 @@ static bool ReplaceMaster(OpContext& ctx, const std::string& master, WorkFiles& 
   if (r.outcome == SwapResult::kNothingMoved) {
     ctx.Emit(0, "#075 Error renaming damaged master folder.\r\n");
     if (FsExists(backup))  // an earlier repair's backup is never overwritten
-      ctx.Emit(0, "The backup file '%s' already exists: move it away, then repair again.\r\n", backup.c_str());
+      ctx.Emit(0, "The backup file '%s' already exists: move it away, then repair again.\r\n",
+               backup.c_str());
     return false;
   }
   ctx.Emit(0, "#076 Error copying scrubbed master file '%s'.\r\n", temp.c_str());
@@ -237,8 +239,10 @@ static Record MakeRecord(const MessageSummary& s, OpContext& ctx) {
 static bool RefusesNonMaster(OpContext& ctx, const std::string& master) {
   File probe;
   if (!probe.Open(master, "rb") || LooksLikeMaster(probe)) return false;
-  ctx.Emit(0, "#078 '%s' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n",
-           NamePart(master).c_str());
+  ctx.Emit(
+      0,
+      "#078 '%s' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n",
+      NamePart(master).c_str());
   return true;
 }
 
@@ -345,8 +349,8 @@ static bool MasterReadWhole(OpContext& ctx, File& mf) {
 
 // The header with the new counters, committed, and the new index's name
 // committed with the folder's entries (#006).
-static bool WriteBackHeader(OpContext& ctx, const std::string& master, File& mf, FolderHeader& header,
-                            const Tally& tally) {
+static bool WriteBackHeader(OpContext& ctx, const std::string& master, File& mf,
+                            FolderHeader& header, const Tally& tally) {
   header.SetUnreadCount(static_cast<std::uint16_t>(tally.read));
   header.ClearDeleted();
   header.ClearCounters();
@@ -359,7 +363,7 @@ static bool WriteBackHeader(OpContext& ctx, const std::string& master, File& mf,
 }
 
 int RepairFolder(OpContext& ctx, const std::string& master,
-                  const std::function<const char*(const char*)>& getenv_fn, RepairSummary* summary) {
+                 const std::function<const char*(const char*)>& getenv_fn, RepairSummary* summary) {
   RestoreMissingMaster(ctx, master);
   if (RefusesNonMaster(ctx, master)) return 0;
   if (!CleanMaster(ctx, master, getenv_fn)) return 0;

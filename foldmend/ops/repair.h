@@ -41,7 +41,7 @@ struct RepairSummary {
 };
 
 int RepairFolder(OpContext& ctx, const std::string& master,
-                  const std::function<const char*(const char*)>& getenv_fn,
-                  RepairSummary* summary = nullptr);
+                 const std::function<const char*(const char*)>& getenv_fn,
+                 RepairSummary* summary = nullptr);
 
 }  // namespace foldmend

@@ -50,7 +50,8 @@ bool RenameNewInPlace(const std::vector<Placement>& places) {
 // work name, the last first, where that name is free.
 void ReturnNewToWorkNames(const std::vector<Placement>& places) {
   for (std::size_t i = places.size(); i-- > 0;)
-    if (FsExists(places[i].target) && !FsExists(places[i].fresh)) FsRename(places[i].target, places[i].fresh);
+    if (FsExists(places[i].target) && !FsExists(places[i].fresh))
+      FsRename(places[i].target, places[i].fresh);
 }
 
 void RemoveAsideOnceCommitted(const std::vector<Placement>& places) {
@@ -66,7 +67,8 @@ SwapResult SwapInRenamed(OpContext& ctx, const std::vector<Placement>& places, W
   if (!MoveOldAside(ctx, places, moved)) {
     SwapResult r{SwapResult::kNothingMoved, FsLastError()};
     work.Discard();
-    if (moved > 0) r.outcome = PutOldBack(places, moved) ? SwapResult::kPutBack : SwapResult::kNotPutBack;
+    if (moved > 0)
+      r.outcome = PutOldBack(places, moved) ? SwapResult::kPutBack : SwapResult::kNotPutBack;
     return r;
   }
   if (!RenameNewInPlace(places)) {

@@ -17,18 +17,67 @@ constexpr unsigned char kRejectedMark = 0x03;  // first byte of a message the pa
 
 // The header names the parser knows, by their position in kNames.
 enum HeaderName {
-  kFrom, kSubj, kSubject, kReplyTo, kDate, kSent, kXFile, kXVtUue, kXVtEnc, kXVtRqc, kXCs, kTo, kResentFrom,
-  kPriority, kMimeVersion, kXBinHex, kExpiryDate, kXVtFlags, kXConfirmReadingTo, kXEnclosureInfo, kContentType,
-  kXVtEncryptor, kXVtCirculateTo, kXVtDFrom, kXVtDSubject, kXPriority, kImportance, kReturnPath, kReceived,
+  kFrom,
+  kSubj,
+  kSubject,
+  kReplyTo,
+  kDate,
+  kSent,
+  kXFile,
+  kXVtUue,
+  kXVtEnc,
+  kXVtRqc,
+  kXCs,
+  kTo,
+  kResentFrom,
+  kPriority,
+  kMimeVersion,
+  kXBinHex,
+  kExpiryDate,
+  kXVtFlags,
+  kXConfirmReadingTo,
+  kXEnclosureInfo,
+  kContentType,
+  kXVtEncryptor,
+  kXVtCirculateTo,
+  kXVtDFrom,
+  kXVtDSubject,
+  kXPriority,
+  kImportance,
+  kReturnPath,
+  kReceived,
   kHeaderNames
 };
 
-const char* const kNames[kHeaderNames] = {
-    "FROM",      "SUBJ",        "SUBJECT",  "REPLY-TO",        "DATE",        "SENT",
-    "X-FILE",    "X-VTUUE",     "X-VTENC",  "X-VTRQC",         "X-CS",        "TO",
-    "RESENT-FROM", "PRIORITY",  "MIME-VERSION", "X-BINHEX",    "EXPIRY-DATE", "X-VTFLAGS",
-    "X-CONFIRM-READING-TO", "X-ENCLOSURE-INFO", "CONTENT-TYPE", "X-VT-ENCRYPTOR", "X-VT-CIRCULATE-TO",
-    "X-VTDFROM", "X-VTDSUBJECT", "X-PRIORITY", "IMPORTANCE", "RETURN-PATH", "RECEIVED"};
+const char* const kNames[kHeaderNames] = {"FROM",
+                                          "SUBJ",
+                                          "SUBJECT",
+                                          "REPLY-TO",
+                                          "DATE",
+                                          "SENT",
+                                          "X-FILE",
+                                          "X-VTUUE",
+                                          "X-VTENC",
+                                          "X-VTRQC",
+                                          "X-CS",
+                                          "TO",
+                                          "RESENT-FROM",
+                                          "PRIORITY",
+                                          "MIME-VERSION",
+                                          "X-BINHEX",
+                                          "EXPIRY-DATE",
+                                          "X-VTFLAGS",
+                                          "X-CONFIRM-READING-TO",
+                                          "X-ENCLOSURE-INFO",
+                                          "CONTENT-TYPE",
+                                          "X-VT-ENCRYPTOR",
+                                          "X-VT-CIRCULATE-TO",
+                                          "X-VTDFROM",
+                                          "X-VTDSUBJECT",
+                                          "X-PRIORITY",
+                                          "IMPORTANCE",
+                                          "RETURN-PATH",
+                                          "RECEIVED"};
 
 // One logical header line; false for the empty line (end of header).
 bool ReadHeaderLine(ByteReader& in, std::string& line, bool& at_end) {
@@ -138,22 +187,46 @@ void Apply(MessageSummary& s, State& st, int no, const std::string& v, const Clo
       if (!(s.flags & kFlagInternet) && v.find('@') != std::string::npos) s.flags |= kFlagInternet;
       if (!(s.flags & kFlagCopyToSelf)) FromRule(s, v);
       break;
-    case kSubj: case kSubject: case kXVtDSubject: SubjectRule(s, v); break;
-    case kDate: case kSent: s.date = ParseDate(v); break;
-    case kXFile: s.flags |= kFlagFile; break;
-    case kXVtUue: s.flags |= kFlagUuencoded; break;
-    case kXVtEnc: s.flags |= kFlagEncrypted; break;
-    case kXVtRqc: case kXConfirmReadingTo: st.confirm = true; break;
-    case kXCs: s.flags |= kFlagCopyToSelf; break;
+    case kSubj:
+    case kSubject:
+    case kXVtDSubject:
+      SubjectRule(s, v);
+      break;
+    case kDate:
+    case kSent:
+      s.date = ParseDate(v);
+      break;
+    case kXFile:
+      s.flags |= kFlagFile;
+      break;
+    case kXVtUue:
+      s.flags |= kFlagUuencoded;
+      break;
+    case kXVtEnc:
+      s.flags |= kFlagEncrypted;
+      break;
+    case kXVtRqc:
+    case kXConfirmReadingTo:
+      st.confirm = true;
+      break;
+    case kXCs:
+      s.flags |= kFlagCopyToSelf;
+      break;
     case kTo:
       if (s.flags & kFlagCopyToSelf) s.from = v.substr(0, 41);
       break;
-    case kResentFrom: st.resent = true; break;
+    case kResentFrom:
+      st.resent = true;
+      break;
     case kPriority:
       if (IstartsWith(v, "URGENT")) s.flags |= kFlagPriority;
       break;
-    case kMimeVersion: s.flags |= kFlagMime; break;
-    case kXBinHex: s.flags |= kFlagBinHex; break;
+    case kMimeVersion:
+      s.flags |= kFlagMime;
+      break;
+    case kXBinHex:
+      s.flags |= kFlagBinHex;
+      break;
     case kExpiryDate: {
       StatedDate x = ParseDate(v);
       if (std::tie(x.year, x.month, x.day, x.hour, x.minute, x.second) <
@@ -161,22 +234,34 @@ void Apply(MessageSummary& s, State& st, int no, const std::string& v, const Clo
         s.flags |= kFlagExpired;
       break;
     }
-    case kXVtFlags: VtflagsRule(s, v); break;
-    case kXEnclosureInfo: s.flags |= kFlagEnclosure; break;
-    case kContentType: ContentTypeRule(s, v); break;
-    case kXVtCirculateTo: s.flags |= kFlagCirculate; break;
-    case kXVtDFrom: FromRule(s, v); break;
+    case kXVtFlags:
+      VtflagsRule(s, v);
+      break;
+    case kXEnclosureInfo:
+      s.flags |= kFlagEnclosure;
+      break;
+    case kContentType:
+      ContentTypeRule(s, v);
+      break;
+    case kXVtCirculateTo:
+      s.flags |= kFlagCirculate;
+      break;
+    case kXVtDFrom:
+      FromRule(s, v);
+      break;
     case kXPriority:
       if (ParseNumber(v.c_str()) == 1) s.flags |= kFlagPriority;
       break;
     case kImportance:
       if (IstartsWith(v, "HIGH")) s.flags |= kFlagPriority;
       break;
-    case kReturnPath: case kReceived:
+    case kReturnPath:
+    case kReceived:
       s.flags |= kFlagInternet;
       st.trace_names = false;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -185,7 +270,8 @@ void HeaderLine(MessageSummary& s, State& st, const std::string& line, const Clo
   std::size_t colon = line.find(':');
   if (colon == std::string::npos) return;
   std::string name = line.substr(0, colon);
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r' || name.back() == '\n'))
+  while (!name.empty() &&
+         (name.back() == ' ' || name.back() == '\t' || name.back() == '\r' || name.back() == '\n'))
     name.pop_back();
   std::size_t v = colon + 1;
   while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
@@ -205,7 +291,9 @@ bool ParseMessage(ByteReader& in, MessageSummary& s, const ClockFields& now) {
   std::string line;
   bool at_end = false;
   bool more = ReadHeaderLine(in, line, at_end);
-  if (!line.empty() && (static_cast<unsigned char>(line[0]) == kRejectedMark || IstartsWith(line, "SMF-71"))) return false;
+  if (!line.empty() &&
+      (static_cast<unsigned char>(line[0]) == kRejectedMark || IstartsWith(line, "SMF-71")))
+    return false;
   State st;
   while (more) {
     HeaderLine(s, st, line, now);

@@ -110,7 +110,9 @@ bool DecodeWords(const std::string& t, std::string& out) {
 }
 
 static void Rtrim(std::string& s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.pop_back();
+  while (!s.empty() &&
+         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.pop_back();
 }
 
 std::string DisplayName(const std::string& text) {
@@ -174,12 +176,18 @@ std::string AddressOf(const std::string& text) {
     int paren = 0, brace = 0;
     for (std::size_t i = 0; i < el.size(); ++i) {
       char c = el[i];
-      if (c == '"') q = !q;
-      else if (q) continue;
-      else if (c == '(') ++paren;
-      else if (c == ')' && paren > 0) --paren;
-      else if (c == '{') ++brace;
-      else if (c == '}' && brace > 0) --brace;
+      if (c == '"')
+        q = !q;
+      else if (q)
+        continue;
+      else if (c == '(')
+        ++paren;
+      else if (c == ')' && paren > 0)
+        --paren;
+      else if (c == '{')
+        ++brace;
+      else if (c == '}' && brace > 0)
+        --brace;
       else if (c == ',' && paren == 0 && brace == 0) {
         el.resize(i);
         break;
@@ -188,21 +196,27 @@ std::string AddressOf(const std::string& text) {
   }
   std::string r;
   if (!el.empty() && el[0] != '@' && el.find(':') != std::string::npos &&
-      (IstartsWith(el, "IN:") || IstartsWith(el, "SMTP:") || IstartsWith(el, "VT:") || IstartsWith(el, "MHS:"))) {
+      (IstartsWith(el, "IN:") || IstartsWith(el, "SMTP:") || IstartsWith(el, "VT:") ||
+       IstartsWith(el, "MHS:"))) {
     r = el.substr(0, 40);
   } else {
     std::string noq;
     bool q = false;
     for (char c : el) {
-      if (c == '"') q = !q;
-      else if (!q) noq += c;
+      if (c == '"')
+        q = !q;
+      else if (!q)
+        noq += c;
     }
     std::string rest;
     int depth = 0;
     for (char c : noq) {
-      if (c == '(') ++depth;
-      else if (c == ')' && depth > 0) --depth;
-      else if (depth == 0) rest += c;
+      if (c == '(')
+        ++depth;
+      else if (c == ')' && depth > 0)
+        --depth;
+      else if (depth == 0)
+        rest += c;
     }
     std::size_t lt = rest.find('<');
     std::size_t gt = lt == std::string::npos ? std::string::npos : rest.find('>', lt);
@@ -214,8 +228,10 @@ std::string AddressOf(const std::string& text) {
         r = rest.substr(lt + 1, gt - lt - 1);
     } else {
       std::size_t k = 0;
-      if (IstartsWith(rest, "IN:") || IstartsWith(rest, "VT:")) k = 3;
-      else if (IstartsWith(rest, "SMTP:")) k = 5;
+      if (IstartsWith(rest, "IN:") || IstartsWith(rest, "VT:"))
+        k = 3;
+      else if (IstartsWith(rest, "SMTP:"))
+        k = 5;
       while (k < rest.size() && IsWs(rest[k])) ++k;
       r = rest.substr(k);
     }
@@ -260,7 +276,9 @@ StatedDate ParseDate(const std::string& text) {
   static const char* zones[8] = {"EST", "EDT", "CST", "CDT", "MST", "MDT", "PST", "PDT"};
   static const int kZoneVals[8] = {10, 8, 12, 10, 14, 12, 16, 14};
   static const char* days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  auto clamp = [](long long v) { return static_cast<int>(v > 99999 ? 99999 : (v < -99999 ? -99999 : v)); };
+  auto clamp = [](long long v) {
+    return static_cast<int>(v > 99999 ? 99999 : (v < -99999 ? -99999 : v));
+  };
   for (const auto& t : tokens) {
     if (t.find(':') != std::string::npos) {
       const char* p = t.c_str();
@@ -292,7 +310,8 @@ StatedDate ParseDate(const std::string& text) {
           have_year = true;
         }
       }
-    } else if ((c0 == '+' || c0 == '-') && t.size() > 1 && std::isdigit(static_cast<unsigned char>(t[1])) &&
+    } else if ((c0 == '+' || c0 == '-') && t.size() > 1 &&
+               std::isdigit(static_cast<unsigned char>(t[1])) &&
                ParseNumber(t.c_str() + 1) <= 1400) {
       long long n = ParseNumber(t.c_str() + 1);
       long long minutes = (n / 100) * 60 + n % 100;

@@ -18,7 +18,8 @@ std::vector<DirEntry> ReadDirectory(const std::string& dir) {
     DirEntry e;
     e.name = name;
     e.is_dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    e.hidden_or_system = (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+    e.hidden_or_system =
+        (fd.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
     e.offline = (fd.dwFileAttributes & FILE_ATTRIBUTE_OFFLINE) != 0;
     out.push_back(e);
   } while (FindNextFileA(h, &fd));

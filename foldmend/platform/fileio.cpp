@@ -18,7 +18,9 @@ FaultHook& InstalledFaultHook() {
 
 void SetMutationHook(std::function<void()> h) { MutationHook() = std::move(h); }
 void SetFaultHook(FaultHook h) { InstalledFaultHook() = std::move(h); }
-bool Fault(FileOp op, const std::string& path) { return InstalledFaultHook() && InstalledFaultHook()(op, path); }
+bool Fault(FileOp op, const std::string& path) {
+  return InstalledFaultHook() && InstalledFaultHook()(op, path);
+}
 void MutationPoint() {
   if (MutationHook()) MutationHook()();
 }
@@ -67,7 +69,8 @@ char* File::Gets(char* buf, int n) {
 }
 bool File::Error() const { return failed_ || (f_ && std::ferror(f_)); }
 
-bool File::AppendByBlocks(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf) {
+bool File::AppendByBlocks(File& from, std::uint64_t at, std::uint64_t n,
+                          std::vector<unsigned char>& buf) {
   if (n > 0 && !from.Seek(at)) return false;
   while (n > 0) {
     std::size_t k = n < buf.size() ? static_cast<std::size_t>(n) : buf.size();
@@ -78,7 +81,7 @@ bool File::AppendByBlocks(File& from, std::uint64_t at, std::uint64_t n, std::ve
 }
 
 bool File::CopyByBlocks(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
-                          std::vector<unsigned char>& buf) {
+                        std::vector<unsigned char>& buf) {
   if (buf.empty()) buf.resize(1 << 16);
   while (n > 0) {
     std::size_t k = n < buf.size() ? static_cast<std::size_t>(n) : buf.size();

@@ -35,7 +35,18 @@
 
 namespace foldmend {
 
-enum class FileOp { kOpen, kRead, kWrite, kFlush, kRename, kRemove, kMkdir, kSync, kClose, kCrossVolume };
+enum class FileOp {
+  kOpen,
+  kRead,
+  kWrite,
+  kFlush,
+  kRename,
+  kRemove,
+  kMkdir,
+  kSync,
+  kClose,
+  kCrossVolume
+};
 
 class File {
  public:
@@ -83,15 +94,17 @@ class File {
   // of this file, in the kernel where it can, else through buf.
   std::size_t ReadAt(std::uint64_t at, void* buf, std::size_t n);
   bool WriteAt(std::uint64_t at, const void* buf, std::size_t n);
-  bool CopyAt(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at, std::vector<unsigned char>& buf);
+  bool CopyAt(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
+              std::vector<unsigned char>& buf);
   std::FILE* Get() { return f_; }
   const std::string& Path() const { return path_; }
 
  private:
   // The copies of append_range and copy_at through the buffer.
-  bool AppendByBlocks(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf);
-  bool CopyByBlocks(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
+  bool AppendByBlocks(File& from, std::uint64_t at, std::uint64_t n,
                       std::vector<unsigned char>& buf);
+  bool CopyByBlocks(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
+                    std::vector<unsigned char>& buf);
   std::FILE* f_ = nullptr;
   std::string path_;     // as opened
   bool failed_ = false;  // an injected fault

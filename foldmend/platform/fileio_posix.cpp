@@ -23,7 +23,8 @@ unsigned long g_last_error = 0;
 
 const char kNativeSeparator = '/';  // a backslash is an ordinary name character here
 
-bool File::AppendRange(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf) {
+bool File::AppendRange(File& from, std::uint64_t at, std::uint64_t n,
+                       std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;
   if (Fault(FileOp::kWrite, path_)) return failed_ = true, false;
 #if defined(__linux__)
@@ -55,7 +56,8 @@ std::size_t File::ReadAt(std::uint64_t at, void* buf, std::size_t n) {
   if (Fault(FileOp::kRead, path_)) return failed_ = true, 0;
   std::size_t done = 0;
   while (done < n) {
-    ssize_t k = ::pread(fileno(f_), static_cast<char*>(buf) + done, n - done, static_cast<off_t>(at + done));
+    ssize_t k = ::pread(fileno(f_), static_cast<char*>(buf) + done, n - done,
+                        static_cast<off_t>(at + done));
     if (k > 0) {
       done += static_cast<std::size_t>(k);
     } else if (k == 0 || errno != EINTR) {
@@ -70,7 +72,8 @@ bool File::WriteAt(std::uint64_t at, const void* buf, std::size_t n) {
   if (Fault(FileOp::kWrite, path_)) return failed_ = true, false;
   std::size_t done = 0;
   while (done < n) {
-    ssize_t k = ::pwrite(fileno(f_), static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(at + done));
+    ssize_t k = ::pwrite(fileno(f_), static_cast<const char*>(buf) + done, n - done,
+                         static_cast<off_t>(at + done));
     if (k > 0) {
       done += static_cast<std::size_t>(k);
     } else if (k == 0 || errno != EINTR) {
@@ -81,7 +84,7 @@ bool File::WriteAt(std::uint64_t at, const void* buf, std::size_t n) {
 }
 
 bool File::CopyAt(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
-                   std::vector<unsigned char>& buf) {
+                  std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;
   if (Fault(FileOp::kWrite, path_)) return failed_ = true, false;
 #if defined(__linux__)
@@ -137,7 +140,9 @@ bool FsSyncDir(const std::string& dir) {
   return ok;
 }
 
-bool File::Seek(std::uint64_t pos) { return f_ && fseeko(f_, static_cast<off_t>(pos), SEEK_SET) == 0; }
+bool File::Seek(std::uint64_t pos) {
+  return f_ && fseeko(f_, static_cast<off_t>(pos), SEEK_SET) == 0;
+}
 bool File::SeekEnd() { return f_ && fseeko(f_, 0, SEEK_END) == 0; }
 
 std::uint64_t File::Tell() {
@@ -178,7 +183,8 @@ std::string ResolveCase(const std::string& p) {
     if (n.size() != name.size()) continue;
     bool same = true;
     for (std::size_t i = 0; i < n.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(n[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+      same = std::tolower(static_cast<unsigned char>(n[i])) ==
+             std::tolower(static_cast<unsigned char>(name[i]));
     if (same) {
       found = n;
       break;

@@ -10,7 +10,8 @@ namespace foldmend {
 
 const char kNativeSeparator = '\\';
 
-bool File::AppendRange(File& from, std::uint64_t at, std::uint64_t n, std::vector<unsigned char>& buf) {
+bool File::AppendRange(File& from, std::uint64_t at, std::uint64_t n,
+                       std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;
   if (Fault(FileOp::kWrite, path_)) return failed_ = true, false;
   return AppendByBlocks(from, at, n, buf);
@@ -29,7 +30,7 @@ bool File::WriteAt(std::uint64_t at, const void* buf, std::size_t n) {
 }
 
 bool File::CopyAt(File& from, std::uint64_t at, std::uint64_t n, std::uint64_t to_at,
-                   std::vector<unsigned char>& buf) {
+                  std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;
   if (Fault(FileOp::kWrite, path_)) return failed_ = true, false;
   return CopyByBlocks(from, at, n, to_at, buf);
@@ -47,8 +48,9 @@ bool File::CreateNew(const std::string& path) {
   failed_ = false;
   path_ = path;
   if (Fault(FileOp::kOpen, path)) return SetLastError(ERROR_ACCESS_DENIED), false;
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
   if (fd < 0) {
@@ -71,7 +73,9 @@ bool FsSyncDir(const std::string& dir) {
   return true;
 }
 
-bool File::Seek(std::uint64_t pos) { return f_ && _fseeki64(f_, static_cast<long long>(pos), SEEK_SET) == 0; }
+bool File::Seek(std::uint64_t pos) {
+  return f_ && _fseeki64(f_, static_cast<long long>(pos), SEEK_SET) == 0;
+}
 bool File::SeekEnd() { return f_ && _fseeki64(f_, 0, SEEK_END) == 0; }
 
 std::uint64_t File::Tell() {
@@ -86,7 +90,9 @@ void Unmap(const unsigned char*, std::uint64_t) {}
 
 std::string ResolveCase(const std::string& p) { return p; }  // the file system does it
 
-bool FsExists(const std::string& p) { return GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FsExists(const std::string& p) {
+  return GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 bool FsIsFile(const std::string& p) {
   DWORD a = GetFileAttributesA(p.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
@@ -113,7 +119,8 @@ bool FsLastErrorIsCrossVolume() { return GetLastError() == ERROR_NOT_SAME_DEVICE
 bool FsReplace(const std::string& from, const std::string& to) {
   MutationPoint();
   if (Fault(FileOp::kRename, from)) return SetLastError(ERROR_ACCESS_DENIED), false;
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return MoveFileExA(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 bool FsRemove(const std::string& p) {
   MutationPoint();

@@ -23,8 +23,9 @@ class MoveProgress {
 };
 
 struct Platform {
-  std::function<void(const std::string&)> message_box;  // caption "Vantric Mail Mailbox Maintenance"
-  std::function<void()> usage;                          // the usage text
+  std::function<void(const std::string&)>
+      message_box;              // caption "Vantric Mail Mailbox Maintenance"
+  std::function<void()> usage;  // the usage text
   std::function<bool(const std::string&)> run_program;  // started, not waited for
   std::function<const char*(const char*)> getenv;
   std::function<void()> main_window;  // without arguments; none: the usage text

@@ -26,7 +26,8 @@ TEST(CheckFolder, ReportsEachDamageWithItsStatusAndLine) {
   } cases[] = {
       {Damage::kNone, 0, "No problems were encountered in this folder\r\n"},
       {Damage::kBadSequence, 5, "#013 IMESSAGE numbering sequence is invalid in index\r\n"},
-      {Damage::kOffsetOutOfBounds, 6, "#014 Location indicated in master file is out of bounds\r\n"},
+      {Damage::kOffsetOutOfBounds, 6,
+       "#014 Location indicated in master file is out of bounds\r\n"},
       {Damage::kMissingCtrlZ, 8, "#016 Character before start of message is not Ctrl+Z.\r\n"},
       {Damage::kDuplicateIds, 9, "#017 Folder contains 1 messages with non-unique IDs"},
       {Damage::kTruncatedIndex, 3, "#011 Index file length not multiple of IMESSAGE size\r\n"},
@@ -71,16 +72,21 @@ TEST(CheckFolder, CtrlZTestStartsWithTheSecondRecordAndAcceptsTheEnd) {
   rec.SetOffset(static_cast<std::uint32_t>(m.size()));
   rec.SetSequence(1);
   rec.SetId("B");
-  std::string idx = ReadAll(f.index) + std::string(reinterpret_cast<char*>(rec.b.data()), kRecordSize);
+  std::string idx =
+      ReadAll(f.index) + std::string(reinterpret_cast<char*>(rec.b.data()), kRecordSize);
   WriteAll(f.index, idx);
   EXPECT_EQ(CheckFolder(r.ctx, f.master, line), 8);
-  EXPECT_EQ(r.text, "Message 0: expected Ctrl+Z at offset " + std::to_string(m.size() - 1) + ".\r\n");
+  EXPECT_EQ(r.text,
+            "Message 0: expected Ctrl+Z at offset " + std::to_string(m.size() - 1) + ".\r\n");
 }
 
 TEST(CheckFolder, DuplicatesAreExactAndWarnedBeforeALaterFault) {
   ScratchDir dir;
   Recorded r;
-  std::vector<Message> msgs = {{"a", 0, "ABCDEFGH.CNM"}, {"b", 0, "abcdefgh.CNM"}, {"c", 0, "X"}, {"d", 0, "X"},
+  std::vector<Message> msgs = {{"a", 0, "ABCDEFGH.CNM"},
+                               {"b", 0, "abcdefgh.CNM"},
+                               {"c", 0, "X"},
+                               {"d", 0, "X"},
                                {"e", 0, "X"}};
   Folder f = WriteFolder(dir.Str(), "IN", msgs);
   std::string line;
@@ -104,7 +110,8 @@ TEST(CheckMatching, StopsAtTheFirstDamagedFolder) {
   WriteFolder(dir.Str(), "A", Three());
   WriteFolder(dir.Str(), "B", Three(), Damage::kDuplicateIds);
   EXPECT_EQ(CheckMatching(r.ctx, dir.File("A.VTM")), 0);
-  EXPECT_EQ(r.text, "Checking 'A.VTM'...\r\nFolder appears OK - no consistency errors encountered.\r\n");
+  EXPECT_EQ(r.text,
+            "Checking 'A.VTM'...\r\nFolder appears OK - no consistency errors encountered.\r\n");
   r.text.clear();
   EXPECT_EQ(CheckMatching(r.ctx, dir.File("B.vtm")), 9);
   EXPECT_EQ(r.text,

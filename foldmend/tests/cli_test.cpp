@@ -25,7 +25,9 @@ struct Cli : Recorded {
       runs.push_back(c);
       return true;
     };
-    pf.getenv = [this](const char* n) -> const char* { return std::string(n) == "TEMP" ? tmp.c_str() : nullptr; };
+    pf.getenv = [this](const char* n) -> const char* {
+      return std::string(n) == "TEMP" ? tmp.c_str() : nullptr;
+    };
     ctx.now_seconds = [this] { return clock; };
     ctx.sleep = [this](unsigned ms) { clock += ms >= 250 ? 1 : 0; };
   }
@@ -58,7 +60,8 @@ TEST(CommandLine, ExitCodeIsTheLastStatusNumber) {
   Cli c;
   WriteFolder(c.dir.Str(), "GOOD", {{SimpleMessage("a")}, {SimpleMessage("b")}});
   EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("*.VTM"))), 0);
-  WriteFolder(c.dir.Str(), "BAD", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kBadSequence);
+  WriteFolder(c.dir.Str(), "BAD", {{SimpleMessage("a")}, {SimpleMessage("b")}},
+              Damage::kBadSequence);
   EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("BAD.VTM"))), 13);
   EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-QU -CH " + c.Q(c.dir.File("*.XYZ"))), 41);
   EXPECT_TRUE(c.boxes.empty());
@@ -133,7 +136,8 @@ TEST(CommandLine, WaitTimesOutWhileALockFileStays) {
   // is the exit code, with the box or quietly.
   const std::string check = " -CH " + c.Q(c.dir.File("IN.VTM"));
   EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-WA " + c.Q(c.dir.Str()) + check), 35);
-  EXPECT_EQ(c.boxes, std::vector<std::string>{"#035 -WAIT command timed out waiting for lock to expire"});
+  EXPECT_EQ(c.boxes,
+            std::vector<std::string>{"#035 -WAIT command timed out waiting for lock to expire"});
   EXPECT_EQ(c.clock, 11);
   EXPECT_EQ(c.text, "");
   Cli q;
@@ -148,7 +152,8 @@ TEST(CommandLine, WaitTimesOutWhileALockFileStays) {
 
 TEST(CommandLine, RepairThenFixIdsAndGoOn) {
   Cli c;
-  Folder f = WriteFolder(c.dir.Str(), "IN", {{"X-VTFLAGS: 0 0 0 A.CNM\r\n\r\n"}, {"X-VTFLAGS: 0 0 0 B.CNM\r\n\r\n"}});
+  Folder f = WriteFolder(c.dir.Str(), "IN",
+                         {{"X-VTFLAGS: 0 0 0 A.CNM\r\n\r\n"}, {"X-VTFLAGS: 0 0 0 B.CNM\r\n\r\n"}});
   WriteAll(f.index, "");
   EXPECT_EQ(ProgramEntry(c.ctx, c.pf, "-QU -RE " + c.Q(f.master) + " -CH " + c.Q(f.master)), 0);
   EXPECT_NE(c.text.find("No ID corrections were required in folder 'IN.VTM'."), std::string::npos);
@@ -158,7 +163,8 @@ TEST(CommandLine, RepairThenFixIdsAndGoOn) {
 
 TEST(CommandFile, RunsEveryLineAndDeletesItselfWithDe) {
   Cli c;
-  WriteFolder(c.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kMissingCtrlZ);
+  WriteFolder(c.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}},
+              Damage::kMissingCtrlZ);
   std::string cmd = c.dir.File("cmds.txt");
   WriteAll(cmd, "-QU\r\n-CH " + c.Q(c.dir.File("IN.VTM")) + "\r\n-DE\r\n");
   EXPECT_EQ(ProgramEntry(c.ctx, c.pf, c.Q(cmd)), 16);

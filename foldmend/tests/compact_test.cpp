@@ -20,7 +20,8 @@ namespace {
 std::vector<Record> Records(const std::string& index) {
   std::string b = ReadAll(index);
   std::vector<Record> out(b.size() / kRecordSize);
-  for (std::size_t i = 0; i < out.size(); ++i) std::memcpy(out[i].b.data(), &b[i * kRecordSize], kRecordSize);
+  for (std::size_t i = 0; i < out.size(); ++i)
+    std::memcpy(out[i].b.data(), &b[i * kRecordSize], kRecordSize);
   return out;
 }
 
@@ -41,8 +42,9 @@ std::vector<std::string> Texts(const Folder& f) {
 TEST(Compact, DropsDeletedMessagesAndRenumbers) {
   ScratchDir dir;
   Recorded r;
-  Folder f = WriteFolder(dir.Str(), "IN",
-                         {{SimpleMessage("a")}, {SimpleMessage("b"), kFlagDeleted}, {SimpleMessage("c")}});
+  Folder f =
+      WriteFolder(dir.Str(), "IN",
+                  {{SimpleMessage("a")}, {SimpleMessage("b"), kFlagDeleted}, {SimpleMessage("c")}});
   std::string header = ReadAll(f.master).substr(0, 128);
   EXPECT_EQ(CompactFolder(r.ctx, f.master), 1);
   EXPECT_EQ(Texts(f), (std::vector<std::string>{SimpleMessage("a"), SimpleMessage("c")}));
@@ -56,11 +58,13 @@ TEST(Compact, DropsDeletedMessagesAndRenumbers) {
   EXPECT_EQ(m.substr(58, 6), std::string(6, '\0'));
   EXPECT_EQ(m.substr(64, 64), header.substr(64, 64));
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"IN.VTI", "IN.VTM"}));
-  std::string expect = "Compacting folder '" + f.master.substr(0, 50) +
-                       "':\r\nPerforming pre-compaction consistency check...\r\n"
-                       "Checking 'IN.VTM'...\r\nFolder appears OK - no consistency errors encountered.\r\n"
-                       "Now compacting folder to recover space occupied by deleted messages...\r\n"
-                       "Folder '" + f.master.substr(0, 50) + "' successfully compacted.\r\n";
+  std::string expect =
+      "Compacting folder '" + f.master.substr(0, 50) +
+      "':\r\nPerforming pre-compaction consistency check...\r\n"
+      "Checking 'IN.VTM'...\r\nFolder appears OK - no consistency errors encountered.\r\n"
+      "Now compacting folder to recover space occupied by deleted messages...\r\n"
+      "Folder '" +
+      f.master.substr(0, 50) + "' successfully compacted.\r\n";
   EXPECT_EQ(r.text, expect);
 }
 
@@ -78,7 +82,9 @@ TEST(Compact, KeepsExactlyOneCtrlZAndHandlesAllDeleted) {
   for (auto& x : recs) idx.append(reinterpret_cast<char*>(x.b.data()), kRecordSize);
   WriteAll(f.index, idx);
   EXPECT_EQ(CompactFolder(r.ctx, f.master), 1);
-  EXPECT_EQ(ReadAll(f.master).substr(128), "a\x1A" "b\x1A");
+  EXPECT_EQ(ReadAll(f.master).substr(128),
+            "a\x1A"
+            "b\x1A");
   Folder g = WriteFolder(dir.Str(), "DEL", {{"a", kFlagDeleted}, {"b", kFlagDeleted}});
   EXPECT_EQ(CompactFolder(r.ctx, g.master), 1);
   EXPECT_EQ(ReadAll(g.master).size(), 128u);
@@ -94,7 +100,9 @@ TEST(Compact, AnEmptyFirstMessageKeepsTheFolderValid) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     EXPECT_EQ(CompactFolder(r.ctx, f.master), 1);
-    EXPECT_EQ(ReadAll(f.master).substr(128), "\x1A" "b\x1A");
+    EXPECT_EQ(ReadAll(f.master).substr(128),
+              "\x1A"
+              "b\x1A");
     auto recs = Records(f.index);
     ASSERT_EQ(recs.size(), 2u);
     EXPECT_EQ(recs[0].Length(), 0u);
@@ -160,7 +168,9 @@ TEST(Compact, NoMessageIsLostWhereverTheProcessStops) {
     int status = CheckFolder(r.ctx, f.master, line);
     if (status != 0) {
       std::string t = tmp.Str();
-      auto env = [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? t.c_str() : nullptr; };
+      auto env = [&](const char* n) -> const char* {
+        return std::string(n) == "TEMP" ? t.c_str() : nullptr;
+      };
       ASSERT_EQ(RepairFolder(r.ctx, f.master, env), 1) << "stop " << stop_at << ": " << r.text;
     }
     auto texts = Texts(f);
@@ -183,7 +193,9 @@ TEST(Repair, NoMessageIsLostWhereverTheProcessStops) {
     std::vector<std::string> live = {SimpleMessage("a"), SimpleMessage("b")};
     Folder f = WriteFolder(dir.Str(), "IN", {{live[0]}, {live[1]}}, Damage::kNulBytes);
     std::string t = tmp.Str();
-    auto env = [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? t.c_str() : nullptr; };
+    auto env = [&](const char* n) -> const char* {
+      return std::string(n) == "TEMP" ? t.c_str() : nullptr;
+    };
     int count = 0;
     SetMutationHook([&] {
       if (++count == stop_at) throw Killed{};
@@ -272,7 +284,8 @@ TEST(Compact, EveryLayoutGivesTheBlockCopyResult) {
       // Ctrl+Z only leaves a record of length 0, which gets no Ctrl+Z at
       // the next compaction (a first one then fails the check).
       int zs = pick(3) == 0 ? pick(12) : 0;
-      for (int k = 0; k < zs && k + 1 < size; ++k) text[text.size() - 1 - static_cast<std::size_t>(k)] = '\x1A';
+      for (int k = 0; k < zs && k + 1 < size; ++k)
+        text[text.size() - 1 - static_cast<std::size_t>(k)] = '\x1A';
       Record rec = proto;
       rec.SetFlags(pick(4) == 0 ? kFlagDeleted : 0);
       rec.SetSequence(static_cast<std::uint32_t>(i));
@@ -283,17 +296,20 @@ TEST(Compact, EveryLayoutGivesTheBlockCopyResult) {
       if (!bare_end) m += '\x1A';
       // The record length counts the Ctrl+Z after the text, or not.
       rec.SetLength(static_cast<std::uint32_t>(text.size() + (!bare_end && pick(2) == 0 ? 1 : 0)));
-      if (i + 1 < count && pick(3) == 0) m += std::string(static_cast<std::size_t>(1 + pick(5)), pick(2) ? 'g' : '\x1A');
+      if (i + 1 < count && pick(3) == 0)
+        m += std::string(static_cast<std::size_t>(1 + pick(5)), pick(2) ? 'g' : '\x1A');
       idx.append(reinterpret_cast<const char*>(rec.b.data()), kRecordSize);
     }
     WriteAll(f.master, m);
     WriteAll(f.index, idx);
     for (int pass = 0; pass < 2; ++pass) {
       std::string expect = BlockCopy(f);
-      ASSERT_EQ(CompactFolder(r.ctx, f.master), 1) << "round " << round << " pass " << pass << ": " << r.text;
+      ASSERT_EQ(CompactFolder(r.ctx, f.master), 1)
+          << "round " << round << " pass " << pass << ": " << r.text;
       std::string got = ReadAll(f.master).substr(128);
-      EXPECT_TRUE(got == expect) << "round " << round << " pass " << pass << ": " << got.size() << " bytes, "
-                                 << expect.size() << " expected, first difference at " << FirstDifference(got, expect);
+      EXPECT_TRUE(got == expect) << "round " << round << " pass " << pass << ": " << got.size()
+                                 << " bytes, " << expect.size() << " expected, first difference at "
+                                 << FirstDifference(got, expect);
       std::string line;
       EXPECT_EQ(CheckFolder(r.ctx, f.master, line), 0) << "round " << round << ": " << line;
     }

@@ -20,12 +20,13 @@ using namespace testutil;
 
 namespace {
 
-constexpr FileOp kAllOps[] = {FileOp::kOpen,   FileOp::kRead,   FileOp::kWrite, FileOp::kFlush, FileOp::kRename,
-                              FileOp::kRemove, FileOp::kMkdir, FileOp::kSync,  FileOp::kClose};
+constexpr FileOp kAllOps[] = {FileOp::kOpen,  FileOp::kRead,   FileOp::kWrite,
+                              FileOp::kFlush, FileOp::kRename, FileOp::kRemove,
+                              FileOp::kMkdir, FileOp::kSync,   FileOp::kClose};
 
 const char* OpName(FileOp op) {
-  static const char* const kNames[] = {"open", "read", "write", "flush", "rename", "remove", "mkdir", "sync", "close",
-                                      "cross-volume"};
+  static const char* const kNames[] = {"open",   "read",  "write", "flush", "rename",
+                                       "remove", "mkdir", "sync",  "close", "cross-volume"};
   return kNames[static_cast<int>(op)];
 }
 
@@ -52,9 +53,13 @@ struct OpLog {
   }
 };
 
-bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+bool StartsWith(const std::string& s, const std::string& head) {
+  return s.compare(0, head.size(), head) == 0;
+}
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 std::vector<std::string> NamesEndingIn(const ScratchDir& dir, const std::string& tail) {
   std::vector<std::string> out;
@@ -78,7 +83,9 @@ struct MailboxMove : Recorded {
     for (const auto& [name, bytes] : files) WriteAll(src + "/" + name, bytes);
     WriteAll(ini, ini_before);
   }
-  std::string IniAfter() const { return "[GENERAL]\r\nHome mailbox location = " + dst + "\r\nOther=1\r\n"; }
+  std::string IniAfter() const {
+    return "[GENERAL]\r\nHome mailbox location = " + dst + "\r\nOther=1\r\n";
+  }
   int Run() { return MoveMailbox(ctx, src, dst, &settings, true); }
 };
 
@@ -103,7 +110,8 @@ TEST(MoveFaults, SettingsAndMailboxAlwaysAgree) {
       EXPECT_TRUE(NamesEndingIn(ScratchDir::View(m.settings), ".TMP").empty()) << what;
       if (r == 1) {
         EXPECT_EQ(ReadAll(m.ini), m.IniAfter()) << what;
-        for (const auto& [name, bytes] : m.files) EXPECT_EQ(ReadAll(m.dst + "/" + name), bytes) << what << name;
+        for (const auto& [name, bytes] : m.files)
+          EXPECT_EQ(ReadAll(m.dst + "/" + name), bytes) << what << name;
         EXPECT_TRUE(EndsWith(m.text, "Mailbox successfully moved.\r\n")) << what;
         continue;
       }
@@ -139,11 +147,12 @@ TEST(MoveFaults, EachFailureHasItsLine) {
       {"patched copy not flushed", FileOp::kFlush, ".TMP", 1,
        "#001 Could not write temporary file for INI patching - VMAIL.INI is unchanged.\r\n", 4},
       {"settings file not replaced", FileOp::kRename, ".TMP", 1,
-       "#002 Could not replace user's VMAIL.INI with the patched copy - VMAIL.INI is unchanged.\r\n", 4},
+       "#002 Could not replace user's VMAIL.INI with the patched copy - VMAIL.INI is unchanged.\r\n",
+       4},
       {"second file not copied", FileOp::kWrite, "IN.VTI", 1,
        "#004 MOVE: An error occurred copying 'IN.VTI' - move aborted.\r\n", 4},
-      {"destination not created", FileOp::kMkdir, "box", 1, "#004 MOVE: cannot create destination directory.\r\n",
-       4},
+      {"destination not created", FileOp::kMkdir, "box", 1,
+       "#004 MOVE: cannot create destination directory.\r\n", 4},
   };
   for (const auto& c : cases) {
     MailboxMove m;
@@ -164,7 +173,8 @@ TEST(MoveFaults, CopiesAreOnTheDiskBeforeTheSourceGoes) {
   MailboxMove m;
   OpLog log;
   ASSERT_EQ(m.Run(), 1) << m.text;
-  std::size_t first_removal = log.First(FileOp::kRemove, [&](const std::string& p) { return StartsWith(p, m.src); });
+  std::size_t first_removal =
+      log.First(FileOp::kRemove, [&](const std::string& p) { return StartsWith(p, m.src); });
   ASSERT_LT(first_removal, log.ops.size());
   for (const auto& [name, bytes] : m.files) {
     std::string copy = m.dst + kNativeSeparator + name;
@@ -189,14 +199,17 @@ TEST(MoveFaults, ACopyNotCommittedFailsTheMove) {
       {"copy not closed", FileOp::kClose,
        [](const MailboxMove& m) { return m.dst + kNativeSeparator + "OUT.VTM"; },
        "#004 MOVE: An error occurred copying 'OUT.VTM' - move aborted.\r\n"},
-      {"destination entries not committed", FileOp::kSync, [](const MailboxMove& m) { return m.dst; },
+      {"destination entries not committed", FileOp::kSync,
+       [](const MailboxMove& m) { return m.dst; },
        "#004 MOVE: The copies could not be committed to the disk - move aborted.\r\n"},
   };
   for (const auto& c : cases) {
     MailboxMove m;
     std::string target = c.path(m);
     int fired = 0;
-    SetFaultHook([&](FileOp op, const std::string& path) { return op == c.op && path == target && ++fired == 1; });
+    SetFaultHook([&](FileOp op, const std::string& path) {
+      return op == c.op && path == target && ++fired == 1;
+    });
     int r = m.Run();
     SetFaultHook(nullptr);
     EXPECT_EQ(r, -1) << c.name;
@@ -235,7 +248,8 @@ TEST(PatchSettings, AFailedPatchLeavesTheFileAsItWas) {
       std::string what = std::string(OpName(op)) + " #" + std::to_string(n) + ":\n" + m.text;
       EXPECT_TRUE(NamesEndingIn(ScratchDir::View(m.settings), ".TMP").empty()) << what;
       if (r == 1) {
-        EXPECT_EQ(ReadAll(m.ini), "[GENERAL]\r\nHome mailbox location = D:\\NEW\r\nOther=1\r\n") << what;
+        EXPECT_EQ(ReadAll(m.ini), "[GENERAL]\r\nHome mailbox location = D:\\NEW\r\nOther=1\r\n")
+            << what;
       } else {
         EXPECT_EQ(ReadAll(m.ini), m.ini_before) << what;
         EXPECT_TRUE(m.ctx.out.Status() == 1 || m.ctx.out.Status() == 2) << what;
@@ -249,7 +263,9 @@ namespace {
 // A folder of three messages, the second deleted, for compaction.
 struct CompactRun : Recorded {
   ScratchDir dir;
-  Folder f = WriteFolder(dir.Str(), "H", {{SimpleMessage("a")}, {SimpleMessage("b"), kFlagDeleted}, {SimpleMessage("c")}});
+  Folder f =
+      WriteFolder(dir.Str(), "H",
+                  {{SimpleMessage("a")}, {SimpleMessage("b"), kFlagDeleted}, {SimpleMessage("c")}});
   std::string master = ReadAll(f.master), index = ReadAll(f.index);
   // The names the compaction will draw for its two work files, in order.
   std::vector<std::string> NextWorkNames(int count) {
@@ -338,11 +354,13 @@ TEST(CompactFaults, NewFilesAreOnTheDiskBeforeTheSwap) {
   auto is_dir = [&](const std::string& p) { return p == dir; };
   std::size_t entries = log.First(FileOp::kSync, is_dir);
   EXPECT_LT(entries, swap);
-  std::size_t removal = log.First(FileOp::kRemove, [](const std::string& p) { return EndsWith(p, ".cmp"); });
+  std::size_t removal =
+      log.First(FileOp::kRemove, [](const std::string& p) { return EndsWith(p, ".cmp"); });
   ASSERT_LT(removal, log.ops.size());
   bool committed_after_swap = false;
   for (std::size_t i = swap; i < removal; ++i)
-    committed_after_swap = committed_after_swap || (log.ops[i].first == FileOp::kSync && is_dir(log.ops[i].second));
+    committed_after_swap =
+        committed_after_swap || (log.ops[i].first == FileOp::kSync && is_dir(log.ops[i].second));
   EXPECT_TRUE(committed_after_swap);
 }
 
@@ -352,7 +370,8 @@ TEST(CompactFaults, The51LinesSayWhetherTheOldFolderWasPutBack) {
   for (bool index_comes_back : {true, false}) {
     CompactRun r;
     SetFaultHook([&](FileOp op, const std::string& path) {
-      return op == FileOp::kRename && (EndsWith(path, "H.VTM") || (!index_comes_back && EndsWith(path, "H.VTI.cmp")));
+      return op == FileOp::kRename &&
+             (EndsWith(path, "H.VTM") || (!index_comes_back && EndsWith(path, "H.VTI.cmp")));
     });
     EXPECT_EQ(CompactFolder(r.ctx, r.f.master), 0);
     SetFaultHook(nullptr);
@@ -363,8 +382,10 @@ TEST(CompactFaults, The51LinesSayWhetherTheOldFolderWasPutBack) {
     EXPECT_EQ(unchanged, index_comes_back) << r.text;
     EXPECT_TRUE(Has(r.text, "#51 - Windows error #")) << r.text;
     EXPECT_EQ(ReadAll(r.f.master), r.master);
-    if (index_comes_back) r.ExpectUnchanged("index put back");
-    else EXPECT_EQ(ReadAll(r.f.index + ".cmp"), r.index);
+    if (index_comes_back)
+      r.ExpectUnchanged("index put back");
+    else
+      EXPECT_EQ(ReadAll(r.f.index + ".cmp"), r.index);
   }
 }
 
@@ -376,10 +397,12 @@ TEST(CompactFaults, NoFreeWorkNameIsReported) {
     EXPECT_EQ(CompactFolder(r.ctx, r.f.master), 0);
     if (taken_from == 0) {
       EXPECT_EQ(r.ctx.out.Status(), 20);
-      EXPECT_TRUE(Has(r.text, "#020 Could not create a temporary file for compaction.\r\n")) << r.text;
+      EXPECT_TRUE(Has(r.text, "#020 Could not create a temporary file for compaction.\r\n"))
+          << r.text;
     } else {
       EXPECT_EQ(r.ctx.out.Status(), 21);
-      EXPECT_TRUE(Has(r.text, "#021 Could not create a temporary file (2) for compaction.\r\n")) << r.text;
+      EXPECT_TRUE(Has(r.text, "#021 Could not create a temporary file (2) for compaction.\r\n"))
+          << r.text;
     }
     r.ExpectUnchanged("taken from " + std::to_string(taken_from));
     EXPECT_EQ(NamesEndingIn(r.dir, ".$$$").size(), 40u);
@@ -413,44 +436,92 @@ TEST(RepairFaults, EachFailureHasItsLine) {
     std::vector<const char*> lines;
     const char* kept;  // where the master stands as it was ("": not looked at)
   } cases[] = {
-      {"temporary file not created", Damage::kNulBytes, {{FileOp::kOpen, ".TMP"}}, 74,
+      {"temporary file not created",
+       Damage::kNulBytes,
+       {{FileOp::kOpen, ".TMP"}},
+       74,
        {"#073 Could not open a temporary file needed for the rebuild operation.\r\n",
-        "#074 Unable to proceed with rebuild operation.\r\n"}, "R.VTM"},
-      {"temporary file not written", Damage::kNulBytes, {{FileOp::kWrite, ".TMP"}}, 74,
-       {"#073 Could not open a temporary file needed for the rebuild operation.\r\n",
-        "#074 Unable to proceed with rebuild operation.\r\n"}, "R.VTM"},
-      {"cleaned copy not put in place, master restored", Damage::kNulBytes,
-       {{FileOp::kRename, ".TMP"}, {FileOp::kOpen, ".new"}}, 77,
-       {"#076 Error copying scrubbed master file '", "#077 Master file restored, but the operation cannot continue.\r\n"},
+        "#074 Unable to proceed with rebuild operation.\r\n"},
        "R.VTM"},
-      {"cleaned copy not put in place, master not restored", Damage::kNulBytes,
-       {{FileOp::kRename, ".TMP"}, {FileOp::kOpen, ".new"}, {FileOp::kRename, ".old"}}, 77,
+      {"temporary file not written",
+       Damage::kNulBytes,
+       {{FileOp::kWrite, ".TMP"}},
+       74,
+       {"#073 Could not open a temporary file needed for the rebuild operation.\r\n",
+        "#074 Unable to proceed with rebuild operation.\r\n"},
+       "R.VTM"},
+      {"cleaned copy not put in place, master restored",
+       Damage::kNulBytes,
+       {{FileOp::kRename, ".TMP"}, {FileOp::kOpen, ".new"}},
+       77,
+       {"#076 Error copying scrubbed master file '",
+        "#077 Master file restored, but the operation cannot continue.\r\n"},
+       "R.VTM"},
+      {"cleaned copy not put in place, master not restored",
+       Damage::kNulBytes,
+       {{FileOp::kRename, ".TMP"}, {FileOp::kOpen, ".new"}, {FileOp::kRename, ".old"}},
+       77,
        {"#077 Error restoring original folder master file.\r\n",
-        "**** This indicates a serious system error at the Windows level.\r\n"}, "R.VTM.old"},
-      {"cleaned copy not committed", Damage::kNulBytes, {{FileOp::kSync, ".TMP"}}, 74,
+        "**** This indicates a serious system error at the Windows level.\r\n"},
+       "R.VTM.old"},
+      {"cleaned copy not committed",
+       Damage::kNulBytes,
+       {{FileOp::kSync, ".TMP"}},
+       74,
        {"#073 Could not open a temporary file needed for the rebuild operation.\r\n",
-        "#074 Unable to proceed with rebuild operation.\r\n"}, "R.VTM"},
-      {"cleaned copy not closed", Damage::kNulBytes, {{FileOp::kClose, ".TMP"}}, 74,
+        "#074 Unable to proceed with rebuild operation.\r\n"},
+       "R.VTM"},
+      {"cleaned copy not closed",
+       Damage::kNulBytes,
+       {{FileOp::kClose, ".TMP"}},
+       74,
        {"#073 Could not open a temporary file needed for the rebuild operation.\r\n",
-        "#074 Unable to proceed with rebuild operation.\r\n"}, "R.VTM"},
-      {"copy from another volume not written", Damage::kNulBytes,
-       {{FileOp::kCrossVolume, ".TMP"}, {FileOp::kWrite, ".new"}}, 77,
-       {"#076 Error copying scrubbed master file '", "#077 Master file restored, but the operation cannot continue.\r\n"},
+        "#074 Unable to proceed with rebuild operation.\r\n"},
        "R.VTM"},
-      {"copy from another volume not committed", Damage::kNulBytes,
-       {{FileOp::kCrossVolume, ".TMP"}, {FileOp::kSync, ".new"}}, 77,
-       {"#076 Error copying scrubbed master file '", "#077 Master file restored, but the operation cannot continue.\r\n"},
+      {"copy from another volume not written",
+       Damage::kNulBytes,
+       {{FileOp::kCrossVolume, ".TMP"}, {FileOp::kWrite, ".new"}},
+       77,
+       {"#076 Error copying scrubbed master file '",
+        "#077 Master file restored, but the operation cannot continue.\r\n"},
        "R.VTM"},
-      {"new index not committed", Damage::kNone, {{FileOp::kSync, "R.VTI"}}, 7,
-       {"#007 Could not create the specified folder's new index file.\r\n"}, "R.VTM"},
-      {"new index not closed", Damage::kNone, {{FileOp::kClose, "R.VTI"}}, 7,
-       {"#007 Could not create the specified folder's new index file.\r\n"}, "R.VTM"},
-      {"header not committed", Damage::kNone, {{FileOp::kSync, "R.VTM"}}, 6,
-       {"#006 Could not write the header of the specified folder master file.\r\n"}, ""},
-      {"header not written back", Damage::kNone, {{FileOp::kWrite, "R.VTM"}}, 6,
-       {"#006 Could not write the header of the specified folder master file.\r\n"}, "R.VTM"},
-      {"header not flushed", Damage::kNone, {{FileOp::kFlush, "R.VTM"}}, 6,
-       {"#006 Could not write the header of the specified folder master file.\r\n"}, ""},
+      {"copy from another volume not committed",
+       Damage::kNulBytes,
+       {{FileOp::kCrossVolume, ".TMP"}, {FileOp::kSync, ".new"}},
+       77,
+       {"#076 Error copying scrubbed master file '",
+        "#077 Master file restored, but the operation cannot continue.\r\n"},
+       "R.VTM"},
+      {"new index not committed",
+       Damage::kNone,
+       {{FileOp::kSync, "R.VTI"}},
+       7,
+       {"#007 Could not create the specified folder's new index file.\r\n"},
+       "R.VTM"},
+      {"new index not closed",
+       Damage::kNone,
+       {{FileOp::kClose, "R.VTI"}},
+       7,
+       {"#007 Could not create the specified folder's new index file.\r\n"},
+       "R.VTM"},
+      {"header not committed",
+       Damage::kNone,
+       {{FileOp::kSync, "R.VTM"}},
+       6,
+       {"#006 Could not write the header of the specified folder master file.\r\n"},
+       ""},
+      {"header not written back",
+       Damage::kNone,
+       {{FileOp::kWrite, "R.VTM"}},
+       6,
+       {"#006 Could not write the header of the specified folder master file.\r\n"},
+       "R.VTM"},
+      {"header not flushed",
+       Damage::kNone,
+       {{FileOp::kFlush, "R.VTM"}},
+       6,
+       {"#006 Could not write the header of the specified folder master file.\r\n"},
+       ""},
   };
   for (const auto& c : cases) {
     RepairRun r(c.damage);
@@ -484,6 +555,8 @@ TEST(RepairFaults, AFailedReadOfTheMasterIsReported) {
   SetFaultHook(nullptr);
   EXPECT_EQ(got, 0);
   EXPECT_EQ(r.ctx.out.Status(), 6);
-  EXPECT_TRUE(Has(r.text, "#006 Could not read the header of the specified folder master file.\r\n")) << r.text;
+  EXPECT_TRUE(
+      Has(r.text, "#006 Could not read the header of the specified folder master file.\r\n"))
+      << r.text;
   EXPECT_EQ(ReadAll(r.f.master), r.master);
 }

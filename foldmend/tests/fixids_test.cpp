@@ -18,14 +18,17 @@ namespace {
 std::vector<Record> Records(const std::string& index) {
   std::string b = ReadAll(index);
   std::vector<Record> out(b.size() / kRecordSize);
-  for (std::size_t i = 0; i < out.size(); ++i) std::memcpy(out[i].b.data(), &b[i * kRecordSize], kRecordSize);
+  for (std::size_t i = 0; i < out.size(); ++i)
+    std::memcpy(out[i].b.data(), &b[i * kRecordSize], kRecordSize);
   return out;
 }
 
 bool SameId(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -47,7 +50,9 @@ int ReferenceFix(Context& ctx, std::vector<Record>& recs) {
   for (std::size_t j = 0; j < recs.size(); ++j)
     for (std::size_t k = j + 1; k < recs.size(); ++k) {
       if (!SameId(recs[j].Id(), recs[k].Id())) continue;
-      std::size_t r = !(recs[k].Flags() & kFlagKeepId) ? k : !(recs[j].Flags() & kFlagKeepId) ? j : k;
+      std::size_t r = !(recs[k].Flags() & kFlagKeepId)   ? k
+                      : !(recs[j].Flags() & kFlagKeepId) ? j
+                                                         : k;
       if (!make(r)) return -1;
       ++count;
     }
@@ -77,7 +82,8 @@ TEST(FixIds, GivesTheSameIdsInTheSameOrderAsTheAllPairsWalk) {
     EXPECT_EQ(FixIdsFolder(r.ctx, f.master), expected_count);
     auto got = Records(f.index);
     ASSERT_EQ(got.size(), expect.size());
-    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].b, expect[i].b) << "round " << round << " rec " << i;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i].b, expect[i].b) << "round " << round << " rec " << i;
   }
 }
 
@@ -177,7 +183,8 @@ TEST(FixIds, ReadAndCommitFailuresSayWhatHappened) {
   for (const auto& c : cases) {
     ScratchDir dir;
     Recorded r;
-    Folder f = WriteFolder(dir.Str(), "D", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kDuplicateIds);
+    Folder f = WriteFolder(dir.Str(), "D", {{SimpleMessage("a")}, {SimpleMessage("b")}},
+                           Damage::kDuplicateIds);
     WriteAll(dir.File("D.VNM"), "uids");
     FailFileOp fail(c.op, ".VTI");
     EXPECT_EQ(FixIdsFolder(r.ctx, f.master), -1) << c.name;

@@ -31,8 +31,8 @@ void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-Folder WriteFolder(const std::string& dir, const std::string& base, const std::vector<Message>& msgs,
-                   Damage damage) {
+Folder WriteFolder(const std::string& dir, const std::string& base,
+                   const std::vector<Message>& msgs, Damage damage) {
   std::string master = FolderHeaderBytes();
   std::string index;
   for (std::size_t i = 0; i < msgs.size(); ++i) {
@@ -51,11 +51,13 @@ Folder WriteFolder(const std::string& dir, const std::string& base, const std::v
     if (i == 0 && damage == Damage::kMissingCtrlZ) master.back() = 'X';
     r.SetLength(static_cast<std::uint32_t>(text.size() + 1));
     if (i == 1 && damage == Damage::kBadSequence) r.SetSequence(7);
-    if (i == 1 && damage == Damage::kDuplicateIds) r.SetId(msgs[0].id.empty() ? "M0.CNM" : msgs[0].id);
+    if (i == 1 && damage == Damage::kDuplicateIds)
+      r.SetId(msgs[0].id.empty() ? "M0.CNM" : msgs[0].id);
     index.append(reinterpret_cast<const char*>(r.b.data()), kRecordSize);
   }
   if (damage == Damage::kOffsetOutOfBounds && msgs.size() > 1)
-    Put32(reinterpret_cast<unsigned char*>(&index[kRecordSize + 4]), static_cast<std::uint32_t>(master.size() + 5));
+    Put32(reinterpret_cast<unsigned char*>(&index[kRecordSize + 4]),
+          static_cast<std::uint32_t>(master.size() + 5));
   if (damage == Damage::kTruncatedIndex && index.size() >= 10) index.resize(index.size() - 10);
   Folder f{dir + "/" + base + ".VTM", dir + "/" + base + ".VTI"};
   WriteAll(f.master, master);

@@ -10,9 +10,9 @@
 namespace foldmend_test {
 
 struct Message {
-  std::string text;    // header, empty line, body; CR LF line ends
+  std::string text;  // header, empty line, body; CR LF line ends
   std::uint32_t flags;
-  std::string id;      // empty: "M<n>.CNM"
+  std::string id;  // empty: "M<n>.CNM"
   Message(std::string t, std::uint32_t f = 0, std::string i = {})
       : text(std::move(t)), flags(f), id(std::move(i)) {}
 };
@@ -36,8 +36,8 @@ struct Folder {
 // The 128-byte header: opaque bytes 0..127 = i * 7 + 3, counters as given.
 std::string FolderHeaderBytes();
 // Writes <dir>/<base>.VTM and .VTI. Record lengths include the Ctrl+Z.
-Folder WriteFolder(const std::string& dir, const std::string& base, const std::vector<Message>& msgs,
-                   Damage damage = Damage::kNone);
+Folder WriteFolder(const std::string& dir, const std::string& base,
+                   const std::vector<Message>& msgs, Damage damage = Damage::kNone);
 // A plain message with the given subject.
 std::string SimpleMessage(const std::string& subject, const std::string& body = "Hello.\r\n");
 

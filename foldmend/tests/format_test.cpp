@@ -15,10 +15,13 @@ TEST(DateFields, StatedDateGivesTextZoneAndKey) {
     std::int32_t key;
   } cases[] = {
       {"Mon, 7 Mar 2011 09:05:00 +0100", "7 Mar 11 9:05", -60, 11349125},
-      {"Tue, 1 Feb 2005 23:59 +0000", "1 Feb 5 23:59", 1, (105 - 90) * 535680 + 44640 + 1440 + 23 * 60 + 59},
+      {"Tue, 1 Feb 2005 23:59 +0000", "1 Feb 5 23:59", 1,
+       (105 - 90) * 535680 + 44640 + 1440 + 23 * 60 + 59},
       {"1 Feb 2005 10:00", "1 Feb 5 10:00", 1, (105 - 90) * 535680 + 44640 + 1440 + 600},
-      {"Fri, 3 Jan 97 08:00:00 -0500", "3 Jan 97 8:00", 300, (97 - 90) * 535680 + 3 * 1440 + 480 + 300},
-      {"Sat, 4 Jan 1997 08:00:00 EST", "4 Jan 97 8:00", 300, (97 - 90) * 535680 + 4 * 1440 + 480 + 300},
+      {"Fri, 3 Jan 97 08:00:00 -0500", "3 Jan 97 8:00", 300,
+       (97 - 90) * 535680 + 3 * 1440 + 480 + 300},
+      {"Sat, 4 Jan 1997 08:00:00 EST", "4 Jan 97 8:00", 300,
+       (97 - 90) * 535680 + 4 * 1440 + 480 + 300},
   };
   for (const auto& c : cases) {
     StatedDate d = ParseDate(c.value);
@@ -61,12 +64,19 @@ TEST(WildcardRule, MatchesLikeWindows) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.VTM", "inbox.vtm", true},   {"*.VTM", "inbox.vti", false}, {"*.*", "README", true},
-      {"A*.*", "ABC", true},          {"A*.*", "BC", false},         {"?.VTM", "ab.VTM", false},
-      {"IN?OX.VTM", "inbox.VTM", true}, {"*.VTM", "X.VTM.cmp", false}, {"*", "", true},
+      {"*.VTM", "inbox.vtm", true},
+      {"*.VTM", "inbox.vti", false},
+      {"*.*", "README", true},
+      {"A*.*", "ABC", true},
+      {"A*.*", "BC", false},
+      {"?.VTM", "ab.VTM", false},
+      {"IN?OX.VTM", "inbox.VTM", true},
+      {"*.VTM", "X.VTM.cmp", false},
+      {"*", "", true},
       {"MAILBOX*.LCK", "mailbox1.lck", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(WildMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(WildMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
 TEST(Output, StatusNumberFollowsTheHash) {

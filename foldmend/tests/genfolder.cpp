@@ -23,12 +23,12 @@ int main(int argc, char** argv) {
   long dups = argc > 5 ? std::atol(argv[5]) : 0;
   unsigned seed = argc > 6 ? static_cast<unsigned>(std::atol(argv[6])) : 1;
   std::string dmg = argc > 7 ? argv[7] : "none";
-  Damage d = dmg == "sequence" ? Damage::kBadSequence
-             : dmg == "bounds" ? Damage::kOffsetOutOfBounds
-             : dmg == "ctrlz" ? Damage::kMissingCtrlZ
-             : dmg == "dupids" ? Damage::kDuplicateIds
-             : dmg == "nul" ? Damage::kNulBytes
-             : dmg == "doublez" ? Damage::kDoubledCtrlZ
+  Damage d = dmg == "sequence"    ? Damage::kBadSequence
+             : dmg == "bounds"    ? Damage::kOffsetOutOfBounds
+             : dmg == "ctrlz"     ? Damage::kMissingCtrlZ
+             : dmg == "dupids"    ? Damage::kDuplicateIds
+             : dmg == "nul"       ? Damage::kNulBytes
+             : dmg == "doublez"   ? Damage::kDoubledCtrlZ
              : dmg == "truncated" ? Damage::kTruncatedIndex
                                   : Damage::kNone;
   std::mt19937 gen(seed);
@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   msgs.reserve(static_cast<std::size_t>(count));
   for (long i = 0; i < count; ++i) {
     std::string body;
-    while (static_cast<long>(body.size()) < size) body += "Line of text number " + std::to_string(gen() % 1000) + ".\r\n";
+    while (static_cast<long>(body.size()) < size)
+      body += "Line of text number " + std::to_string(gen() % 1000) + ".\r\n";
     std::string id = "G" + std::to_string(i) + ".CNM";
     if (dups > 0 && i > 0 && i % dups == 0) id = "G" + std::to_string(gen() % i) + ".CNM";
     std::uint32_t flags = (gen() % 10 == 0) ? 0x00040000u : 0u;

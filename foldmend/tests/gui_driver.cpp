@@ -102,7 +102,8 @@ BOOL CALLBACK TakeOtherDialog(HWND w, LPARAM lp) {
   GetWindowThreadProcessId(w, &pid);
   char cls[64] = {};
   GetClassNameA(w, cls, sizeof cls);
-  if (pid != g_pid || w == s->except || !IsWindowVisible(w) || std::string(cls) != "#32770") return TRUE;
+  if (pid != g_pid || w == s->except || !IsWindowVisible(w) || std::string(cls) != "#32770")
+    return TRUE;
   s->found = w;
   return FALSE;
 }
@@ -171,7 +172,10 @@ void CheckPages(HWND main, HWND container) {
   const std::vector<PageSpec> specs = {
       {"Move",
        {{205, "..."}, {204, "..."}, {150, "Move now..."}},
-       {{101, {97, 10, 185, 12}}, {205, {286, 9, 12, 14}}, {102, {97, 25, 185, 12}}, {204, {286, 25, 12, 14}},
+       {{101, {97, 10, 185, 12}},
+        {205, {286, 9, 12, 14}},
+        {102, {97, 25, 185, 12}},
+        {204, {286, 25, 12, 14}},
         {150, {238, 97, 61, 14}}},
        {"Directory with VMAIL.INI:", "Move mailbox &to:",
         "Moves the contents of a user's mailbox to a new location. Everything is moved except new mail and the "
@@ -215,20 +219,25 @@ void CheckPages(HWND main, HWND container) {
   };
   std::vector<HWND> pages = Pages(container);
   CheckEq(pages.size(), specs.size(), "five task pages created at once");
-  Check(pages.size() == 5 && IsWindowVisible(pages[0]) && !IsWindowVisible(pages[1]), "the Move page shown first");
+  Check(pages.size() == 5 && IsWindowVisible(pages[0]) && !IsWindowVisible(pages[1]),
+        "the Move page shown first");
   HWND tabs = TabsOf(container);
   for (std::size_t i = 0; i < pages.size() && i < specs.size(); ++i) {
     const PageSpec& s = specs[i];
-    CheckText(TabTitle(tabs, static_cast<int>(i)), s.title, "tab " + std::to_string(i + 1) + " title");
+    CheckText(TabTitle(tabs, static_cast<int>(i)), s.title,
+              "tab " + std::to_string(i + 1) + " title");
     SelectPage(container, static_cast<int>(i));
-    Check(IsWindowVisible(pages[i]), std::string("page ") + s.title + " shown when its tab is selected");
+    Check(IsWindowVisible(pages[i]),
+          std::string("page ") + s.title + " shown when its tab is selected");
     for (const auto& [id, text] : s.texts)
-      CheckText(TextOf(GetDlgItem(pages[i], id)), text, std::string(s.title) + " control " + std::to_string(id));
+      CheckText(TextOf(GetDlgItem(pages[i], id)), text,
+                std::string(s.title) + " control " + std::to_string(id));
     for (const auto& [id, u] : s.places) CheckPlaced(pages[i], id, u, kPageCx, kPageCy, s.title);
     CheckEq(StaticTexts(pages[i]), s.statics, std::string(s.title) + " labels and texts");
     HWND edit = GetDlgItem(pages[i], 101);
     Check((GetWindowLongA(edit, GWL_STYLE) & ES_AUTOHSCROLL) &&
-              ((GetWindowLongA(edit, GWL_STYLE) & WS_BORDER) || (GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)),
+              ((GetWindowLongA(edit, GWL_STYLE) & WS_BORDER) ||
+               (GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)),
           std::string(s.title) + " edit scrolls horizontally and has a border");
     Shot(main, std::string("main-") + std::to_string(i + 1) + "-" + s.title);
   }
@@ -259,17 +268,22 @@ void CheckTasks(HWND main, HWND container, const std::string& work) {
   SelectPage(container, 1);
   CheckText(RunTask(main, pages[1], 152, ""), "#041 No matching folder files found.\r\n",
             "Check now with an empty field, first task: no separator");
-  Check(FocusOf(main) == GetDlgItem(pages[1], 101), "focus back on the Check page's field after the task");
+  Check(FocusOf(main) == GetDlgItem(pages[1], 101),
+        "focus back on the Check page's field after the task");
   const std::string sep = foldmend::kSeparator;
 
   std::string dir = work + "\\tasks";
   fs::create_directories(dir);
-  foldmend_test::Folder good = WriteFolder(dir, "GOOD", {{SimpleMessage("a")}, {SimpleMessage("b"), foldmend::kFlagDeleted}});
-  foldmend_test::Folder dups = WriteFolder(dir, "DUPS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kDuplicateIds);
-  foldmend_test::Folder nul = WriteFolder(dir, "ZEROS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
+  foldmend_test::Folder good = WriteFolder(
+      dir, "GOOD", {{SimpleMessage("a")}, {SimpleMessage("b"), foldmend::kFlagDeleted}});
+  foldmend_test::Folder dups =
+      WriteFolder(dir, "DUPS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kDuplicateIds);
+  foldmend_test::Folder nul =
+      WriteFolder(dir, "ZEROS", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
   std::string pattern = dir + "\\*.VTM";
   std::string want = Recorded([&](foldmend::Context& c) { foldmend::CheckMatching(c, pattern); });
-  CheckText(RunTask(main, pages[1], 152, pattern), sep + want, "Check page: the check's lines after a separator");
+  CheckText(RunTask(main, pages[1], 152, pattern), sep + want,
+            "Check page: the check's lines after a separator");
 
   // The changing tasks run on a copy; the same operation then runs here on
   // the original and both must have emitted the same lines.
@@ -284,14 +298,20 @@ void CheckTasks(HWND main, HWND container, const std::string& work) {
     std::error_code ec;
     fs::remove(f.master + ".old", ec);
     std::string expected = Recorded([&](foldmend::Context& c) { here(c, f.master); });
-    CheckText(got, sep + expected, std::string(what) + " page: the operation's lines after a separator");
-    CheckEq(window_m, ReadAll(f.master), std::string(what) + " page: the same master file as the operation here");
+    CheckText(got, sep + expected,
+              std::string(what) + " page: the operation's lines after a separator");
+    CheckEq(window_m, ReadAll(f.master),
+            std::string(what) + " page: the same master file as the operation here");
   };
-  same_as_here(3, 153, good, "Compact", [](foldmend::Context& c, const std::string& p) { foldmend::CompactTask(c, p, 0); });
-  same_as_here(4, 154, dups, "Fix IDs", [](foldmend::Context& c, const std::string& p) { foldmend::FixIdsTask(c, p, 0); });
+  same_as_here(3, 153, good, "Compact",
+               [](foldmend::Context& c, const std::string& p) { foldmend::CompactTask(c, p, 0); });
+  same_as_here(4, 154, dups, "Fix IDs",
+               [](foldmend::Context& c, const std::string& p) { foldmend::FixIdsTask(c, p, 0); });
   std::string tmp = work;
   same_as_here(2, 151, nul, "Repair", [&](foldmend::Context& c, const std::string& p) {
-    foldmend::RepairTask(c, p, 0, [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? tmp.c_str() : std::getenv(n); });
+    foldmend::RepairTask(c, p, 0, [&](const char* n) -> const char* {
+      return std::string(n) == "TEMP" ? tmp.c_str() : std::getenv(n);
+    });
   });
 
   // Focus per page: the Check page's field, then the Move page, then back.
@@ -315,10 +335,12 @@ void CheckUsage(HWND main) {
   CheckControl(usage, 7001, " Using FOLDMEND from the commandline ", {6, 9, 280, 176}, 292, 210);
   CheckControl(usage, 1, "Done", {248, 192, 36, 14}, 292, 210);
   CheckText(TextOf(GetDlgItem(usage, 101)),
-            "-WA[it] <directory> (Wait until no lock file is present before proceeding)", "usage line 101");
+            "-WA[it] <directory> (Wait until no lock file is present before proceeding)",
+            "usage line 101");
   std::vector<std::string> texts = StaticTexts(usage);
   Check(texts.size() == 10 && texts[0] == "FOLDMEND option [option...]" &&
-            texts[8] == "For the \"-MOVE\" command, the destination directory need not already exist.",
+            texts[8] ==
+                "For the \"-MOVE\" command, the destination directory need not already exist.",
         "usage texts top to bottom");
   Shot(usage, "usage");
   Click(GetDlgItem(usage, 1));
@@ -343,7 +365,8 @@ void CheckPicker(HWND main, HWND container) {
     Check(!IsWindow(picker), "the picker closes on Cancel");
   }
   Settle(main);
-  CheckText(TextOf(GetDlgItem(pages[1], 101)), "C:\\KEEP.VTM", "a cancelled picker leaves the field");
+  CheckText(TextOf(GetDlgItem(pages[1], 101)), "C:\\KEEP.VTM",
+            "a cancelled picker leaves the field");
 }
 
 // The text of the selected item of a tree view of the program, read
@@ -360,7 +383,8 @@ std::string TreeSelection(HWND tree) {
   item.cchTextMax = kChars;
   char text[kChars] = {};
   if (!block.Write(&item, sizeof item) || !block.Write(text, kChars, sizeof(TVITEMA)) ||
-      !SendMessageA(tree, TVM_GETITEMA, 0, block.At()) || !block.Read(text, kChars, sizeof(TVITEMA)))
+      !SendMessageA(tree, TVM_GETITEMA, 0, block.At()) ||
+      !block.Read(text, kChars, sizeof(TVITEMA)))
     return "";
   text[kChars - 1] = '\0';
   return text;
@@ -376,7 +400,8 @@ void CheckDirectoryPickers(HWND main, HWND container) {
   SelectPage(container, 0);
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof temp, temp);
-  const std::string base = std::string(temp) + "foldmend-browse-" + std::to_string(GetCurrentProcessId());
+  const std::string base =
+      std::string(temp) + "foldmend-browse-" + std::to_string(GetCurrentProcessId());
   struct Case {
     int button, field;
     std::string leaf;
@@ -410,8 +435,8 @@ void CheckDirectoryPickers(HWND main, HWND container) {
     PostMessageA(browser, WM_COMMAND, IDOK, 0);
     Check(WaitUntil([&] { return !IsWindow(browser); }, kWaitMs), what + ": OK closes the browser");
     Settle(main);
-    CheckText(TextOf(GetDlgItem(pages[0], k.field)), folder, what + ": the chosen folder in field " +
-                                                                   std::to_string(k.field));
+    CheckText(TextOf(GetDlgItem(pages[0], k.field)), folder,
+              what + ": the chosen folder in field " + std::to_string(k.field));
   }
   // Cancelled: the field keeps its text.
   SetText(GetDlgItem(pages[0], 102), "kept");
@@ -422,7 +447,8 @@ void CheckDirectoryPickers(HWND main, HWND container) {
     WaitUntil([&] { return !IsWindow(browser); }, kWaitMs);
   }
   Settle(main);
-  CheckText(TextOf(GetDlgItem(pages[0], 102)), "kept", "a cancelled folder browser leaves field 102");
+  CheckText(TextOf(GetDlgItem(pages[0], 102)), "kept",
+            "a cancelled folder browser leaves field 102");
   SetText(GetDlgItem(pages[0], 101), "");
   SetText(GetDlgItem(pages[0], 102), "");
   std::error_code ec;
@@ -456,13 +482,16 @@ void CheckEnter(HWND main, HWND container) {
   WaitUntil([&] { return !IsWindow(main) || LogText(main).size() > before.size(); }, kWaitMs);
   Settle(main);
   Sleep(300);
-  Check(IsWindow(main) && IsWindowVisible(main), "Enter in the Check page's field leaves the window open");
+  Check(IsWindow(main) && IsWindowVisible(main),
+        "Enter in the Check page's field leaves the window open");
   if (!IsWindow(main)) return;
   std::string after = LogText(main);
   Check(after.size() > before.size() &&
-            after.substr(before.size()) == foldmend::kSeparator + std::string("#041 No matching folder files found.\r\n"),
+            after.substr(before.size()) ==
+                foldmend::kSeparator + std::string("#041 No matching folder files found.\r\n"),
         "Enter in the Check page's field runs the check");
-  Check(WaitUntil([&] { return FocusOf(main) == field; }, kWaitMs / 4), "after Enter the focus is on the Check page's field");
+  Check(WaitUntil([&] { return FocusOf(main) == field; }, kWaitMs / 4),
+        "after Enter the focus is on the Check page's field");
 
   // The Move page: Enter runs Move now..., which asks for both fields.
   SelectPage(container, 0);
@@ -522,7 +551,8 @@ void CheckMove(HWND main, HWND container, const std::string& work) {
     CheckText(caption(102), dst, "MOVE to");
     CheckText(caption(104), "Overall Progress", "MOVE label 104");
     HWND gauge = nullptr;
-    for (int i = 0; i < 400 && IsWindow(move) && !gauge; ++i, Sleep(10)) gauge = GetDlgItem(move, 201);
+    for (int i = 0; i < 400 && IsWindow(move) && !gauge; ++i, Sleep(10))
+      gauge = GetDlgItem(move, 201);
     Check(gauge != nullptr, "the gauge 201 replaces placeholder 87");
     bool shot = false;
     LONG_PTR pos = 0, max = 0;
@@ -551,19 +581,24 @@ void CheckMove(HWND main, HWND container, const std::string& work) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(box)) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
-  CheckEq(left, (std::vector<std::string>{"HOMEBOX.VT", "NEW.CNM", "sub"}), "the old directory keeps what stays");
+  CheckEq(left, (std::vector<std::string>{"HOMEBOX.VT", "NEW.CNM", "sub"}),
+          "the old directory keeps what stays");
   int moved = 0;
-  for (int i = 0; i < files; ++i) moved += ReadAll(dst + "\\F" + std::to_string(i) + ".VTM") == block;
+  for (int i = 0; i < files; ++i)
+    moved += ReadAll(dst + "\\F" + std::to_string(i) + ".VTM") == block;
   CheckEq(moved, files, "every folder file is in the new directory");
-  Check(LogText(main).find("Mailbox successfully moved.\r\n") != std::string::npos, "the log says the move succeeded");
+  Check(LogText(main).find("Mailbox successfully moved.\r\n") != std::string::npos,
+        "the log says the move succeeded");
 
   // A mailbox location that does not exist shows E_MOVE.
-  WriteAll(settings + "\\VMAIL.INI", "[GENERAL]\r\nHome mailbox location = " + work + "\\nowhere\r\n");
+  WriteAll(settings + "\\VMAIL.INI",
+           "[GENERAL]\r\nHome mailbox location = " + work + "\\nowhere\r\n");
   PostClick(pages[0], 150);
   HWND error = FindOtherDialog(g_pid, kCaption + " - Error", main, kWaitMs);
   Check(error != nullptr, "an inaccessible mailbox shows E_MOVE");
   if (error) {
-    CheckText(TextOf(GetDlgItem(error, 7004)), " Mailbox location is not accessible ", "E_MOVE group box");
+    CheckText(TextOf(GetDlgItem(error, 7004)), " Mailbox location is not accessible ",
+              "E_MOVE group box");
     CheckEq(StaticTexts(error).size(), std::size_t{4}, "E_MOVE's four texts");
     CheckText(TextOf(GetDlgItem(error, 1)), "OK", "E_MOVE button");
     Settle(error);
@@ -578,14 +613,16 @@ void CheckMove(HWND main, HWND container, const std::string& work) {
 void CheckCommandMove(const std::string& program_path, const std::string& work) {
   std::string src = work + "\\cmdbox", dst = work + "\\cmdmoved";
   fs::create_directories(src);
-  for (int i = 0; i < 20; ++i) WriteAll(src + "\\C" + std::to_string(i) + ".VTM", std::string(1 << 20, 'c'));
+  for (int i = 0; i < 20; ++i)
+    WriteAll(src + "\\C" + std::to_string(i) + ".VTM", std::string(1 << 20, 'c'));
   Program p;
   // Unquoted: inside quotes the command line takes a backslash as an escape.
   Check(p.Start(program_path, "-MO " + src + " " + dst), "foldmend.exe -MO starts");
   HWND move = FindOtherDialog(p.Id(), kCaption, nullptr, kWaitMs);
   Check(move != nullptr, "-MOVE shows the progress dialog MOVE");
   CheckEq(p.WaitForExit(kWaitMs), 0L, "-MOVE ends with status 0");
-  Check(ReadAll(dst + "\\C19.VTM").size() == (1u << 20) && !fs::exists(src + "\\C19.VTM"), "-MOVE moved the files");
+  Check(ReadAll(dst + "\\C19.VTM").size() == (1u << 20) && !fs::exists(src + "\\C19.VTM"),
+        "-MOVE moved the files");
 }
 
 }  // namespace

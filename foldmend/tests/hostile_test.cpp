@@ -17,7 +17,8 @@ using namespace testutil;
 
 namespace {
 
-std::string RecordBytes(std::uint32_t flags, std::uint32_t offset, std::uint32_t seq, std::uint32_t length) {
+std::string RecordBytes(std::uint32_t flags, std::uint32_t offset, std::uint32_t seq,
+                        std::uint32_t length) {
   Record r;
   r.SetFlags(flags);
   r.SetOffset(offset);
@@ -48,9 +49,11 @@ TEST(HostileFolders, EveryOperationEndsWithAStatus) {
     int check, fixed, compact_status, repaired;
   } cases[] = {
       {"short master", "abc", RecordBytes(0, 128, 0, 5), 6, 0, 0, 0},
-      {"huge offset and length", std::string(200, 'x'), RecordBytes(0, 0xFFFFFFFF, 0, 0xFFFFFFFF), 6, 0, 26, 0},
+      {"huge offset and length", std::string(200, 'x'), RecordBytes(0, 0xFFFFFFFF, 0, 0xFFFFFFFF),
+       6, 0, 26, 0},
       {"huge length", std::string(200, 'x'), RecordBytes(0, 128, 0, 0xFFFFFFF0), 0, 0, 25, 0},
-      {"huge length, a message", FolderHeaderBytes() + "x: y\r\n", RecordBytes(0, 128, 0, 0xFFFFFFF0), 0, 0, 25, 1},
+      {"huge length, a message", FolderHeaderBytes() + "x: y\r\n",
+       RecordBytes(0, 128, 0, 0xFFFFFFF0), 0, 0, 25, 1},
       {"random", random_bytes, random_bytes.substr(0, 118 * 20), 5, 0, 26, 1},
       {"65537 records", std::string(129, 'x'), many, 8, 65536, 26, 0},
       {"65537 records, a message", FolderHeaderBytes() + "\x1A", many, 8, 65536, 26, 1},
@@ -60,7 +63,9 @@ TEST(HostileFolders, EveryOperationEndsWithAStatus) {
     ScratchDir dir;
     Recorded r;
     std::string tmp = dir.Str();
-    auto env = [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? tmp.c_str() : nullptr; };
+    auto env = [&](const char* n) -> const char* {
+      return std::string(n) == "TEMP" ? tmp.c_str() : nullptr;
+    };
     std::string m = dir.File("H.VTM");
     WriteAll(m, c.master);
     WriteAll(dir.File("H.VTI"), c.index);

@@ -46,9 +46,13 @@ TEST(Move, MovesFolderFilesAndLeavesTheRest) {
   EXPECT_FALSE(std::filesystem::exists(m.src + "/IN.VTM"));
   for (const char* left : {"VMAIL.INI", "HOMEBOX.VT", "NEW1.cnm", "sub"})
     EXPECT_TRUE(std::filesystem::exists(m.src + "/" + left)) << left;
-  EXPECT_EQ(m.text, "Moving mailbox from '" + m.src + "' to '" + m.dst + "'...\r\nPreparing to move data...\r\nMoving 1 files, 2KB\r\n"
-                    "Moving 'IN.VTM'...\r\nCleaning up source directory...\r\nMailbox successfully moved.\r\n");
-  EXPECT_EQ(pr.events, (std::vector<std::string>{"open", "IN.VTM", "2048/2048", "*** Cleaning up...", "close"}));
+  EXPECT_EQ(
+      m.text,
+      "Moving mailbox from '" + m.src + "' to '" + m.dst +
+          "'...\r\nPreparing to move data...\r\nMoving 1 files, 2KB\r\n"
+          "Moving 'IN.VTM'...\r\nCleaning up source directory...\r\nMailbox successfully moved.\r\n");
+  EXPECT_EQ(pr.events, (std::vector<std::string>{"open", "IN.VTM", "2048/2048",
+                                                 "*** Cleaning up...", "close"}));
 }
 
 TEST(Move, SameDirectoryFailsAtTheFirstFileAndDeletesNothing) {
@@ -58,7 +62,8 @@ TEST(Move, SameDirectoryFailsAtTheFirstFileAndDeletesNothing) {
   EXPECT_EQ(MoveMailbox(m.ctx, m.src, m.src, nullptr, true), -1);
   EXPECT_EQ(ReadAll(m.src + "/A.VTM"), "a");
   EXPECT_EQ(m.ctx.out.Status(), 4);
-  EXPECT_NE(m.text.find("#004 MOVE: An error occurred copying 'A.VTM' - move aborted.\r\n"), std::string::npos);
+  EXPECT_NE(m.text.find("#004 MOVE: An error occurred copying 'A.VTM' - move aborted.\r\n"),
+            std::string::npos);
   m.text.clear();
   EXPECT_EQ(MoveMailbox(m.ctx, m.root.File("none"), m.dst, nullptr, true), -1);
   EXPECT_EQ(m.text, "#003 MOVE: source directory does not exist.\r\n");
@@ -68,15 +73,16 @@ TEST(Move, PatchesTheSettingsFileOnlyInGeneral) {
   MoveRun m;
   std::string settings = m.root.File("settings");
   std::filesystem::create_directories(settings);
-  WriteAll(settings + "/VMAIL.INI",
-           "[OTHER]\nHome mailbox location = C:\\OLD\n[General]\nHome mailbox location = C:\\OLD\nX=1\n");
+  WriteAll(
+      settings + "/VMAIL.INI",
+      "[OTHER]\nHome mailbox location = C:\\OLD\n[General]\nHome mailbox location = C:\\OLD\nX=1\n");
   std::string loc;
   EXPECT_TRUE(ReadMailboxLocation(m.ctx, settings + "/VMAIL.INI", loc));
   EXPECT_EQ(loc, "C:\\OLD");
   EXPECT_EQ(MoveMailbox(m.ctx, m.src, m.dst, &settings, true), 1);
   EXPECT_EQ(ReadAll(settings + "/VMAIL.INI"),
-            "[OTHER]\r\nHome mailbox location = C:\\OLD\r\n[General]\r\nHome mailbox location = " + m.dst +
-                "\r\nX=1\r\n");
+            "[OTHER]\r\nHome mailbox location = C:\\OLD\r\n[General]\r\nHome mailbox location = " +
+                m.dst + "\r\nX=1\r\n");
   EXPECT_NE(m.text.find("Moving 0 files, 0KB"), std::string::npos);
 }
 
@@ -93,8 +99,10 @@ TEST(Move, AFileInTheWayRefusesTheMoveAndIsKept) {
   m.ctx.quiet = true;
   EXPECT_EQ(MoveMailbox(m.ctx, m.src, m.dst, nullptr, true), -1);
   EXPECT_EQ(m.ctx.out.Status(), 4);
-  EXPECT_NE(m.text.find("#004 MOVE: 'B.VTM' already exists in the destination - move refused, nothing was copied.\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      m.text.find(
+          "#004 MOVE: 'B.VTM' already exists in the destination - move refused, nothing was copied.\r\n"),
+      std::string::npos)
       << m.text;
   EXPECT_EQ(ReadAll(m.dst + "/B.VTM"), "the user's own b");
   EXPECT_EQ(ScratchDir::View(m.dst).List(), std::vector<std::string>{"B.VTM"});
@@ -115,11 +123,12 @@ TEST(Move, LongSettingsLinesStayWhole) {
   std::string ini = settings + "/VMAIL.INI";
   std::string long_value(3000, 'v'), long_location = "C:\\" + std::string(1500, 'L');
   for (auto& c : long_value) c = static_cast<char>('a' + (&c - long_value.data()) % 26);
-  WriteAll(ini, "[GENERAL]\r\nSignature=" + long_value + "\r\nHome mailbox location = " + long_location +
-                    "\r\n[Other]\r\nX=1\r\n");
+  WriteAll(ini, "[GENERAL]\r\nSignature=" + long_value +
+                    "\r\nHome mailbox location = " + long_location + "\r\n[Other]\r\nX=1\r\n");
   std::string loc;
   EXPECT_TRUE(ReadMailboxLocation(m.ctx, ini, loc));
   EXPECT_EQ(loc, long_location);
   EXPECT_EQ(PatchSettings(m.ctx, ini, "D:\\NEW"), 1);
-  EXPECT_EQ(ReadAll(ini), "[GENERAL]\r\nSignature=" + long_value + "\r\nHome mailbox location = D:\\NEW\r\n[Other]\r\nX=1\r\n");
+  EXPECT_EQ(ReadAll(ini), "[GENERAL]\r\nSignature=" + long_value +
+                              "\r\nHome mailbox location = D:\\NEW\r\n[Other]\r\nX=1\r\n");
 }

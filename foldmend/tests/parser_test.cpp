@@ -45,8 +45,11 @@ TEST(HeaderParser, FromRuleGivesNameAddressOrComment) {
 }
 
 TEST(HeaderParser, EncodedSubjectWordsJoinWithoutTheBlankBetween) {
-  MessageSummary s = Parse("Subject: =?ISO-8859-1?Q?Gr=FC=DFe_aus?= =?ISO-8859-1?Q?_Berlin?=\r\n\r\n");
-  EXPECT_EQ(s.subject, "Gr\xFC\xDF" "e aus Berlin");
+  MessageSummary s =
+      Parse("Subject: =?ISO-8859-1?Q?Gr=FC=DFe_aus?= =?ISO-8859-1?Q?_Berlin?=\r\n\r\n");
+  EXPECT_EQ(s.subject,
+            "Gr\xFC\xDF"
+            "e aus Berlin");
   std::string longword = "=?utf-8?B?" + std::string(76, 'Q') + "?=";
   s = Parse("Subject: " + longword + "\r\n\r\n");
   EXPECT_EQ(s.subject, longword.substr(0, 49));
@@ -105,7 +108,8 @@ TEST(HeaderParser, FlagsFromHeadersAndBody) {
 }
 
 TEST(HeaderParser, VtFlagsReplaceEarlierBitsAndCarryClientData) {
-  MessageSummary s = Parse("MIME-Version: 1.0\r\nX-VTFLAGS: 128 -3 16777215 ABCD.CNM\r\nX-File: y\r\n\r\n");
+  MessageSummary s =
+      Parse("MIME-Version: 1.0\r\nX-VTFLAGS: 128 -3 16777215 ABCD.CNM\r\nX-File: y\r\n\r\n");
   EXPECT_EQ(s.flags, 0x81u);
   EXPECT_EQ(s.client_a, -3);
   EXPECT_EQ(s.client_b_source, 0x00FFFF00u);
@@ -116,7 +120,9 @@ TEST(HeaderParser, VtFlagsReplaceEarlierBitsAndCarryClientData) {
 }
 
 TEST(HeaderParser, FoldedLinesContinueAndCtrlZEndsTheHeader) {
-  MessageSummary s = Parse("Subject: one\r\n two\r\nFrom: a@b\x1A" "From: Other <o@x>\r\n\r\n");
+  MessageSummary s = Parse(
+      "Subject: one\r\n two\r\nFrom: a@b\x1A"
+      "From: Other <o@x>\r\n\r\n");
   EXPECT_EQ(s.subject, "one two");
   EXPECT_EQ(s.from, "a@b");
 }

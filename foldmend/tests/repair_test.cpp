@@ -29,7 +29,8 @@ struct RepairRun : Recorded {
 std::vector<Record> Records(const std::string& index) {
   std::string b = ReadAll(index);
   std::vector<Record> out(b.size() / kRecordSize);
-  for (std::size_t i = 0; i < out.size(); ++i) std::memcpy(out[i].b.data(), &b[i * kRecordSize], kRecordSize);
+  for (std::size_t i = 0; i < out.size(); ++i)
+    std::memcpy(out[i].b.data(), &b[i * kRecordSize], kRecordSize);
   return out;
 }
 
@@ -37,8 +38,9 @@ std::vector<Record> Records(const std::string& index) {
 
 TEST(Repair, RebuildsTheIndexFromTheMaster) {
   RepairRun r;
-  std::string m1 = "X-VTFLAGS: 4194432 5 196608 KEEP1.CNM\r\nFrom: \"Ann\" <ann@x>\r\n"
-                   "Subject: Hello\r\nDate: Mon, 7 Mar 2011 09:05:00 +0100\r\n\r\nbody\r\n";
+  std::string m1 =
+      "X-VTFLAGS: 4194432 5 196608 KEEP1.CNM\r\nFrom: \"Ann\" <ann@x>\r\n"
+      "Subject: Hello\r\nDate: Mon, 7 Mar 2011 09:05:00 +0100\r\n\r\nbody\r\n";
   std::string m2 = "Subject: no flags\r\n\r\nbody\r\n";
   Folder f = WriteFolder(r.dir.Str(), "IN", {{m1}, {m2}});
   WriteAll(f.index, "garbage");
@@ -69,7 +71,8 @@ TEST(Repair, RebuildsTheIndexFromTheMaster) {
   std::string after = ReadAll(f.master);
   EXPECT_EQ(after.substr(128), before.substr(128));
   EXPECT_EQ(Get16(reinterpret_cast<const unsigned char*>(&after[56])), 1);  // one without 0x80
-  for (int off : {58, 80, 82}) EXPECT_EQ(Get16(reinterpret_cast<const unsigned char*>(&after[off])), 0);
+  for (int off : {58, 80, 82})
+    EXPECT_EQ(Get16(reinterpret_cast<const unsigned char*>(&after[off])), 0);
   EXPECT_EQ(Get32(reinterpret_cast<const unsigned char*>(&after[60])), 0u);
   EXPECT_EQ(after.substr(0, 56), before.substr(0, 56));
   EXPECT_FALSE(std::filesystem::exists(f.master + ".old"));
@@ -101,12 +104,14 @@ TEST(Repair, CleansNulAndDoubledCtrlZIntoABackup) {
 
 TEST(Repair, RejectedMessageGetsNoRecordAndLastMessageRunsToTheEnd) {
   RepairRun r;
-  Folder f = WriteFolder(r.dir.Str(), "IN", {{"Subject: a\r\n\r\n"}, {"SMF-71 x\r\n\r\n"}, {"Subject: c\r\n\r\nend"}});
+  Folder f = WriteFolder(r.dir.Str(), "IN",
+                         {{"Subject: a\r\n\r\n"}, {"SMF-71 x\r\n\r\n"}, {"Subject: c\r\n\r\nend"}});
   std::string m = ReadAll(f.master);
   m.pop_back();
   WriteAll(f.master, m);
   EXPECT_EQ(RepairFolder(r.ctx, f.master, r.env), 1);
-  EXPECT_EQ(r.text, "#008 Parser failure during rebuild operation (badly corrupt master file?)\r\n");
+  EXPECT_EQ(r.text,
+            "#008 Parser failure during rebuild operation (badly corrupt master file?)\r\n");
   auto recs = Records(f.index);
   ASSERT_EQ(recs.size(), 2u);
   EXPECT_EQ(recs[1].Sequence(), 1);
@@ -140,7 +145,8 @@ TEST(Repair, RefusesAFileThatHoldsNoFolder) {
       {"text after a header's worth", std::string(128, 'x') + "no header line here\r\n", false},
       {"header only", header, true},
       {"header and a cut message", header + "Subject: a\r\n\r\nbody", true},
-      {"header and a message after NUL bytes", header + std::string(3, '\0') + "From: b\r\n\r\nx\x1A", true},
+      {"header and a message after NUL bytes",
+       header + std::string(3, '\0') + "From: b\r\n\r\nx\x1A", true},
       {"header and a message that ends in Ctrl+Z", header + "no header line\r\n\r\nx\x1A", true},
   };
   for (const auto& c : cases) {
@@ -153,7 +159,9 @@ TEST(Repair, RefusesAFileThatHoldsNoFolder) {
       continue;
     }
     EXPECT_EQ(got, 0) << c.name;
-    EXPECT_EQ(r.text, "#078 'N.VTM' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n")
+    EXPECT_EQ(
+        r.text,
+        "#078 'N.VTM' does not hold a mail folder (no folder header and messages) - left unchanged.\r\n")
         << c.name;
     EXPECT_EQ(r.ctx.out.Status(), 78) << c.name;
     EXPECT_EQ(ReadAll(m), c.bytes) << c.name;
@@ -168,7 +176,8 @@ TEST(Repair, RefusesAFileThatHoldsNoFolder) {
 TEST(Repair, CleanedCopyFromAnotherVolume) {
   for (bool copy_fails : {false, true}) {
     RepairRun r;
-    Folder f = WriteFolder(r.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
+    Folder f = WriteFolder(r.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}},
+                           Damage::kNulBytes);
     std::string damaged = ReadAll(f.master);
     SetFaultHook([&](FileOp op, const std::string& path) {
       return (op == FileOp::kCrossVolume && EndsWith(path, ".TMP")) ||
@@ -197,18 +206,20 @@ TEST(Repair, CleanedCopyFromAnotherVolume) {
 TEST(Repair, TempOnAnotherFileSystem) {
   const char* given = std::getenv("FOLDMEND_OTHER_VOLUME");
   std::string base = given ? given : (kNativeSeparator == '\\' ? "Z:\\dev\\shm" : "/dev/shm");
-  ASSERT_TRUE(FsIsDir(base)) << base << ": set FOLDMEND_OTHER_VOLUME to a folder on another file system";
+  ASSERT_TRUE(FsIsDir(base)) << base
+                             << ": set FOLDMEND_OTHER_VOLUME to a folder on another file system";
   for (bool copy_fails : {false, true}) {
     RepairRun r;
     std::string other = JoinPath(base, "fm-" + r.dir.Path().filename().string());
     std::filesystem::create_directories(other);
     r.tmpdir = other;
-    Folder f = WriteFolder(r.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}}, Damage::kNulBytes);
+    Folder f = WriteFolder(r.dir.Str(), "IN", {{SimpleMessage("a")}, {SimpleMessage("b")}},
+                           Damage::kNulBytes);
     std::string damaged = ReadAll(f.master);
     int fired = 0;
     SetFaultHook([&](FileOp op, const std::string& path) {
-      if (!copy_fails || op != FileOp::kWrite || path.compare(0, r.dir.Str().size(), r.dir.Str()) != 0 ||
-          EndsWith(path, ".VTI"))
+      if (!copy_fails || op != FileOp::kWrite ||
+          path.compare(0, r.dir.Str().size(), r.dir.Str()) != 0 || EndsWith(path, ".VTI"))
         return false;
       return ++fired > 0;  // every write of a copy into the folder's directory
     });

@@ -29,13 +29,17 @@ TEST(Tasks, RepairThenFixIdsLines) {
   Recorded r;
   Folder f = WriteFolder(dir.Str(), "IN", {{SimpleMessage("a")}});
   std::string tmp = dir.Str();
-  RepairTask(r.ctx, f.master, 0, [&](const char* n) -> const char* { return std::string(n) == "TEMP" ? tmp.c_str() : nullptr; });
-  EXPECT_EQ(r.text, "Repairing folder '" + f.master +
-                        "'...\r\nIndex rebuilt from the master file: 1 message(s), 1 of them given a new ID.\r\n"
-                        "Folder repair completed normally - checking message IDs...\r\n"
-                        "No ID corrections were required in folder 'IN.VTM'.\r\n"
-                        "ID checking and correction completed without errors.\r\n"
-                        "** Repair process completed normally. **\r\n");
+  RepairTask(r.ctx, f.master, 0, [&](const char* n) -> const char* {
+    return std::string(n) == "TEMP" ? tmp.c_str() : nullptr;
+  });
+  EXPECT_EQ(
+      r.text,
+      "Repairing folder '" + f.master +
+          "'...\r\nIndex rebuilt from the master file: 1 message(s), 1 of them given a new ID.\r\n"
+          "Folder repair completed normally - checking message IDs...\r\n"
+          "No ID corrections were required in folder 'IN.VTM'.\r\n"
+          "ID checking and correction completed without errors.\r\n"
+          "** Repair process completed normally. **\r\n");
   r.text.clear();
   RepairTask(r.ctx, dir.File("NONE.VTM"), 0, [](const char*) -> const char* { return nullptr; });
   EXPECT_TRUE(EndsWith(r.text, "** Errors occurred while repairing the folder.\r\n")) << r.text;
@@ -81,10 +85,12 @@ TEST(Tasks, MovePageStopsWithItsMessages) {
     EXPECT_EQ(MoveTask(p.ctx, p.settings, p.dst, 0, p.ui), 0);
     WriteAll(p.settings + "/VMAIL.INI", "[GENERAL]\r\nOther=1\r\n");
     EXPECT_EQ(MoveTask(p.ctx, p.settings, p.dst, 0, p.ui), 0);
-    EXPECT_EQ(p.boxes, (std::vector<std::string>{"Must enter values in both fields.", "Must enter values in both fields.",
-                                                 "There is no VMAIL.INI in the source directory you have entered.",
-                                                 "Unable to determine mailbox location."}));
-    WriteAll(p.settings + "/VMAIL.INI", "[GENERAL]\r\nHome mailbox location = " + p.root.File("gone") + "\r\n");
+    EXPECT_EQ(p.boxes, (std::vector<std::string>{
+                           "Must enter values in both fields.", "Must enter values in both fields.",
+                           "There is no VMAIL.INI in the source directory you have entered.",
+                           "Unable to determine mailbox location."}));
+    WriteAll(p.settings + "/VMAIL.INI",
+             "[GENERAL]\r\nHome mailbox location = " + p.root.File("gone") + "\r\n");
     EXPECT_EQ(MoveTask(p.ctx, p.settings, p.dst, 0, p.ui), 0);
     EXPECT_EQ(p.not_accessible, 1);
     EXPECT_FALSE(std::filesystem::exists(p.dst));
@@ -95,7 +101,8 @@ TEST(Tasks, MovePageStopsWithItsMessages) {
     WriteAll(p.settings + "/VMAIL.INI", "[GENERAL]\r\nHome mailbox location = " + p.box + "\r\n");
     EXPECT_EQ(MoveTask(p.ctx, p.settings, p.dst, 0, p.ui), 1);
     EXPECT_EQ(ReadAll(p.dst + "/IN.VTM"), "m");
-    EXPECT_EQ(ReadAll(p.settings + "/VMAIL.INI"), "[GENERAL]\r\nHome mailbox location = " + p.dst + "\r\n");
+    EXPECT_EQ(ReadAll(p.settings + "/VMAIL.INI"),
+              "[GENERAL]\r\nHome mailbox location = " + p.dst + "\r\n");
     EXPECT_TRUE(p.boxes.empty());
   }
 }

@@ -17,8 +17,9 @@ constexpr char kPagesClass[] = "FoldmendPages";
 
 BOOL CALLBACK SetFont(HWND child, LPARAM) {
   int id = GetDlgCtrlID(child);
-  HFONT font = id >= kFirstGroupBox && id <= kLastGroupBox ? BoldGuiFont()
-                                                           : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  HFONT font = id >= kFirstGroupBox && id <= kLastGroupBox
+                   ? BoldGuiFont()
+                   : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   return TRUE;
 }
@@ -153,9 +154,10 @@ HWND CreateGauge(HWND dialog, int placeholder_id, int gauge_id) {
   GetWindowRect(place, &r);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
   DestroyWindow(place);
-  return CreateWindowExA(0, kGaugeClass, "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
-                         r.bottom - r.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(gauge_id)),
-                         reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), nullptr);
+  return CreateWindowExA(
+      0, kGaugeClass, "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top,
+      dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(gauge_id)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), nullptr);
 }
 
 void SetGauge(HWND gauge, std::uint64_t position, std::uint64_t maximum) {
@@ -183,19 +185,22 @@ HWND CreatePageContainer(HWND parent, int placeholder_id, int id, const std::vec
   RECT r;
   GetWindowRect(GetDlgItem(parent, placeholder_id), &r);
   MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  HWND w = CreateWindowExA(WS_EX_CONTROLPARENT, kPagesClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, r.left,
-                           r.top, r.right - r.left, r.bottom - r.top, parent,
+  HWND w = CreateWindowExA(WS_EX_CONTROLPARENT, kPagesClass, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                           r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   // Above the group box around it, which is kept from painting over it.
   SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  for (HWND sibling = GetWindow(parent, GW_CHILD); sibling; sibling = GetWindow(sibling, GW_HWNDNEXT))
+  for (HWND sibling = GetWindow(parent, GW_CHILD); sibling;
+       sibling = GetWindow(sibling, GW_HWNDNEXT))
     if (sibling != w)
-      SetWindowLongPtrA(sibling, GWL_STYLE, GetWindowLongPtrA(sibling, GWL_STYLE) | WS_CLIPSIBLINGS);
+      SetWindowLongPtrA(sibling, GWL_STYLE,
+                        GetWindowLongPtrA(sibling, GWL_STYLE) | WS_CLIPSIBLINGS);
   auto* c = new Container;
   SetWindowLongPtrA(w, 0, reinterpret_cast<LONG_PTR>(c));
   c->tabs = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
                             r.right - r.left, r.bottom - r.top, w, nullptr, instance, nullptr);
-  SendMessageA(c->tabs, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  SendMessageA(c->tabs, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+               FALSE);
   RECT area = {0, 0, r.right - r.left, r.bottom - r.top};
   for (std::size_t i = 0; i < pages.size(); ++i) {
     char title[64] = {};

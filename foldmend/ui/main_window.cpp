@@ -34,7 +34,9 @@ std::string TextOf(HWND w) {
 }
 
 std::size_t LogLength() {
-  return g_app.main ? static_cast<std::size_t>(GetWindowTextLengthA(GetDlgItem(g_app.main, IDC_LOG))) : 0;
+  return g_app.main
+             ? static_cast<std::size_t>(GetWindowTextLengthA(GetDlgItem(g_app.main, IDC_LOG)))
+             : 0;
 }
 
 void AppendToLog(const std::string& text) {
@@ -45,7 +47,9 @@ void AppendToLog(const std::string& text) {
   SendMessageA(log, EM_SCROLLCARET, 0, 0);
 }
 
-void message_box(HWND owner, const std::string& text) { MessageBoxA(owner, text.c_str(), kCaption, MB_OK); }
+void message_box(HWND owner, const std::string& text) {
+  MessageBoxA(owner, text.c_str(), kCaption, MB_OK);
+}
 
 INT_PTR CALLBACK ModalProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   switch (message) {
@@ -79,8 +83,10 @@ std::string OpenFile(HWND owner, const std::string& start, const char* filters) 
   return GetOpenFileNameA(&ofn) ? std::string(path) : std::string();
 }
 
-constexpr char kFolderFilters[] = "Vantric Mail folder files (*.VTM)\0*.VTM\0All files (*.*)\0*.*\0";
-constexpr char kSettingsFilters[] = "Vantric Mail Settings files (VMAIL.INI)\0VMAIL.INI\0All files (*.*)\0*.*\0";
+constexpr char kFolderFilters[] =
+    "Vantric Mail folder files (*.VTM)\0*.VTM\0All files (*.*)\0*.*\0";
+constexpr char kSettingsFilters[] =
+    "Vantric Mail Settings files (VMAIL.INI)\0VMAIL.INI\0All files (*.*)\0*.*\0";
 
 void PickFolderFile(HWND page, int edit_id) {
   HWND edit = GetDlgItem(page, edit_id);
@@ -122,7 +128,7 @@ void MoveNow(HWND page) {
   MoveProgress* before = g_app.ctx->progress;
   g_app.ctx->progress = &progress;
   MoveTask(*g_app.ctx, TextOf(GetDlgItem(page, IDC_FIELD1)), TextOf(GetDlgItem(page, IDC_FIELD2)),
-            LogLength(), tui);
+           LogLength(), tui);
   g_app.ctx->progress = before;
   SetFocus(page);
 }
@@ -221,7 +227,9 @@ void RunMainWindow(Context& ctx, const std::function<const char*(const char*)>& 
 
 void ShowUsage(HWND parent) { DialogBoxParamA(g_app.instance, "USAGE", parent, ModalProc, 0); }
 
-void ShowMailboxNotAccessible(HWND parent) { DialogBoxParamA(g_app.instance, "E_MOVE", parent, ModalProc, 0); }
+void ShowMailboxNotAccessible(HWND parent) {
+  DialogBoxParamA(g_app.instance, "E_MOVE", parent, ModalProc, 0);
+}
 
 void MoveDialog::Open(const std::string& from, const std::string& to) {
   dialog_ = CreateDialogParamA(g_app.instance, "MOVE", g_app.main, ModalProc, 0);

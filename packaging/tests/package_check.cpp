@@ -66,11 +66,13 @@ std::string VersionString(const std::vector<char>& data, const std::string& name
   };
   Translation* t = nullptr;
   UINT size = 0;
-  if (!VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&t), &size) ||
+  if (!VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&t),
+                      &size) ||
       size < sizeof *t)
     return std::string();
   char key[128];
-  std::snprintf(key, sizeof key, "\\StringFileInfo\\%04x%04x\\%s", t->language, t->code_page, name.c_str());
+  std::snprintf(key, sizeof key, "\\StringFileInfo\\%04x%04x\\%s", t->language, t->code_page,
+                name.c_str());
   char* value = nullptr;
   if (!VerQueryValueA(data.data(), key, reinterpret_cast<void**>(&value), &size) || size == 0)
     return std::string();
@@ -104,9 +106,11 @@ int CheckWindow(const std::string& screenshot, const std::string& title, const s
     std::printf("%s: cannot be started (error %lu)\n", program.c_str(), GetLastError());
     return 1;
   }
-  HWND window = guitest::WaitForTopLevel(p.Id(), title == "*" ? std::string() : title, kWindowWaitMs);
+  HWND window =
+      guitest::WaitForTopLevel(p.Id(), title == "*" ? std::string() : title, kWindowWaitMs);
   if (window == nullptr) {
-    std::printf("%s: no window titled \"%s\" within %lu ms\n", program.c_str(), title.c_str(), kWindowWaitMs);
+    std::printf("%s: no window titled \"%s\" within %lu ms\n", program.c_str(), title.c_str(),
+                kWindowWaitMs);
     return 1;
   }
   Sleep(500);  // let it paint
@@ -120,7 +124,8 @@ int CheckWindow(const std::string& screenshot, const std::string& title, const s
     }
     PostMessageA(button, BM_CLICK, 0, 0);
     const long code = p.WaitForExit(kWindowWaitMs);
-    std::printf("quit: %s\n", code == -1 ? "did not end" : ("exit code " + std::to_string(code)).c_str());
+    std::printf("quit: %s\n",
+                code == -1 ? "did not end" : ("exit code " + std::to_string(code)).c_str());
     return code == -1 ? 1 : 0;
   }
   PostMessageA(window, WM_CLOSE, 0, 0);

@@ -29,7 +29,8 @@ BOOL CALLBACK Match(HWND window, LPARAM lparam) {
 
 }  // namespace
 
-HWND WaitForWindow(DWORD pid, const std::string& cls, const std::string& title, DWORD ms, bool visible) {
+HWND WaitForWindow(DWORD pid, const std::string& cls, const std::string& title, DWORD ms,
+                   bool visible) {
   HWND found = nullptr;
   WaitUntil(
       [&] {

@@ -13,7 +13,8 @@ namespace guitest {
 // The visible top-level window of process `pid` whose class is `cls` (when
 // not empty) and whose title is `title` (when not empty), or nullptr when
 // none appeared within `ms`. `visible` false also finds hidden windows.
-HWND WaitForWindow(DWORD pid, const std::string& cls, const std::string& title, DWORD ms, bool visible = true);
+HWND WaitForWindow(DWORD pid, const std::string& cls, const std::string& title, DWORD ms,
+                   bool visible = true);
 
 HWND ControlById(HWND parent, int id);
 // The control's rectangle in its parent's client coordinates.

@@ -7,7 +7,8 @@
 
 namespace guitest {
 
-void CheckPlaced(HWND dialog, int id, Units u, int template_cx, int template_cy, const std::string& what) {
+void CheckPlaced(HWND dialog, int id, Units u, int template_cx, int template_cy,
+                 const std::string& what) {
   HWND control = GetDlgItem(dialog, id);
   if (!control) {
     Check(false, what + ": control " + std::to_string(id) + " exists");
@@ -21,15 +22,17 @@ void CheckPlaced(HWND dialog, int id, Units u, int template_cx, int template_cy,
   const double sy = static_cast<double>(client.bottom) / template_cy;
   // Rounding of both edges, and the 2-pixel minimum of an etched line.
   auto close_to = [](long px, double want) { return px >= want - 2.5 && px <= want + 2.5; };
-  bool ok = close_to(r.left, u.x * sx) && close_to(r.top, u.y * sy) && close_to(r.right - r.left, u.cx * sx) &&
-            close_to(r.bottom - r.top, u.cy * sy);
+  bool ok = close_to(r.left, u.x * sx) && close_to(r.top, u.y * sy) &&
+            close_to(r.right - r.left, u.cx * sx) && close_to(r.bottom - r.top, u.cy * sy);
   if (!ok)
-    std::printf("  %s: at %ld,%ld size %ld x %ld, expected %.1f,%.1f size %.1f x %.1f\n", what.c_str(), r.left, r.top,
-                r.right - r.left, r.bottom - r.top, u.x * sx, u.y * sy, u.cx * sx, u.cy * sy);
+    std::printf("  %s: at %ld,%ld size %ld x %ld, expected %.1f,%.1f size %.1f x %.1f\n",
+                what.c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top, u.x * sx, u.y * sy,
+                u.cx * sx, u.cy * sy);
   Check(ok, what + ": control " + std::to_string(id) + " placed as in its template");
 }
 
-void CheckControl(HWND dialog, int id, const std::string& text, Units u, int template_cx, int template_cy) {
+void CheckControl(HWND dialog, int id, const std::string& text, Units u, int template_cx,
+                  int template_cy) {
   CheckText(TextOf(GetDlgItem(dialog, id)), text, "text of control " + std::to_string(id));
   CheckPlaced(dialog, id, u, template_cx, template_cy, "\"" + text + "\"");
 }

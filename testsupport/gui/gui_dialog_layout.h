@@ -23,8 +23,10 @@ struct Units {
   int x, y, cx, cy;
 };
 
-void CheckPlaced(HWND dialog, int id, Units units, int template_cx, int template_cy, const std::string& what);
-void CheckControl(HWND dialog, int id, const std::string& text, Units units, int template_cx, int template_cy);
+void CheckPlaced(HWND dialog, int id, Units units, int template_cx, int template_cy,
+                 const std::string& what);
+void CheckControl(HWND dialog, int id, const std::string& text, Units units, int template_cx,
+                  int template_cy);
 HWND FindOtherDialog(DWORD pid, const std::string& title, HWND except, DWORD ms);
 HWND FocusOf(HWND window);
 

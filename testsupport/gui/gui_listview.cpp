@@ -14,17 +14,20 @@ constexpr int kTextChars = 512;
 // Sends `message` with `record` (LVCOLUMNW) whose text buffer follows it in
 // the other program's memory; false when the list answers 0.
 using Record = LVCOLUMNW;
-bool AskWithText(HWND list, UINT message, WPARAM wp, Record record, Record* answer, std::wstring* text) {
+bool AskWithText(HWND list, UINT message, WPARAM wp, Record record, Record* answer,
+                 std::wstring* text) {
   RemoteBlock block(list, sizeof(Record) + kTextChars * sizeof(wchar_t));
   if (!block.Ok()) return false;
   record.pszText = reinterpret_cast<LPWSTR>(block.At(sizeof(Record)));
   record.cchTextMax = kTextChars;
   const wchar_t none = L'\0';
-  if (!block.Write(&record, sizeof record) || !block.Write(&none, sizeof none, sizeof(Record))) return false;
+  if (!block.Write(&record, sizeof record) || !block.Write(&none, sizeof none, sizeof(Record)))
+    return false;
   const LRESULT got = SendMessageW(list, message, wp, block.At());
   if (!got) return false;
   std::wstring buffer(kTextChars, L'\0');
-  if (!block.Read(answer, sizeof(Record)) || !block.Read(buffer.data(), kTextChars * sizeof(wchar_t), sizeof(Record))) {
+  if (!block.Read(answer, sizeof(Record)) ||
+      !block.Read(buffer.data(), kTextChars * sizeof(wchar_t), sizeof(Record))) {
     return false;
   }
   buffer[kTextChars - 1] = L'\0';
@@ -45,7 +48,8 @@ std::string CellText(HWND list, int item, int column) {
   const LRESULT n = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), block.At());
   if (n <= 0 || n >= kTextChars) return {};
   std::wstring text(static_cast<std::size_t>(n), L'\0');
-  if (!block.Read(text.data(), static_cast<SIZE_T>(n) * sizeof(wchar_t), sizeof(LVITEMW))) return {};
+  if (!block.Read(text.data(), static_cast<SIZE_T>(n) * sizeof(wchar_t), sizeof(LVITEMW)))
+    return {};
   return Utf8(text);
 }
 

@@ -47,7 +47,8 @@ HMODULE RemoteProbe(HANDLE process, const std::wstring& dll) {
       wchar_t name[MAX_PATH * 2] = {};
       GetModuleFileNameExW(process, modules[i], name, MAX_PATH * 2);
       const std::wstring n = name;
-      if (lstrcmpiW(n.substr(n.find_last_of(L"\\/") + 1).c_str(), kProbeDll) == 0) return modules[i];
+      if (lstrcmpiW(n.substr(n.find_last_of(L"\\/") + 1).c_str(), kProbeDll) == 0)
+        return modules[i];
     }
     return nullptr;
   };
@@ -57,7 +58,8 @@ HMODULE RemoteProbe(HANDLE process, const std::wstring& dll) {
   if (!remote) return nullptr;
   auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
-  if (WriteProcessMemory(process, remote, dll.c_str(), bytes, nullptr)) RunRemote(process, load, remote);
+  if (WriteProcessMemory(process, remote, dll.c_str(), bytes, nullptr))
+    RunRemote(process, load, remote);
   VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   return find();
 }
@@ -106,7 +108,8 @@ std::vector<MenuItem> ReadMenu(HWND menu_window) {
   HMODULE local = LoadLibraryW(dll.c_str());
   HMODULE remote = RemoteProbe(process, dll);
   FARPROC entry = local ? GetProcAddress(local, kProbeExport) : nullptr;
-  void* block = VirtualAllocEx(process, nullptr, sizeof(ProbeBlock), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  void* block = VirtualAllocEx(process, nullptr, sizeof(ProbeBlock), MEM_COMMIT | MEM_RESERVE,
+                               PAGE_READWRITE);
   if (remote && entry && block) {
     const auto offset = reinterpret_cast<const char*>(entry) - reinterpret_cast<const char*>(local);
     auto start = reinterpret_cast<LPTHREAD_START_ROUTINE>(

@@ -13,7 +13,8 @@ class RemoteBlock {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
     process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (process_)
+      address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   }
   ~RemoteBlock() {
     if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
@@ -22,12 +23,16 @@ class RemoteBlock {
   RemoteBlock(const RemoteBlock&) = delete;
   RemoteBlock& operator=(const RemoteBlock&) = delete;
   bool Ok() const { return address_ != nullptr; }
-  LPARAM At(SIZE_T offset = 0) const { return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset); }
+  LPARAM At(SIZE_T offset = 0) const {
+    return reinterpret_cast<LPARAM>(static_cast<char*>(address_) + offset);
+  }
   bool Write(const void* data, SIZE_T n, SIZE_T offset = 0) {
-    return WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, n, nullptr) != FALSE;
+    return WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, n, nullptr) !=
+           FALSE;
   }
   bool Read(void* data, SIZE_T n, SIZE_T offset = 0) const {
-    return ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, n, nullptr) != FALSE;
+    return ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, n, nullptr) !=
+           FALSE;
   }
 
  private:

@@ -22,9 +22,11 @@ std::wstring WideText(HWND edit) {
   gt.flags = GT_DEFAULT;
   gt.codepage = 1200;
   if (!block.Ok() || !block.Write(&gt, sizeof gt)) return {};
-  const LRESULT got = SendMessageW(edit, EM_GETTEXTEX, static_cast<WPARAM>(block.At()), block.At(sizeof gt));
+  const LRESULT got =
+      SendMessageW(edit, EM_GETTEXTEX, static_cast<WPARAM>(block.At()), block.At(sizeof gt));
   std::wstring text(static_cast<std::size_t>(got > 0 ? got : 0), L'\0');
-  if (!text.empty() && !block.Read(text.data(), text.size() * sizeof(wchar_t), sizeof gt)) return {};
+  if (!text.empty() && !block.Read(text.data(), text.size() * sizeof(wchar_t), sizeof gt))
+    return {};
   return text;
 }
 
@@ -48,7 +50,8 @@ std::vector<ColourRun> RichRuns(HWND edit, int from, int to) {
     SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(i), static_cast<LPARAM>(i + 1));
     SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION, block.At());
     block.Read(&cf, sizeof cf);
-    const COLORREF c = (cf.dwEffects & CFE_AUTOCOLOR) ? GetSysColor(COLOR_WINDOWTEXT) : cf.crTextColor;
+    const COLORREF c =
+        (cf.dwEffects & CFE_AUTOCOLOR) ? GetSysColor(COLOR_WINDOWTEXT) : cf.crTextColor;
     if (c != colour && !current.empty()) {
       runs.push_back({Utf8(current), colour});
       current.clear();

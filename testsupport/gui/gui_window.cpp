@@ -68,8 +68,8 @@ bool Program::Start(const std::string& path, const std::string& arguments) {
   if (!arguments.empty()) command += " " + arguments;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  return CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info_) != FALSE;
+  return CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info_) != FALSE;
 }
 
 bool Program::StartCapturingOutput(const std::string& path, const std::string& arguments) {
@@ -114,9 +114,13 @@ long Program::WaitForExit(DWORD ms) {
   return static_cast<long>(code);
 }
 
-HWND WaitForDialog(DWORD pid, const std::string& title, DWORD ms) { return FindDialog(pid, title, ms, false); }
+HWND WaitForDialog(DWORD pid, const std::string& title, DWORD ms) {
+  return FindDialog(pid, title, ms, false);
+}
 
-HWND WaitForDialogUtf8(DWORD pid, const std::string& title, DWORD ms) { return FindDialog(pid, title, ms, true); }
+HWND WaitForDialogUtf8(DWORD pid, const std::string& title, DWORD ms) {
+  return FindDialog(pid, title, ms, true);
+}
 
 std::string TextUtf8(HWND window) {
   wchar_t text[1024] = {};

@@ -20,7 +20,8 @@ ScratchDir::ScratchDir() {
   // their own): a name already taken is never reused.
   for (;;) {
     char name[32];
-    std::snprintf(name, sizeof name, "ostrel-%08x%08x", static_cast<unsigned>(rd()), static_cast<unsigned>(rd()));
+    std::snprintf(name, sizeof name, "ostrel-%08x%08x", static_cast<unsigned>(rd()),
+                  static_cast<unsigned>(rd()));
     path_ = base / name;
     if (fs::create_directory(path_)) return;
   }
@@ -28,7 +29,9 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::ScratchDir(fs::path dir) : path_(std::move(dir)), owned_(false) {}
 
-ScratchDir::ScratchDir(ScratchDir&& o) noexcept : path_(std::move(o.path_)), owned_(o.owned_) { o.owned_ = false; }
+ScratchDir::ScratchDir(ScratchDir&& o) noexcept : path_(std::move(o.path_)), owned_(o.owned_) {
+  o.owned_ = false;
+}
 
 ScratchDir::~ScratchDir() {
   std::error_code ec;

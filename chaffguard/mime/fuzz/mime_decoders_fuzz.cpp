@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)library;
   // Built-in UTF-8 output is always valid UTF-8 that decodes and re-encodes unchanged.
   if (ResolveCharset(to) == ResolveCharset("UTF-8") && ResolveCharset(from) != ResolveCharset(to)) {
-    FUZZ_CHECK(EncodeUnicode(UnicodeForm::kUtf8, DecodeUnicode(UnicodeForm::kUtf8, builtin)) == builtin);
+    FUZZ_CHECK(EncodeUnicode(UnicodeForm::kUtf8, DecodeUnicode(UnicodeForm::kUtf8, builtin)) ==
+               builtin);
   }
   (void)DecodeEncodedWords(text, to, ConverterChoice::kBuiltinOnly);
   (void)rows;
@@ -114,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(lazy.Count() == kept.Count());
   for (int i = 0; i < lazy.Count(); ++i) {
     FUZZ_CHECK(lazy[i].key.size() >= limits.min_token_length &&
-          lazy[i].key.size() <= limits.max_token_length);
+               lazy[i].key.size() <= limits.max_token_length);
     const int j = kept.IndexOf(lazy[i].key);
     FUZZ_CHECK(j >= 0 && kept[j].key == lazy[i].key && kept[j].count == lazy[i].count);
   }

@@ -18,22 +18,22 @@ struct ByteCase {
 
 TEST(BuiltinSingleByte, DecodesBytesByThePublishedCodePages) {
   const ByteCase cases[] = {
-      {"ISO-8859-1", 0xE9, U'\u00e9'},     {"ISO-8859-1", 0x85, 0x0085},
-      {"ISO-8859-2", 0xB1, U'\u0105'},     {"ISO-8859-5", 0xB0, U'\u0410'},
-      {"ISO-8859-7", 0xE1, U'\u03b1'},     {"ISO-8859-8", 0xE0, U'\u05d0'},
-      {"ISO-8859-15", 0xA4, U'\u20ac'},    {"ISO-8859-16", 0xAA, U'\u0218'},
-      {"WINDOWS-1250", 0x9A, U'\u0161'},   {"WINDOWS-1251", 0xC0, U'\u0410'},
-      {"WINDOWS-1252", 0x80, U'\u20ac'},   {"WINDOWS-1252", 0x81, 0},
-      {"KOI8-R", 0xC1, U'\u0430'},         {"KOI8-U", 0xA4, U'\u0454'},
-      {"437", 0x82, U'\u00e9'},            {"850", 0x9B, U'\u00f8'},
-      {"866", 0x80, U'\u0410'},            {"MAC", 0x80, U'\u00c4'},
-      {"MACCYRILLIC", 0x80, U'\u0410'},    {"TIS-620", 0xA1, U'\u0e01'},
-      {"CP874", 0x80, U'\u20ac'},          {"JISX0201-1976", 0xB1, U'\uff71'},
-      {"JISX0201-1976", 0x5C, U'\u00a5'},  {"ISO-IR-14", 0x7E, U'\u203e'},
-      {"VISCII", 0x02, U'\u1eb2'},         {"MULELAO-1", 0xA1, U'\u0e81'},
-      {"KAMENICKY", 0x80, U'\u010c'},      {"KAMENICKY", 0xA8, U'\u0161'},
-      {"KAMENICKY", 0xB0, U'\u2591'},      {"US-ASCII", 0xE9, 0},
-      {"US-ASCII", 0x41, U'A'},            {"CP1125", 0xF2, U'\u0490'},
+      {"ISO-8859-1", 0xE9, U'\u00e9'},    {"ISO-8859-1", 0x85, 0x0085},
+      {"ISO-8859-2", 0xB1, U'\u0105'},    {"ISO-8859-5", 0xB0, U'\u0410'},
+      {"ISO-8859-7", 0xE1, U'\u03b1'},    {"ISO-8859-8", 0xE0, U'\u05d0'},
+      {"ISO-8859-15", 0xA4, U'\u20ac'},   {"ISO-8859-16", 0xAA, U'\u0218'},
+      {"WINDOWS-1250", 0x9A, U'\u0161'},  {"WINDOWS-1251", 0xC0, U'\u0410'},
+      {"WINDOWS-1252", 0x80, U'\u20ac'},  {"WINDOWS-1252", 0x81, 0},
+      {"KOI8-R", 0xC1, U'\u0430'},        {"KOI8-U", 0xA4, U'\u0454'},
+      {"437", 0x82, U'\u00e9'},           {"850", 0x9B, U'\u00f8'},
+      {"866", 0x80, U'\u0410'},           {"MAC", 0x80, U'\u00c4'},
+      {"MACCYRILLIC", 0x80, U'\u0410'},   {"TIS-620", 0xA1, U'\u0e01'},
+      {"CP874", 0x80, U'\u20ac'},         {"JISX0201-1976", 0xB1, U'\uff71'},
+      {"JISX0201-1976", 0x5C, U'\u00a5'}, {"ISO-IR-14", 0x7E, U'\u203e'},
+      {"VISCII", 0x02, U'\u1eb2'},        {"MULELAO-1", 0xA1, U'\u0e81'},
+      {"KAMENICKY", 0x80, U'\u010c'},     {"KAMENICKY", 0xA8, U'\u0161'},
+      {"KAMENICKY", 0xB0, U'\u2591'},     {"US-ASCII", 0xE9, 0},
+      {"US-ASCII", 0x41, U'A'},           {"CP1125", 0xF2, U'\u0490'},
   };
   for (const ByteCase& c : cases) {
     const std::string in(1, static_cast<char>(c.byte));
@@ -70,12 +70,11 @@ TEST(BuiltinSingleByte, ACharacterTheTargetLacksBecomesUnderscore) {
 
 TEST(BuiltinConverters, CoverTheSingleByteAndUnicodeRowsAndNotTheMultiByteOnes) {
   const std::set<std::string> without = {
-      "ISO-IR-87",       "ISO-IR-159",    "CN",
-      "CHINESE",   "CN-GB-ISOIR165", "ISO-IR-149",   "EUC-JP",        "SHIFT-JIS",
-      "CP932",     "ISO-2022-JP", "ISO-2022-JP-1",   "ISO-2022-JP-2", "CN-GB",
-      "CP936",     "GB18030",     "ISO-2022-CN",     "ISO-2022-CN-EXT", "HZ",
-      "EUC-TW",    "BIG5",        "CP950",           "BIG5-HKSCS",    "EUC-KR",
-      "CP949",     "CP1361",      "ISO-2022-KR",     "CP853"};
+      "ISO-IR-87", "ISO-IR-159",  "CN",      "CHINESE",     "CN-GB-ISOIR165",  "ISO-IR-149",
+      "EUC-JP",    "SHIFT-JIS",   "CP932",   "ISO-2022-JP", "ISO-2022-JP-1",   "ISO-2022-JP-2",
+      "CN-GB",     "CP936",       "GB18030", "ISO-2022-CN", "ISO-2022-CN-EXT", "HZ",
+      "EUC-TW",    "BIG5",        "CP950",   "BIG5-HKSCS",  "EUC-KR",          "CP949",
+      "CP1361",    "ISO-2022-KR", "CP853"};
   for (int row = 0; row < kCharsetAliasRowCount; ++row) {
     const std::string name(CanonicalCharsetName(CharsetId{row}));
     EXPECT_EQ(HasBuiltinConverter(CharsetId{row}), without.count(name) == 0) << name;

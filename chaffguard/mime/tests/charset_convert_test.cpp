@@ -34,8 +34,14 @@ const ConvertCase kBuiltinCases[] = {
     {"utf8 to ucs4le", "utf-8", "ucs-4le", "A", std::string("A\0\0\0", 4)},
     {"astral character lost through ucs2", "utf-8", "utf-16be", "a\xF0\x9F\x98\x80",
      std::string("\0a", 2)},
-    {"invalid utf8 dropped", "utf-8", "iso-8859-1", "a\xFF" "b", "ab"},
-    {"missing character becomes underscore", "utf-8", "iso-8859-1", "\xE2\x82\xAC" "5", "_5"},
+    {"invalid utf8 dropped", "utf-8", "iso-8859-1",
+     "a\xFF"
+     "b",
+     "ab"},
+    {"missing character becomes underscore", "utf-8", "iso-8859-1",
+     "\xE2\x82\xAC"
+     "5",
+     "_5"},
     {"us-ascii drops 8-bit bytes", "us-ascii", "utf-8", "a\xE9", "a"},
     {"empty text", "iso-8859-2", "utf-8", "", ""},
 };
@@ -101,17 +107,22 @@ TEST(ConvertCharsetLibrary, OpensBothStepsThroughUcs2WithIgnoreAndTranslit) {
   const IconvFunctions lib = FakeLibrary::Functions();
   const std::string out = ConvertCharsetWith(&lib, "abcdef\xB1", "latin2", "utf-8");
   ASSERT_EQ(FakeLibrary::opened.size(), 2u);
-  EXPECT_EQ(FakeLibrary::opened[0], std::make_pair(std::string("UCS-2BE//IGNORE"),
-                                                   std::string("ISO-8859-2")));
-  EXPECT_EQ(FakeLibrary::opened[1], std::make_pair(std::string("UTF-8//IGNORE//TRANSLIT"),
-                                                   std::string("UCS-2BE")));
+  EXPECT_EQ(FakeLibrary::opened[0],
+            std::make_pair(std::string("UCS-2BE//IGNORE"), std::string("ISO-8859-2")));
+  EXPECT_EQ(FakeLibrary::opened[1],
+            std::make_pair(std::string("UTF-8//IGNORE//TRANSLIT"), std::string("UCS-2BE")));
   EXPECT_EQ(FakeLibrary::closed, 2);
   EXPECT_EQ(out, "abcdef\xB1");  // the fake copies, so both steps pass the bytes through
 }
 
 TEST(ConvertCharsetLibrary, SkipsInputTheLibraryNeitherTakesNorSkips) {
   const IconvFunctions lib = FakeLibrary::Functions();
-  EXPECT_EQ(ConvertCharsetWith(&lib, "\xFF" "ab\xFF\xFF" "cdef\xFF", "latin2", "utf-8"), "abcdef");
+  EXPECT_EQ(ConvertCharsetWith(&lib,
+                               "\xFF"
+                               "ab\xFF\xFF"
+                               "cdef\xFF",
+                               "latin2", "utf-8"),
+            "abcdef");
 }
 
 TEST(ConvertCharsetLibrary, UsesTheBuiltInTablesForAStepWhoseConverterDoesNotOpen) {
@@ -122,8 +133,7 @@ TEST(ConvertCharsetLibrary, UsesTheBuiltInTablesForAStepWhoseConverterDoesNotOpe
   FakeLibrary::Functions();
   FakeLibrary::refuse_from = "UCS-2BE";
   // Step 1 by the fake (copies "\0a"), step 2 built in (UCS-2BE -> UTF-8).
-  EXPECT_EQ(ConvertCharsetWith(&lib, std::string("\0a\0\xE9", 4), "latin2", "utf-8"),
-            "a\xC3\xA9");
+  EXPECT_EQ(ConvertCharsetWith(&lib, std::string("\0a\0\xE9", 4), "latin2", "utf-8"), "a\xC3\xA9");
 }
 
 // ASCII text between charsets that write ASCII as itself is given back without
@@ -139,12 +149,12 @@ TEST(ConvertCharsetLibrary, AsciiTextBetweenAsciiCharsetsIsGivenBackAsItIs) {
   EXPECT_EQ(ConvertCharsetWith(&fake, "+AGE-", "utf-7", "utf-8"), "+AGE-");  // the fake copies
   EXPECT_EQ(FakeLibrary::opened.size(), 2u);  // UTF-7 is not taken as ASCII
 
-  const char* const kCharsets[] = {
-      "us-ascii",     "utf-8",        "iso-8859-1",   "iso-8859-2",   "iso-8859-3",
-      "iso-8859-4",   "iso-8859-5",   "iso-8859-9",   "iso-8859-10",  "iso-8859-13",
-      "iso-8859-14",  "iso-8859-15",  "iso-8859-16",  "koi8-r",       "koi8-u",
-      "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
-      "windows-1255", "windows-1256", "windows-1257", "windows-1258"};
+  const char* const kCharsets[] = {"us-ascii",     "utf-8",        "iso-8859-1",   "iso-8859-2",
+                                   "iso-8859-3",   "iso-8859-4",   "iso-8859-5",   "iso-8859-9",
+                                   "iso-8859-10",  "iso-8859-13",  "iso-8859-14",  "iso-8859-15",
+                                   "iso-8859-16",  "koi8-r",       "koi8-u",       "windows-1250",
+                                   "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+                                   "windows-1255", "windows-1256", "windows-1257", "windows-1258"};
   for (const IconvFunctions* lib : {SystemIconv(), static_cast<const IconvFunctions*>(nullptr)}) {
     const std::string via = lib != nullptr ? lib->origin : std::string("built-in tables");
     for (const char* charset : kCharsets) {
@@ -246,7 +256,9 @@ TEST(SingleByteTables, AgreeWithTheLibraryByteForByte) {
     int first, last;
   };
   const Known known[] = {
-      {"MAC", 0xC6, 0xC6}, {"MAC", 0xF0, 0xF0}, {"MACCYRILLIC", 0xFF, 0xFF},
+      {"MAC", 0xC6, 0xC6},
+      {"MAC", 0xF0, 0xF0},
+      {"MACCYRILLIC", 0xFF, 0xFF},
       {"TIS-620", 0x80, 0x9F},  // C1 controls there, unassigned in TIS 620
   };
   const IconvFunctions* lib = SystemIconv();
@@ -257,7 +269,8 @@ TEST(SingleByteTables, AgreeWithTheLibraryByteForByte) {
     const std::string name(CanonicalCharsetName(CharsetId{row}));
     for (int b = 1; b < 256; ++b) {
       bool skip = false;
-      for (const Known& k : known) skip = skip || (k.charset == name && b >= k.first && b <= k.last);
+      for (const Known& k : known)
+        skip = skip || (k.charset == name && b >= k.first && b <= k.last);
       if (skip) continue;
       const std::string in(1, static_cast<char>(b));
       EXPECT_EQ(ConvertCharsetWith(lib, in, name, "UTF-8"),

@@ -14,7 +14,9 @@ struct WordCase {
 TEST(EncodedWords, DecodesIntoTheTargetCharset) {
   const WordCase cases[] = {
       {"base64 utf-8", "=?UTF-8?B?Y2Fmw6kucGRm?=", "caf\xC3\xA9.pdf"},
-      {"q latin2 with underscore", "=?iso-8859-2?q?z=B1b_a.txt?=", "z\xC4\x85" "b a.txt"},
+      {"q latin2 with underscore", "=?iso-8859-2?q?z=B1b_a.txt?=",
+       "z\xC4\x85"
+       "b a.txt"},
       {"language suffix", "=?utf-8*en?Q?a=C3=A9?=", "a\xC3\xA9"},
       {"adjacent words joined", "=?utf-8?Q?a?= \r\n =?utf-8?Q?b?=", "ab"},
       {"text between words kept", "=?utf-8?Q?a?= x =?utf-8?Q?b?=", "a x b"},

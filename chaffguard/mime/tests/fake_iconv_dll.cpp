@@ -19,8 +19,8 @@ extern "C" __declspec(dllexport) void* libiconv_open(const char* to_code, const 
   return reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 }
 
-extern "C" __declspec(dllexport) std::size_t libiconv(void*, char** in, std::size_t* in_left,
-                                                      char** out, std::size_t* out_left) {
+extern "C" __declspec(dllexport) std::size_t
+    libiconv(void*, char** in, std::size_t* in_left, char** out, std::size_t* out_left) {
   if (in == nullptr || *in == nullptr) return 0;
   while (*in_left > 0) {
     if (*out_left == 0) return static_cast<std::size_t>(-1);

@@ -71,7 +71,8 @@ TEST(IconvSearch, NeverLoadsADllPlantedInTheCurrentFolder) {
   const SearchCase cases[] = {
       {"nothing beside the module", L"probe", false},
       {"the stand-in beside the module", L"probe", true},
-      {"the stand-in beside the module, folder name beyond ASCII", L"pr\u00f3be \u4e2d\u6587", true},
+      {"the stand-in beside the module, folder name beyond ASCII", L"pr\u00f3be \u4e2d\u6587",
+       true},
   };
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.label);

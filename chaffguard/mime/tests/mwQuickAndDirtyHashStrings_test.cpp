@@ -31,11 +31,16 @@ TEST(TokenListIdentity, IgnoresAsciiCaseOnlyAndNeedsEqualLength) {
     bool same;
   };
   const Case cases[] = {
-      {"Free", "FREE", true},         {"free", "fReE", true},
-      {"free", "free!", false},       {"su*free", "SU*FREE", true},
-      {"su*free", "free", false},     {"\xE9t\xE9", "\xC9T\xC9", false},
-      {"\xE9t\xE9", "\xE9T\xE9", true}, {"a[", "A{", false},
-      {"@", "`", false},              {"", "", true},
+      {"Free", "FREE", true},
+      {"free", "fReE", true},
+      {"free", "free!", false},
+      {"su*free", "SU*FREE", true},
+      {"su*free", "free", false},
+      {"\xE9t\xE9", "\xC9T\xC9", false},
+      {"\xE9t\xE9", "\xE9T\xE9", true},
+      {"a[", "A{", false},
+      {"@", "`", false},
+      {"", "", true},
   };
   for (const Case& c : cases) EXPECT_EQ(List::SameKey(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
@@ -51,8 +56,8 @@ struct Expected {
 };
 
 TEST(TokenList, CountsOccurrencesKeepingTheFirstSpelling) {
-  const Step steps[] = {{"Free", true},   {"FREE", true},     {"free", false},
-                        {"su*free", true}, {"money", false},  {"MONEY", true},
+  const Step steps[] = {{"Free", true},      {"FREE", true},      {"free", false},
+                        {"su*free", true},   {"money", false},    {"MONEY", true},
                         {"\xE9t\xE9", true}, {"\xC9T\xC9", true}, {"\xE9T\xE9", true}};
   const Expected expected[] = {
       {"Free", 2}, {"su*free", 1}, {"money", 2}, {"\xE9t\xE9", 2}, {"\xC9T\xC9", 1}};
@@ -146,7 +151,8 @@ void ExpectManyKeysFound(List::InsertPolicy policy) {
   ExpectMatchesReference(random_keys, policy);
 
   std::vector<std::string> ascending;
-  for (int i = 0; i < 2000; ++i) ascending.push_back(std::string(1 + i / 100, 'a') + std::to_string(i));
+  for (int i = 0; i < 2000; ++i)
+    ascending.push_back(std::string(1 + i / 100, 'a') + std::to_string(i));
   ExpectMatchesReference(ascending, policy);
   std::reverse(ascending.begin(), ascending.end());
   ExpectMatchesReference(ascending, policy);
@@ -159,9 +165,13 @@ void ExpectManyKeysFound(List::InsertPolicy policy) {
   ExpectMatchesReference(one_hash, policy);
 }
 
-TEST(TokenList, SortsAndFindsManyKeysInAnyOrder) { ExpectManyKeysFound(List::InsertPolicy::kLazyResort); }
+TEST(TokenList, SortsAndFindsManyKeysInAnyOrder) {
+  ExpectManyKeysFound(List::InsertPolicy::kLazyResort);
+}
 
-TEST(TokenListKeepSorted, FindsManyKeysInAnyOrder) { ExpectManyKeysFound(List::InsertPolicy::kKeepSorted); }
+TEST(TokenListKeepSorted, FindsManyKeysInAnyOrder) {
+  ExpectManyKeysFound(List::InsertPolicy::kKeepSorted);
+}
 
 TEST(TokenListKeepSorted, InsertsAtTheHashPositionAfterEqualHashes) {
   List list(List::InsertPolicy::kKeepSorted);
@@ -203,7 +213,8 @@ TEST(TokenList, SortByInterestStaysInBoundsWithNotANumber) {
   List list;
   for (int i = 0; i < 50; ++i) {
     list[list.Add("n" + std::to_string(i))].interest =
-        i % 7 == 0 ? std::numeric_limits<long double>::quiet_NaN() : static_cast<long double>(i % 5);
+        i % 7 == 0 ? std::numeric_limits<long double>::quiet_NaN()
+                   : static_cast<long double>(i % 5);
   }
   list.SortByInterest();
   EXPECT_EQ(list.Count(), 50);
@@ -233,8 +244,9 @@ class PlainReference {
     item.hash = List::HashOf(key);
     item.key = key;
     if (keep_sorted_ && sorted_) {
-      auto at = std::upper_bound(items.begin(), items.end(), item.hash,
-                                 [](std::uint32_t h, const TmwHashStringItem& x) { return h < x.hash; });
+      auto at =
+          std::upper_bound(items.begin(), items.end(), item.hash,
+                           [](std::uint32_t h, const TmwHashStringItem& x) { return h < x.hash; });
       items.insert(at, item);
       return;
     }
@@ -263,7 +275,8 @@ class PlainReference {
   }
   template <typename Key>
   void Sort(Key key) {  // Hoare quicksort, middle pivot, smaller side first
-    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> work{{0, static_cast<std::ptrdiff_t>(items.size()) - 1}};
+    std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> work{
+        {0, static_cast<std::ptrdiff_t>(items.size()) - 1}};
     while (!work.empty()) {
       auto [lo, hi] = work.back();
       work.pop_back();
@@ -274,7 +287,8 @@ class PlainReference {
           while (key(items[static_cast<std::size_t>(i)]) < pivot) ++i;
           while (pivot < key(items[static_cast<std::size_t>(j)])) --j;
           if (i <= j) {
-            if (i != j) std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
+            if (i != j)
+              std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
             ++i;
             --j;
           }
@@ -303,7 +317,8 @@ TEST(TokenList, KeepsExactlyTheOrderOfSortingTheItemsThemselves) {
     unsigned shortest, longest;
     int most_steps;
   };
-  const Keys kKeyKinds[] = {{"abcdeABCDE01", 1, 4, 450}, {"abcdefghijklmnopqrstuvwxyz0123456789", 4, 12, 1000}};
+  const Keys kKeyKinds[] = {{"abcdeABCDE01", 1, 4, 450},
+                            {"abcdefghijklmnopqrstuvwxyz0123456789", 4, 12, 1000}};
   for (const Keys& kind : kKeyKinds) {
     const unsigned letters = static_cast<unsigned>(std::strlen(kind.alphabet));
     for (bool keep_sorted : {false, true}) {
@@ -311,7 +326,8 @@ TEST(TokenList, KeepsExactlyTheOrderOfSortingTheItemsThemselves) {
         std::mt19937 rng(seed);
         List list(keep_sorted ? List::InsertPolicy::kKeepSorted : List::InsertPolicy::kLazyResort);
         PlainReference plain(keep_sorted);
-        const int steps = 50 + static_cast<int>(rng() % static_cast<unsigned>(kind.most_steps - 50));
+        const int steps =
+            50 + static_cast<int>(rng() % static_cast<unsigned>(kind.most_steps - 50));
         for (int step = 0; step < steps; ++step) {
           std::string key;
           for (unsigned n = kind.shortest + rng() % (kind.longest - kind.shortest + 1); n > 0; --n)
@@ -323,8 +339,9 @@ TEST(TokenList, KeepsExactlyTheOrderOfSortingTheItemsThemselves) {
             for (int i = 0; i < list.Count(); ++i) {
               const long double v = static_cast<long double>(list[i].key.size() % 3) / 4;
               list[i].interest = v;
-              auto it = std::find_if(plain.items.begin(), plain.items.end(),
-                                     [&](const TmwHashStringItem& x) { return x.key == list[i].key; });
+              auto it =
+                  std::find_if(plain.items.begin(), plain.items.end(),
+                               [&](const TmwHashStringItem& x) { return x.key == list[i].key; });
               it->interest = v;
             }
             list.SortByInterest();

@@ -33,8 +33,8 @@ extern "C" __declspec(dllexport) void* libiconv_open(const char*, const char*) {
   return reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 }
 
-extern "C" __declspec(dllexport) std::size_t libiconv(void*, char**, std::size_t*, char**,
-                                                      std::size_t*) {
+extern "C" __declspec(dllexport) std::size_t
+    libiconv(void*, char**, std::size_t*, char**, std::size_t*) {
   return static_cast<std::size_t>(-1);
 }
 

@@ -36,18 +36,20 @@ TEST(TokenizeText, SplitsByTheTokenAlphabet) {
       {"two characters too short", "ab cd", {}},
       {"twenty characters kept", std::string(20, 'x'), {{std::string(20, 'x'), 1}}},
       {"twenty-one characters dropped", std::string(21, 'x') + " yes", {{"yes", 1}}},
-      {"ipv4 address whole", "from 192.168.10.1 host", {{"192.168.10.1", 1}, {"from", 1},
-                                                           {"host", 1}}},
+      {"ipv4 address whole",
+       "from 192.168.10.1 host",
+       {{"192.168.10.1", 1}, {"from", 1}, {"host", 1}}},
       {"version at text end", "v3.14.", {{"v3.14", 1}}},
       {"dot after letter separates", "end.Start", {{"Start", 1}, {"end", 1}}},
       {"comma before a non-digit", "100,abc", {{"100", 1}, {"abc", 1}}},
       {"comma at text start is a separator", ",123", {{"123", 1}}},
-      {"8-bit bytes are token bytes", "caf\xC3\xA9 \xE9\xE9\xE9", {{"caf\xC3\xA9", 1},
-                                                                  {"\xE9\xE9\xE9", 1}}},
+      {"8-bit bytes are token bytes",
+       "caf\xC3\xA9 \xE9\xE9\xE9",
+       {{"caf\xC3\xA9", 1}, {"\xE9\xE9\xE9", 1}}},
       {"token punctuation", "$100 don't it's!", {{"$100", 1}, {"don't", 1}, {"it's!", 1}}},
-      {"controls and punctuation separate", "one\ttwo\r\nsix;ten(abc)", {{"abc", 1}, {"one", 1},
-                                                                        {"six", 1}, {"ten", 1},
-                                                                        {"two", 1}}},
+      {"controls and punctuation separate",
+       "one\ttwo\r\nsix;ten(abc)",
+       {{"abc", 1}, {"one", 1}, {"six", 1}, {"ten", 1}, {"two", 1}}},
       {"case folds to the first spelling", "FREE money free Money", {{"FREE", 2}, {"money", 2}}},
       {"empty", "", {}},
   };
@@ -73,8 +75,7 @@ TEST(TokenizeText, PrefixesKeysAndHonoursTheMode) {
   TokenizeText("Free offer", "su*", TokenMode::kCounting, {}, list);
   TokenizeText("free", "", TokenMode::kCounting, {}, list);
   TokenizeText("free offer news", "su*", TokenMode::kNoIncrement, {}, list);
-  EXPECT_EQ(Collect(list),
-            (Tokens{{"free", 1}, {"su*Free", 1}, {"su*news", 1}, {"su*offer", 1}}));
+  EXPECT_EQ(Collect(list), (Tokens{{"free", 1}, {"su*Free", 1}, {"su*news", 1}, {"su*offer", 1}}));
 }
 
 TEST(HtmlComments, AreRemovedUpToTheirEnd) {
@@ -82,9 +83,9 @@ TEST(HtmlComments, AreRemovedUpToTheirEnd) {
       {"a<!-- x -->b", "ab"},
       {"a<!--x-->b<!--y-->c", "abc"},
       {"a<!-- open", "a"},
-      {"a<!-->b-->c", "ac"},        // "-->" is looked for from the fourth byte on
-      {"a<!--->b", "a"},            // so "<!--->" does not close itself
-      {"x<!<!--c-->--y-->z", "xz"}, // the joint forms a new comment
+      {"a<!-->b-->c", "ac"},         // "-->" is looked for from the fourth byte on
+      {"a<!--->b", "a"},             // so "<!--->" does not close itself
+      {"x<!<!--c-->--y-->z", "xz"},  // the joint forms a new comment
       {"no comments", "no comments"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(RemoveHtmlComments(in), out) << in;
@@ -127,8 +128,8 @@ TEST(TokenizeText, StrippedPassAddsWholeWordsWithoutCountingAgain) {
   TmwQuickAndDirtyHashStrings list;
   TokenizeText(body, "", TokenMode::kCounting, {}, list);
   TokenizeText(StripHtmlTags(RemoveHtmlComments(body)), "", TokenMode::kNoIncrement, {}, list);
-  EXPECT_EQ(Collect(list), (Tokens{{"Fantastic", 1}, {"alpha", 1}, {"antastic", 1},
-                                   {"beta", 1}, {"offer", 2}}));
+  EXPECT_EQ(Collect(list),
+            (Tokens{{"Fantastic", 1}, {"alpha", 1}, {"antastic", 1}, {"beta", 1}, {"offer", 2}}));
 }
 
 }  // namespace

@@ -114,7 +114,9 @@ TEST(Uuencode, DecodesLineByLineSkippingFrameLines) {
 TEST(Xxencode, DecodesLineByLineSkippingFrameLines) {
   const DecodeCase cases[] = {
       {"framed", "begin 644 cat.txt\r\n1Eq3o\r\n+\r\nend\r\n", "Cat"},
-      {"a table line is data for xxencode", "TABLE\n1Eq3o\n", "\x30\xD5\xD0" "Cat"},
+      {"a table line is data for xxencode", "TABLE\n1Eq3o\n",
+       "\x30\xD5\xD0"
+       "Cat"},
       {"foreign characters count as zero", "1E!3o\n", "\x40\x01\x74"},
   };
   for (const DecodeCase& c : cases) EXPECT_EQ(DecodeXxencode(c.in), c.out) << c.label;

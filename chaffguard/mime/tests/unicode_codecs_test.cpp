@@ -37,13 +37,14 @@ const CodecCase kExactCases[] = {
     {"ucs2le", UnicodeForm::kUcs2Le, U"A\u20ac", B({0x41, 0x00, 0xAC, 0x20})},
     {"ucs2 writes big endian without mark", UnicodeForm::kUcs2, U"A", B({0x00, 0x41})},
     {"ucs4le", UnicodeForm::kUcs4Le, U"\U0001F600", B({0x00, 0xF6, 0x01, 0x00})},
-    {"utf16 writes a big-endian mark", UnicodeForm::kUtf16, U"A",
-     B({0xFE, 0xFF, 0x00, 0x41})},
+    {"utf16 writes a big-endian mark", UnicodeForm::kUtf16, U"A", B({0xFE, 0xFF, 0x00, 0x41})},
     {"utf16le pair", UnicodeForm::kUtf16Le, U"\U0001F600", B({0x3D, 0xD8, 0x00, 0xDE})},
     {"utf32 writes a big-endian mark", UnicodeForm::kUtf32, U"A",
      B({0x00, 0x00, 0xFE, 0xFF, 0x00, 0x00, 0x00, 0x41})},
     {"utf32be", UnicodeForm::kUtf32Be, U"\u00e9", B({0x00, 0x00, 0x00, 0xE9})},
-    {"c99", UnicodeForm::kC99, U"a\u0085\u00e9\U0001F600", "a\x85" "\\u00e9\\U0001f600"},
+    {"c99", UnicodeForm::kC99, U"a\u0085\u00e9\U0001F600",
+     "a\x85"
+     "\\u00e9\\U0001f600"},
     {"java", UnicodeForm::kJava, U"a\u00e9\U0001F600", "a\\u00e9\\ud83d\\ude00"},
 };
 
@@ -63,13 +64,28 @@ struct DecodeCase {
 
 TEST(UnicodeCodecs, DropsMalformedInputWhileDecoding) {
   const DecodeCase cases[] = {
-      {"utf8 overlong slash", UnicodeForm::kUtf8, "a\xC0\xAF" "b", U"ab"},
-      {"utf8 encoded surrogate", UnicodeForm::kUtf8, "a\xED\xA0\x80" "b", U"ab"},
-      {"utf8 beyond U+10FFFF", UnicodeForm::kUtf8, "\xF4\x90\x80\x80" "z", U"z"},
+      {"utf8 overlong slash", UnicodeForm::kUtf8,
+       "a\xC0\xAF"
+       "b",
+       U"ab"},
+      {"utf8 encoded surrogate", UnicodeForm::kUtf8,
+       "a\xED\xA0\x80"
+       "b",
+       U"ab"},
+      {"utf8 beyond U+10FFFF", UnicodeForm::kUtf8,
+       "\xF4\x90\x80\x80"
+       "z",
+       U"z"},
       {"utf8 truncated at end", UnicodeForm::kUtf8, "ok\xE2\x82", U"ok"},
       {"utf8 truncated before ascii", UnicodeForm::kUtf8, "\xE2\x82z", U"z"},
-      {"utf8 stray continuation", UnicodeForm::kUtf8, "\x80\xBF" "x", U"x"},
-      {"utf7 8-bit byte", UnicodeForm::kUtf7, "a\xE9" "b", U"ab"},
+      {"utf8 stray continuation", UnicodeForm::kUtf8,
+       "\x80\xBF"
+       "x",
+       U"x"},
+      {"utf7 8-bit byte", UnicodeForm::kUtf7,
+       "a\xE9"
+       "b",
+       U"ab"},
       {"utf7 shift at end", UnicodeForm::kUtf7, "a+", U"a"},
       {"utf7 run without terminator", UnicodeForm::kUtf7, "+AGE", U"a"},
       {"utf7 lone high surrogate", UnicodeForm::kUtf7, "+2D0-x", U"x"},
@@ -82,8 +98,7 @@ TEST(UnicodeCodecs, DropsMalformedInputWhileDecoding) {
       {"utf16 lone low surrogate", UnicodeForm::kUtf16Be, B({0xDC, 0x00, 0x00, 0x43}), U"C"},
       {"utf32 value too large", UnicodeForm::kUtf32Be, B({0x00, 0x11, 0x00, 0x00, 0, 0, 0, 0x44}),
        U"D"},
-      {"utf32 little-endian mark", UnicodeForm::kUtf32, B({0xFF, 0xFE, 0, 0, 0x45, 0, 0, 0}),
-       U"E"},
+      {"utf32 little-endian mark", UnicodeForm::kUtf32, B({0xFF, 0xFE, 0, 0, 0x45, 0, 0, 0}), U"E"},
       {"ucs4 truncated unit", UnicodeForm::kUcs4Be, B({0, 0, 0, 0x46, 0, 0}), U"F"},
       {"c99 short escape kept as text", UnicodeForm::kC99, "\\u12x", U"\\u12x"},
       {"c99 upper-case hex", UnicodeForm::kC99, "\\u00E9", U"\u00e9"},

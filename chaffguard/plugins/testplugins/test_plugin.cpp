@@ -24,14 +24,16 @@ int g_tokenize_calls = 0;
 std::string g_asked;
 
 std::int32_t Put(const std::string& text, char* buffer, std::int32_t size) {
-  const auto n = static_cast<std::int32_t>(text.size() < static_cast<std::size_t>(size) ? text.size() : size);
+  const auto n =
+      static_cast<std::int32_t>(text.size() < static_cast<std::size_t>(size) ? text.size() : size);
   std::memcpy(buffer, text.data(), static_cast<std::size_t>(n));
   return n;
 }
 
 [[maybe_unused]] std::string Fnv1a(const char* data, std::int32_t count) {
   std::uint32_t h = 2166136261u;
-  for (std::int32_t i = 0; i < count; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * 16777619u;
+  for (std::int32_t i = 0; i < count; ++i)
+    h = (h ^ static_cast<unsigned char>(data[i])) * 16777619u;
   char hex[9];
   std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(h));
   return hex;
@@ -73,7 +75,8 @@ CGP_EXPORT std::int32_t CGP_CALL CGP_Tokenize(const char* data, std::int32_t cou
   ++g_tokenize_calls;
 #if CGP_TEST_KIND == 2 || CGP_TEST_KIND == 3
   const char* name = CGP_TEST_KIND == 2 ? "a" : "b";
-  return Put(std::string(name) + "-" + std::to_string(count) + "-" + Fnv1a(data, count), buffer, size);
+  return Put(std::string(name) + "-" + std::to_string(count) + "-" + Fnv1a(data, count), buffer,
+             size);
 #elif CGP_TEST_KIND == 5
   return Put(std::string(data, static_cast<std::size_t>(count)), buffer, size);
 #elif CGP_TEST_KIND == 6

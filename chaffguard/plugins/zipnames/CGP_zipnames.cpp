@@ -33,8 +33,10 @@ CGP_EXPORT std::int32_t CGP_CALL CGP_Tokenize(const char* data, std::int32_t cou
                                               std::int32_t size) {
   if (data == nullptr || count < 0 || buffer == nullptr || size <= 0) return 0;
   try {
-    const auto items = chaffguard::zipnames::ZipNameItems(std::string_view(data, static_cast<std::size_t>(count)));
-    return Put(chaffguard::zipnames::FormatAnswer(items, static_cast<std::size_t>(size)), buffer, size);
+    const auto items =
+        chaffguard::zipnames::ZipNameItems(std::string_view(data, static_cast<std::size_t>(count)));
+    return Put(chaffguard::zipnames::FormatAnswer(items, static_cast<std::size_t>(size)), buffer,
+               size);
   } catch (...) {  // out of memory: no tokens
     return 0;
   }

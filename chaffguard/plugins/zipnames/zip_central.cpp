@@ -9,15 +9,22 @@ namespace {
 // Little-endian reads at `at`; the callers check that the bytes are there.
 std::uint64_t Le(std::string_view b, std::size_t at, int bytes) {
   std::uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+  for (int i = bytes - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
   return v;
 }
-std::uint16_t Le16(std::string_view b, std::size_t at) { return static_cast<std::uint16_t>(Le(b, at, 2)); }
-std::uint32_t Le32(std::string_view b, std::size_t at) { return static_cast<std::uint32_t>(Le(b, at, 4)); }
+std::uint16_t Le16(std::string_view b, std::size_t at) {
+  return static_cast<std::uint16_t>(Le(b, at, 2));
+}
+std::uint32_t Le32(std::string_view b, std::size_t at) {
+  return static_cast<std::uint32_t>(Le(b, at, 4));
+}
 std::uint64_t Le64(std::string_view b, std::size_t at) { return Le(b, at, 8); }
 
 // True when [at, at + size) lies inside the first `limit` bytes.
-bool Fits(std::uint64_t at, std::uint64_t size, std::uint64_t limit) { return at <= limit && size <= limit - at; }
+bool Fits(std::uint64_t at, std::uint64_t size, std::uint64_t limit) {
+  return at <= limit && size <= limit - at;
+}
 
 struct DirectoryPlace {
   std::uint64_t offset = 0, size = 0, entries = 0;
@@ -80,8 +87,8 @@ ZipDirectory ReadZipDirectory(std::string_view b) {
   // Where the directory is: at its offset, else right before the end records.
   std::uint64_t start = place.offset;
   const auto starts_there = [&](std::uint64_t at) {
-    return Fits(at, place.size, place.end) && (place.size == 0 || (Fits(at, 4, place.end) &&
-                                                                   Le32(b, at) == kDirectoryEntrySignature));
+    return Fits(at, place.size, place.end) &&
+           (place.size == 0 || (Fits(at, 4, place.end) && Le32(b, at) == kDirectoryEntrySignature));
   };
   if (!starts_there(start)) {
     start = place.end - place.size;

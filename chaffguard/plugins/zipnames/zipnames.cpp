@@ -14,9 +14,8 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return Lower(x) == Lower(y);
-         });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // The file's own name: after the last folder separator, lower case, control
@@ -42,7 +41,8 @@ class Items {
 
 void AddNameItems(const std::string& name, Items& items) {
   const auto dot = name.rfind('.');
-  const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
+  const std::string ext =
+      dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
   if (ext.size() <= kMaxExtension) items.Add("zipext:" + (ext.empty() ? std::string("-") : ext));
   if (!ext.empty() && dot > 1) {
     const auto before = name.rfind('.', dot - 1);
@@ -82,7 +82,8 @@ std::vector<std::string> ZipNameItems(std::string_view archive) {
     ++files;
     AddNameItems(BaseName(e.name), items);
   }
-  items.Add("zipfiles:" + (files >= kManyFiles ? std::to_string(kManyFiles) + "+" : std::to_string(files)));
+  items.Add("zipfiles:" +
+            (files >= kManyFiles ? std::to_string(kManyFiles) + "+" : std::to_string(files)));
   if (encrypted) items.Add("zipencrypted");
   if (dir.zip64) items.Add("zip64");
   if (dir.damaged) items.Add("zipdamaged");

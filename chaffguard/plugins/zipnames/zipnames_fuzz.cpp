@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto dir = chaffguard::zipnames::ReadZipDirectory(archive);
   std::size_t name_bytes = 0;
   for (const auto& e : dir.entries) name_bytes += e.name.size();
-  if (name_bytes > archive.size() || dir.entries.size() > chaffguard::zipnames::kMaxZipEntries) std::abort();
+  if (name_bytes > archive.size() || dir.entries.size() > chaffguard::zipnames::kMaxZipEntries)
+    std::abort();
   const auto items = chaffguard::zipnames::ZipNameItems(archive);
   if (items.empty()) std::abort();
   if (chaffguard::zipnames::FormatAnswer(items, buffer).size() > buffer) std::abort();

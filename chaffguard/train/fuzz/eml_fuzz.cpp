@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& m : in.messages) {
     std::string text, why;
     FUZZ_CHECK(source.Text(m, text, why));
-    if (text.find_first_not_of(" \t\r\n") != std::string::npos || in.files[0].kind == FileKind::kMessage)
+    if (text.find_first_not_of(" \t\r\n") != std::string::npos ||
+        in.files[0].kind == FileKind::kMessage)
       texts.push_back(text);
   }
   if (!bytes.starts_with("From ")) {

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const FolderContents again = ReadFolder(master2, index2);
   FUZZ_CHECK(again.ok && again.deleted == 0 && again.messages.size() == c.messages.size());
-  for (std::size_t i = 0; i < c.messages.size(); ++i) FUZZ_CHECK(again.messages[i].text == c.messages[i].text);
+  for (std::size_t i = 0; i < c.messages.size(); ++i)
+    FUZZ_CHECK(again.messages[i].text == c.messages[i].text);
   return 0;
 }

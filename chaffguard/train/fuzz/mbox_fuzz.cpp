@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // No more messages than "From " lines starting a line of the input.
   std::size_t from_lines = input.starts_with("From ") ? 1 : 0;
-  for (std::size_t at = input.find("\nFrom "); at != std::string_view::npos; at = input.find("\nFrom ", at + 1))
+  for (std::size_t at = input.find("\nFrom "); at != std::string_view::npos;
+       at = input.find("\nFrom ", at + 1))
     ++from_lines;
   FUZZ_CHECK(messages.size() <= from_lines);
   FUZZ_CHECK(SplitMbox(Joined(messages)) == messages);

@@ -33,9 +33,12 @@ TEST_F(CommaLocale, ReportAndHoldoutNumberUseAPoint) {
   ev.AddLookedUp(Looked(0, 9), true);                               // missed
   const std::string r = EvaluationReport(ev, Advise(ev), "C:\\cg\\chaffguard.ini");
   EXPECT_NE(r.find("  missed spam:     1 of 2 spam (50.00 %)\n"), std::string::npos) << r;
-  EXPECT_NE(r.find("at most 0.50 % false positives and 10.00 % missed spam"), std::string::npos) << r;
+  EXPECT_NE(r.find("at most 0.50 % false positives and 10.00 % missed spam"), std::string::npos)
+      << r;
   for (size_t at = r.find(','); at != std::string::npos; at = r.find(',', at + 1))
-    EXPECT_FALSE(at + 1 < r.size() && r[at + 1] >= '0' && r[at + 1] <= '9') << "a decimal comma at " << at << ":\n" << r;
+    EXPECT_FALSE(at + 1 < r.size() && r[at + 1] >= '0' && r[at + 1] <= '9')
+        << "a decimal comma at " << at << ":\n"
+        << r;
 
   double percent = -1;
   EXPECT_TRUE(ParseHoldoutPercent("2.5", percent));

@@ -41,15 +41,17 @@ class HandMade : public ::testing::Test {
     CreateDatabases(dir.Str());
     db = OpenWordsDb(dir.Str(), false);
     WriteTokenList(*db,
-                   {{"cheapmeds", 0, 0, 9, 1}, {"promo", 0, 0, 9, 1}, {"casino", 0, 0, 98, 0},
+                   {{"cheapmeds", 0, 0, 9, 1},
+                    {"promo", 0, 0, 9, 1},
+                    {"casino", 0, 0, 98, 0},
                     {"invoice", 0, 0, 0, 9}},
                    Now());
   }
   void AddFour(HeldOutEvaluation& ev) {
-    ev.AddMessage(Message("cheapmeds"), true, *db);                         // missed unless boost 1
+    ev.AddMessage(Message("cheapmeds"), true, *db);                        // missed unless boost 1
     ev.AddMessage(Message(std::string("casino ") + kUnknown), true, *db);  // missed unless 5 tokens
     ev.AddMessage(Message("invoice"), false, *db);                         // good everywhere
-    ev.AddMessage(Message("promo"), false, *db);                           // a false positive with boost 1
+    ev.AddMessage(Message("promo"), false, *db);  // a false positive with boost 1
   }
   const SweepPoint& At(const HeldOutEvaluation& ev, int boost, int tokens) {
     for (const auto& p : ev.Sweep())
@@ -65,9 +67,12 @@ TEST_F(HandMade, CountsFalsePositivesAndMissedSpamAtEachSetting) {
   HeldOutEvaluation ev{Settings()};
   AddFour(ev);
   EXPECT_EQ(ev.Sweep().size(), 5u * 10u);
-  struct Want { int boost, tokens; long long fp, fn; } wants[] = {
-      {2, 25, 0, 2}, {1, 25, 1, 1}, {2, 5, 0, 1}, {1, 5, 1, 0}, {3, 5, 0, 1},
-      {5, 100, 0, 2}, {1, 10, 1, 1}, {4, 10, 0, 2},
+  struct Want {
+    int boost, tokens;
+    long long fp, fn;
+  } wants[] = {
+      {2, 25, 0, 2}, {1, 25, 1, 1},  {2, 5, 0, 1},  {1, 5, 1, 0},
+      {3, 5, 0, 1},  {5, 100, 0, 2}, {1, 10, 1, 1}, {4, 10, 0, 2},
   };
   for (const auto& w : wants) {
     const Tally& t = At(ev, w.boost, w.tokens).tally;
@@ -106,9 +111,13 @@ TEST_F(HandMade, TheSettingsPointFollowsTheSettings) {
 TEST_F(HandMade, EachPointIsThePluginsOwnVerdictAtThatSetting) {
   WriteTokenList(*db, {{"bravo", 0, 0, 3, 2}, {"delta", 0, 0, 1, 4}, {"su*x", 0, 0, 2, 2}}, Now());
   const std::vector<std::pair<std::string, bool>> messages = {
-      {"cheapmeds", true}, {std::string("casino ") + kUnknown, true}, {"invoice", false},
-      {"promo", false}, {"promo bravo bravo delta casino invoice", true},
-      {"delta delta alpha cheapmeds promo golf", false}, {"casino casino invoice echo", false}};
+      {"cheapmeds", true},
+      {std::string("casino ") + kUnknown, true},
+      {"invoice", false},
+      {"promo", false},
+      {"promo bravo bravo delta casino invoice", true},
+      {"delta delta alpha cheapmeds promo golf", false},
+      {"casino casino invoice echo", false}};
   HeldOutEvaluation ev{Settings()};
   for (const auto& m : messages) ev.AddMessage(Message(m.first), m.second, *db);
   for (const SweepPoint& p : ev.Sweep()) {
@@ -205,19 +214,20 @@ TEST_F(HandMade, ReportPrintsTheFiguresAndTheIniLinesToChange) {
   AddFour(ev);
   for (int i = 0; i < 200; ++i) ev.AddMessage(Message("invoice"), false, *db);
   const std::string r = EvaluationReport(ev, Advise(ev), "/srv/cg/chaffguard.ini");
-  for (const char* want : {
-           "Held-out check: 202 ham and 2 spam messages",
-           "At the settings (bayNoSpamBoost=2, bayClasifyMaxTokens=25, baySpamProb=80):\n",
-           "  false positives: 0 of 202 ham (0.00 %)\n",
-           "  missed spam:     2 of 2 spam (100.00 %)\n",
-           "Advice: change bayNoSpamBoost from 2 to 1 and bayClasifyMaxTokens from 25 to 5:\n",
-           "  false positives 0 -> 1 of 202 ham (0.00 % -> 0.50 %)\n",
-           "  missed spam     2 -> 0 of 2 spam (100.00 % -> 0.00 %)\n"
-           "  (chosen on these messages: expect other mail to come out somewhat worse)\n",
-           "[bayDynamic] section of \"/srv/cg/chaffguard.ini\"",
-           "\n  bayNoSpamBoost=1\n  bayClasifyMaxTokens=5\n",
-           "The goal, at most 0.50 % false positives and 10.00 % missed spam, is met with the advice",
-       })
+  for (
+      const char* want : {
+          "Held-out check: 202 ham and 2 spam messages",
+          "At the settings (bayNoSpamBoost=2, bayClasifyMaxTokens=25, baySpamProb=80):\n",
+          "  false positives: 0 of 202 ham (0.00 %)\n",
+          "  missed spam:     2 of 2 spam (100.00 %)\n",
+          "Advice: change bayNoSpamBoost from 2 to 1 and bayClasifyMaxTokens from 25 to 5:\n",
+          "  false positives 0 -> 1 of 202 ham (0.00 % -> 0.50 %)\n",
+          "  missed spam     2 -> 0 of 2 spam (100.00 % -> 0.00 %)\n"
+          "  (chosen on these messages: expect other mail to come out somewhat worse)\n",
+          "[bayDynamic] section of \"/srv/cg/chaffguard.ini\"",
+          "\n  bayNoSpamBoost=1\n  bayClasifyMaxTokens=5\n",
+          "The goal, at most 0.50 % false positives and 10.00 % missed spam, is met with the advice",
+      })
     EXPECT_NE(r.find(want), std::string::npos) << "missing: " << want << "\nin:\n" << r;
   // The sweep table: the settings' cell and the advised one are marked.
   EXPECT_NE(r.find("0/2*"), std::string::npos) << r;
@@ -225,12 +235,24 @@ TEST_F(HandMade, ReportPrintsTheFiguresAndTheIniLinesToChange) {
 }
 
 TEST(FormatPercent, TwoDecimalsRoundedHalfUpFromIntegers) {
-  struct Case { long long part, whole; const char* want; } cases[] = {
-      {1, 3, "33.33 %"}, {2, 3, "66.67 %"}, {0, 5, "0.00 %"},    {1, 8, "12.50 %"},
-      {1, 200, "0.50 %"}, {1, 800, "0.13 %"}, {7, 7, "100.00 %"}, {5, 0, "-"},
-      {1, 100000, "0.00 %"}, {1, 20000, "0.01 %"}, {123456, 1000000, "12.35 %"},
+  struct Case {
+    long long part, whole;
+    const char* want;
+  } cases[] = {
+      {1, 3, "33.33 %"},
+      {2, 3, "66.67 %"},
+      {0, 5, "0.00 %"},
+      {1, 8, "12.50 %"},
+      {1, 200, "0.50 %"},
+      {1, 800, "0.13 %"},
+      {7, 7, "100.00 %"},
+      {5, 0, "-"},
+      {1, 100000, "0.00 %"},
+      {1, 20000, "0.01 %"},
+      {123456, 1000000, "12.35 %"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatPercent(c.part, c.whole), c.want) << c.part << "/" << c.whole;
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatPercent(c.part, c.whole), c.want) << c.part << "/" << c.whole;
 }
 
 }  // namespace

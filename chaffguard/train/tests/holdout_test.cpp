@@ -125,12 +125,12 @@ TEST(Holdout, ParsesThePercentWithoutTheLocale) {
     bool ok;
     double want;
   } cases[] = {
-      {"10", true, 10.0},      {"0", true, 0.0},         {"100", true, 100.0},  {"2.5", true, 2.5},
-      {"0.0001", true, 0.0001}, {"100.0", true, 100.0},   {"007", true, 7.0},    {"", false, 0},
-      {"100.0001", false, 0},  {"101", false, 0},        {"1000", false, 0},    {"-1", false, 0},
-      {"+5", false, 0},        {"2,5", false, 0},        {"2.", false, 0},      {".5", false, 0},
-      {"1e1", false, 0},       {" 10", false, 0},        {"10 ", false, 0},     {"10%", false, 0},
-      {"0.00001", false, 0},   {"abc", false, 0},
+      {"10", true, 10.0},       {"0", true, 0.0},       {"100", true, 100.0}, {"2.5", true, 2.5},
+      {"0.0001", true, 0.0001}, {"100.0", true, 100.0}, {"007", true, 7.0},   {"", false, 0},
+      {"100.0001", false, 0},   {"101", false, 0},      {"1000", false, 0},   {"-1", false, 0},
+      {"+5", false, 0},         {"2,5", false, 0},      {"2.", false, 0},     {".5", false, 0},
+      {"1e1", false, 0},        {" 10", false, 0},      {"10 ", false, 0},    {"10%", false, 0},
+      {"0.00001", false, 0},    {"abc", false, 0},
   };
   for (const auto& c : cases) {
     double got = -1;

@@ -31,11 +31,13 @@ TEST(TrainProgress, TheLineHoldsTheCountsAndTheRate) {
   c.known = 5;
   c.held_out = 12;
   c.skipped = 3;
-  EXPECT_EQ(ProgressLine(c, 400, 2.0),
-            "150/400 messages: learnt 130 (spam 40, ham 90), already learnt 5, held out 12, skipped 3, "
-            "75.0 messages/s");
+  EXPECT_EQ(
+      ProgressLine(c, 400, 2.0),
+      "150/400 messages: learnt 130 (spam 40, ham 90), already learnt 5, held out 12, skipped 3, "
+      "75.0 messages/s");
   c.agreed = 7;
-  EXPECT_NE(ProgressLine(c, 400, 0).find(", right already 7, skipped 3, 0.0 messages/s"), std::string::npos);
+  EXPECT_NE(ProgressLine(c, 400, 0).find(", right already 7, skipped 3, 0.0 messages/s"),
+            std::string::npos);
 }
 
 TEST(TrainProgress, CarriageReturnOnATerminalPlainLinesOtherwise) {

@@ -140,9 +140,14 @@ TEST(FolderReader, RejectsFoldersItCannotRead) {
   using foldmend_test::Damage;
   const std::vector<foldmend_test::Message> msgs = {{foldmend_test::SimpleMessage("a"), 0},
                                                     {foldmend_test::SimpleMessage("b"), 0}};
-  struct Case { Damage damage; bool ok; };
-  const Case cases[] = {{Damage::kNone, true}, {Damage::kTruncatedIndex, false},
-                        {Damage::kOffsetOutOfBounds, false}, {Damage::kDuplicateIds, true}};
+  struct Case {
+    Damage damage;
+    bool ok;
+  };
+  const Case cases[] = {{Damage::kNone, true},
+                        {Damage::kTruncatedIndex, false},
+                        {Damage::kOffsetOutOfBounds, false},
+                        {Damage::kDuplicateIds, true}};
   for (const auto& c : cases) {
     const auto f = foldmend_test::WriteFolder(dir.Str(), "F", msgs, c.damage);
     const auto r = foldmend::ReadFolder(testutil::ReadFile(f.master), testutil::ReadFile(f.index));

@@ -38,8 +38,9 @@ std::vector<std::string> WordRows(const std::string& data_dir) {
     return {"cannot open " + path};
   }
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT key, word, spamcount, nospamcount, dt, quote(prob) FROM words ORDER BY key", -1, &st,
-                     nullptr);
+  sqlite3_prepare_v2(
+      db, "SELECT key, word, spamcount, nospamcount, dt, quote(prob) FROM words ORDER BY key", -1,
+      &st, nullptr);
   while (st != nullptr && sqlite3_step(st) == SQLITE_ROW) {
     std::string row;
     for (int c = 0; c < 6; ++c) {
@@ -71,9 +72,11 @@ std::vector<std::string> HamTexts() {
   };
 }
 
-void WriteMessages(const std::string& dir, const std::vector<std::string>& texts, const std::string& ext) {
+void WriteMessages(const std::string& dir, const std::vector<std::string>& texts,
+                   const std::string& ext) {
   fs::create_directories(dir);
-  for (std::size_t i = 0; i < texts.size(); ++i) WriteFile(dir + "/m" + std::to_string(i + 1) + ext, texts[i]);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    WriteFile(dir + "/m" + std::to_string(i + 1) + ext, texts[i]);
 }
 
 // One run in this process; out and err collected.
@@ -101,7 +104,8 @@ RunResult RunWith(const Options& o) {
   return r;
 }
 
-Options Plain(const std::string& base, std::vector<std::string> spam, std::vector<std::string> ham) {
+Options Plain(const std::string& base, std::vector<std::string> spam,
+              std::vector<std::string> ham) {
   Options o;
   o.base = base;
   o.holdout.percent = 0;
@@ -164,17 +168,20 @@ TEST(TrainResume, ASecondRunLearnsNothingTwiceAndMoreMailOnlyTheNew) {
   const auto once = WordRows(WithTrailingSep(base));
   const RunResult again = RunWith(o);
   EXPECT_EQ(again.code, kExitDone);
-  EXPECT_NE(again.out.find("learnt 0 (spam 0, ham 0), already learnt 6"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("learnt 0 (spam 0, ham 0), already learnt 6"), std::string::npos)
+      << again.out;
   EXPECT_EQ(WordRows(WithTrailingSep(base)), once);
 
   // The same messages again inside an mbox are the same messages.
   std::string mbox;
   for (const auto& t : SpamTexts()) mbox += "From a@b Thu Jan  1 00:00:00 1970\r\n" + t + "\r\n";
   WriteFile(dir.File("spam.mbox"), mbox);
-  WriteFile(dir.File("new.eml"), "From: n@new.example\r\nSubject: fresh words\r\n\r\nentirely fresh words\r\n");
+  WriteFile(dir.File("new.eml"),
+            "From: n@new.example\r\nSubject: fresh words\r\n\r\nentirely fresh words\r\n");
   const RunResult more = RunWith(Plain(base, {dir.File("spam.mbox"), dir.File("new.eml")}, {}));
   EXPECT_EQ(more.code, kExitDone) << more.err;
-  EXPECT_NE(more.out.find("learnt 1 (spam 1, ham 0), already learnt 3"), std::string::npos) << more.out;
+  EXPECT_NE(more.out.find("learnt 1 (spam 1, ham 0), already learnt 3"), std::string::npos)
+      << more.out;
 }
 
 TEST(TrainUntilAgree, LearnsOnlyWhatTheDatabasesGetWrong) {
@@ -194,15 +201,19 @@ TEST(TrainUntilAgree, LearnsOnlyWhatTheDatabasesGetWrong) {
   agree.until_agree = true;
   RunResult r = RunWith(agree);
   EXPECT_EQ(r.code, kExitDone);
-  EXPECT_NE(r.out.find("learnt 0 (spam 0, ham 0), already learnt 0, held out 0, right already 3"), std::string::npos)
+  EXPECT_NE(r.out.find("learnt 0 (spam 0, ham 0), already learnt 0, held out 0, right already 3"),
+            std::string::npos)
       << r.out;
-  EXPECT_EQ(WordRows(WithTrailingSep(base)), learnt) << "nothing written for a message it gets right";
+  EXPECT_EQ(WordRows(WithTrailingSep(base)), learnt)
+      << "nothing written for a message it gets right";
   // Agreed messages are recorded: a second run does not judge them again.
   r = RunWith(agree);
   EXPECT_NE(r.out.find("already learnt 3"), std::string::npos) << r.out;
 
   // Good mail made of spam words: called spam, so it is learnt.
-  WriteFile(dir.File("odd.eml"), "From: bob@work.example\r\nSubject: cheap pills winner\r\n\r\ncheap pills winner money\r\n");
+  WriteFile(
+      dir.File("odd.eml"),
+      "From: bob@work.example\r\nSubject: cheap pills winner\r\n\r\ncheap pills winner money\r\n");
   agree.spam.clear();
   agree.ham = {dir.File("odd.eml")};
   r = RunWith(agree);
@@ -214,17 +225,21 @@ TEST(TrainInputs, BadInputIsSkippedWithALineAndTheExitCodeSaysSo) {
   testutil::ScratchDir dir;
   const std::string base = dir.File("base");
   fs::create_directories(base);
-  const std::string good = "From: a@b.example\r\nSubject: fine words\r\n\r\nsome fine words here\r\n";
+  const std::string good =
+      "From: a@b.example\r\nSubject: fine words\r\n\r\nsome fine words here\r\n";
   WriteFile(dir.File("good.eml"), good);
-  WriteFile(dir.File("binary.msg"), std::string("\xD0\xCF\x11\xE0\0\0\0\0", 8) + std::string(100, '\0'));
+  WriteFile(dir.File("binary.msg"),
+            std::string("\xD0\xCF\x11\xE0\0\0\0\0", 8) + std::string(100, '\0'));
   WriteFile(dir.File("empty.eml"), "");
   WriteFile(dir.File("big.eml"), "Subject: big\r\n\r\n" + std::string(kMaxMessageBytes, 'x'));
   WriteFile(dir.File("plain.txt"), "no header here\r\n");
-  const auto damaged = foldmend_test::WriteFolder(dir.Str(), "BROKEN", {{foldmend_test::SimpleMessage("a"), 0}},
-                                                  foldmend_test::Damage::kTruncatedIndex);
+  const auto damaged =
+      foldmend_test::WriteFolder(dir.Str(), "BROKEN", {{foldmend_test::SimpleMessage("a"), 0}},
+                                 foldmend_test::Damage::kTruncatedIndex);
   foldmend_test::WriteFolder(dir.Str(), "LONE", {{foldmend_test::SimpleMessage("b"), 0}});
   fs::remove(dir.File("LONE.VTI"));
-  WriteFile(dir.File("mixed.mbox"), "From a@b x\nSubject: ok\n\nfine mbox words\n\nFrom c@d y\nno header at all\n");
+  WriteFile(dir.File("mixed.mbox"),
+            "From a@b x\nSubject: ok\n\nfine mbox words\n\nFrom c@d y\nno header at all\n");
 
   struct Case {
     std::string path;
@@ -235,10 +250,14 @@ TEST(TrainInputs, BadInputIsSkippedWithALineAndTheExitCodeSaysSo) {
       {dir.File("binary.msg"), "skipped " + dir.File("binary.msg") + ": binary (holds NUL bytes)"},
       {dir.File("empty.eml"), "skipped " + dir.File("empty.eml") + ": empty"},
       {dir.File("big.eml"), "skipped " + dir.File("big.eml") + ": larger than 10 MiB"},
-      {dir.File("plain.txt"), "skipped " + dir.File("plain.txt") + ": does not start with a header line"},
-      {damaged.master, "skipped " + damaged.master + ": folder file rejected: the index length is not a multiple of 118"},
-      {dir.File("LONE.VTM"), "skipped " + dir.File("LONE.VTM") + ": folder file without a readable index"},
-      {dir.File("mixed.mbox"), "skipped " + dir.File("mixed.mbox") + ", message 2: does not start with a header line"},
+      {dir.File("plain.txt"),
+       "skipped " + dir.File("plain.txt") + ": does not start with a header line"},
+      {damaged.master, "skipped " + damaged.master +
+                           ": folder file rejected: the index length is not a multiple of 118"},
+      {dir.File("LONE.VTM"),
+       "skipped " + dir.File("LONE.VTM") + ": folder file without a readable index"},
+      {dir.File("mixed.mbox"),
+       "skipped " + dir.File("mixed.mbox") + ", message 2: does not start with a header line"},
   };
   for (const auto& c : cases) {
     const RunResult r = RunWith(Plain(base, {c.path}, {dir.File("good.eml")}));
@@ -250,8 +269,9 @@ TEST(TrainInputs, BadInputIsSkippedWithALineAndTheExitCodeSaysSo) {
   const RunResult unreadable = RunWith(Plain(base, {dir.File("good.eml")}, {}));
   FailFileOps(FileOp::kRead, 0);
   EXPECT_EQ(unreadable.code, kExitSkipped);
-  EXPECT_NE(unreadable.err.find("chaffguard-train: skipped " + dir.File("good.eml") + ": cannot be read"),
-            std::string::npos)
+  EXPECT_NE(
+      unreadable.err.find("chaffguard-train: skipped " + dir.File("good.eml") + ": cannot be read"),
+      std::string::npos)
       << unreadable.err;
   // Nothing wrong: exit 0, nothing on stderr.
   const RunResult fine = RunWith(Plain(base, {dir.File("good.eml")}, {}));
@@ -270,7 +290,8 @@ TEST(TrainInputs, FoldersOfAllKindsAndDeletedMessagesLeftOut) {
                               {foldmend_test::SimpleMessage("deleted"), foldmend::kFlagDeleted},
                               {foldmend_test::SimpleMessage("two"), 0}});
   WriteFile(mail + "/sub/a.eml", "Subject: three\r\n\r\nthree\r\n");
-  WriteFile(mail + "/sub/b.mbox", "From x\nSubject: four\n\nfour\n\nFrom y\nSubject: five\n\nfive\n");
+  WriteFile(mail + "/sub/b.mbox",
+            "From x\nSubject: four\n\nfour\n\nFrom y\nSubject: five\n\nfive\n");
   WriteFile(mail + "/INBOX.VNM", "not a message");
   WriteFile(mail + "/MAILBOX.LCK", "");
   const RunResult r = RunWith(Plain(base, {mail}, {}));
@@ -308,8 +329,8 @@ TEST(TrainOptions, CommandLines) {
   const Case cases[] = {
       {{"--spam", "a", "b", "--ham", "c"}, ""},
       {{"--ham", "c"}, ""},
-      {{"--base", "B", "--holdout", "2.5", "--seed", "7", "--order", "ham-first", "--until-agree", "--batch", "10",
-        "--spam", "a"},
+      {{"--base", "B", "--holdout", "2.5", "--seed", "7", "--order", "ham-first", "--until-agree",
+        "--batch", "10", "--spam", "a"},
        ""},
       {{}, "name the mail to learn with --spam PATH... and --ham PATH..."},
       {{"--spam"}, "--spam needs at least one path"},
@@ -326,8 +347,8 @@ TEST(TrainOptions, CommandLines) {
     EXPECT_EQ(ParseOptions(c.args, o), c.error) << (c.args.empty() ? "" : c.args[0]);
   }
   Options o;
-  ASSERT_EQ(ParseOptions({"--base", "B", "--holdout", "2.5", "--seed", "7", "--order", "ham-first", "--until-agree",
-                          "--spam", "a", "b", "--ham", "c", "--spam", "d"},
+  ASSERT_EQ(ParseOptions({"--base", "B", "--holdout", "2.5", "--seed", "7", "--order", "ham-first",
+                          "--until-agree", "--spam", "a", "b", "--ham", "c", "--spam", "d"},
                          o),
             "");
   EXPECT_EQ(o.base, "B");

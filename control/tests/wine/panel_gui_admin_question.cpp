@@ -22,9 +22,11 @@ void NoAdminRun(const std::string& shots) {
     HWND question = WaitForWindow(panel.Id(), "TAdminQuestion", "", kWaitMs);
     Check(question != nullptr, how + "the administrator question shows");
     if (!question) continue;
-    CheckText(TextUtf8(question), "Ostrels 中文控制面板", how + "the question has the program's caption");
+    CheckText(TextUtf8(question), "Ostrels 中文控制面板",
+              how + "the question has the program's caption");
     bool asks = false;
-    for (const auto& t : StaticTexts(question)) asks = asks || t == "This program needs administrator rights. Quit now?";
+    for (const auto& t : StaticTexts(question))
+      asks = asks || t == "This program needs administrator rights. Quit now?";
     Check(asks, how + "the question's text");
     int buttons = 0;
     for (HWND c = GetWindow(question, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -32,7 +34,8 @@ void NoAdminRun(const std::string& shots) {
       GetClassNameW(c, cls, 32);
       if (lstrcmpiW(cls, L"Button") == 0) ++buttons;
     }
-    Check(buttons == 1 && TextOf(GetDlgItem(question, IDYES)) == "Yes", how + "a single Yes button");
+    Check(buttons == 1 && TextOf(GetDlgItem(question, IDYES)) == "Yes",
+          how + "a single Yes button");
     if (yes) {
       Click(GetDlgItem(question, IDYES));
       Check(panel.WaitForExit(kWaitMs) == 0, "Yes ends the panel");
@@ -45,9 +48,11 @@ void NoAdminRun(const std::string& shots) {
     if (!window) continue;
     for (int row = 0; row < 5; ++row) {
       const std::string r = "row " + std::to_string(row) + ": ";
-      Check(!IsEnabled(ControlById(window, ui::RowControlId(row, ui::kPartService))), "Esc: " + r + "service button disabled");
+      Check(!IsEnabled(ControlById(window, ui::RowControlId(row, ui::kPartService))),
+            "Esc: " + r + "service button disabled");
       for (ui::RowPart part : {ui::kPartAction, ui::kPartAdmin, ui::kPartConfig, ui::kPartLogs}) {
-        Check(IsEnabled(ControlById(window, ui::RowControlId(row, part))), "Esc: " + r + "other buttons enabled");
+        Check(IsEnabled(ControlById(window, ui::RowControlId(row, part))),
+              "Esc: " + r + "other buttons enabled");
       }
     }
     SaveShot(window, shots, "panel-no-admin");

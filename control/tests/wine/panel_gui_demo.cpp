@@ -19,9 +19,11 @@ struct DemoRow {
   const char* name;
   const char* service_key;
 };
-constexpr DemoRow kDemoRows[] = {
-    {0, "Apache", "Apache"}, {1, "MySQL", "MySQL"}, {2, "FileZilla", "FileZilla"}, {3, "Corvane", nullptr},
-    {4, "Tomcat", "Tomcat"}};
+constexpr DemoRow kDemoRows[] = {{0, "Apache", "Apache"},
+                                 {1, "MySQL", "MySQL"},
+                                 {2, "FileZilla", "FileZilla"},
+                                 {3, "Corvane", nullptr},
+                                 {4, "Tomcat", "Tomcat"}};
 
 }  // namespace
 
@@ -37,7 +39,9 @@ void DemoRun(const std::string& root, const std::string& shots) {
   d.root = Wide(root.back() == '\\' ? root : root + "\\");
   d.root_lower = Lower(Utf8(d.root));
   const std::string ini = ReadBytes(d.Ini());
-  auto service_of = [&](const DemoRow& r) { return r.service_key ? KeyValue(ini, "ServiceNames", r.service_key) : ""; };
+  auto service_of = [&](const DemoRow& r) {
+    return r.service_key ? KeyValue(ini, "ServiceNames", r.service_key) : "";
+  };
   Panel p;
   Check(p.Start(d), "panel started on " + root);
   if (!p.Window()) return;
@@ -57,23 +61,29 @@ void DemoRun(const std::string& root, const std::string& shots) {
     if (!service.empty()) {
       ClickAsync(p.RowCtl(r.row, ui::kPartService));
       AnswerConfirm(p.Id(), "Install the " + name + " service?", IDYES);
-      Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs), name + " installed as service " + service);
+      Check(WaitUntil([&] { return ServiceExists(service); }, kWaitMs),
+            name + " installed as service " + service);
       Check(WaitUntil([&] { return UserData(p.RowCtl(r.row, ui::kPartService)) == 11; }, kWaitMs),
             name + ": the service button shows the installed service");
       if (r.row == 0) SaveShot(p.Window(), shots, next_shot("apache-service-installed"));
     }
     ClickAsync(p.RowCtl(r.row, ui::kPartAction));
-    const bool green = CheckStatusSoon(p, r.row, kLightGreen, name + " started from its row: status panel light green");
+    const bool green = CheckStatusSoon(p, r.row, kLightGreen,
+                                       name + " started from its row: status panel light green");
     if (green) seen_green.push_back(name);
-    Check(WaitUntil([&] { return !TextOf(p.RowCtl(r.row, ui::kPartPIDs)).empty() &&
-                                 !TextOf(p.RowCtl(r.row, ui::kPartPorts)).empty(); },
-                    kWaitMs),
+    Check(WaitUntil(
+              [&] {
+                return !TextOf(p.RowCtl(r.row, ui::kPartPIDs)).empty() &&
+                       !TextOf(p.RowCtl(r.row, ui::kPartPorts)).empty();
+              },
+              kWaitMs),
           name + ": PIDs and ports shown");
     WaitUntil([&] { return IsEnabled(p.RowCtl(r.row, ui::kPartAction)); }, kWaitMs);
     std::string pids = TextOf(p.RowCtl(r.row, ui::kPartPIDs));
     for (char& c : pids) c = c == '\r' || c == '\n' ? ' ' : c;
     const std::string ports = TextOf(p.RowCtl(r.row, ui::kPartPorts));
-    std::printf("%5.1f s  %s running: PID(s) %s, port(s) %s\n", seconds(), name.c_str(), pids.c_str(), ports.c_str());
+    std::printf("%5.1f s  %s running: PID(s) %s, port(s) %s\n", seconds(), name.c_str(),
+                pids.c_str(), ports.c_str());
     ports_shown.push_back(ports);
     SaveShot(p.Window(), shots, next_shot(Lower(name) + "-running"));
   }
@@ -106,7 +116,8 @@ void DemoRun(const std::string& root, const std::string& shots) {
           std::size_t end = ports.find_first_of(", ", from);
           if (end == std::string::npos) end = ports.size();
           const std::string port = ports.substr(from, end - from);
-          if (!port.empty() && std::find(listed.begin(), listed.end(), port) == listed.end()) return false;
+          if (!port.empty() && std::find(listed.begin(), listed.end(), port) == listed.end())
+            return false;
           from = end + 1;
         }
       }
@@ -115,7 +126,8 @@ void DemoRun(const std::string& root, const std::string& shots) {
     Check(WaitUntil(all_listed, kWaitMs), "the network window lists every port the rows show");
     std::printf("%5.1f s  --- the network window:\n", seconds());
     for (const auto& row : ListViewRows(list, 4)) {
-      std::printf("    %-15s %6s %6s  %s\n", row[0].c_str(), row[1].c_str(), row[2].c_str(), row[3].c_str());
+      std::printf("    %-15s %6s %6s  %s\n", row[0].c_str(), row[1].c_str(), row[2].c_str(),
+                  row[3].c_str());
     }
     Sleep(300);
     SaveShot(w, shots, next_shot("netstat"));
@@ -137,7 +149,8 @@ void DemoRun(const std::string& root, const std::string& shots) {
     if (service.empty()) continue;
     ClickAsync(p.RowCtl(r.row, ui::kPartService));
     AnswerConfirm(p.Id(), "Uninstall the " + std::string(r.name) + " service?", IDYES);
-    Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), std::string(r.name) + " service removed");
+    Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs),
+          std::string(r.name) + " service removed");
     WaitUntil([&] { return UserData(p.RowCtl(r.row, ui::kPartService)) == 10; }, kWaitMs);
   }
   Sleep(700);

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
   QuitDuringWaitRun();
   MainRun(shots);
   BadInputRun(shots);
-  std::printf("panel window test took %.1f s\n", static_cast<double>(GetTickCount64() - t0) / 1000.0);
+  std::printf("panel window test took %.1f s\n",
+              static_cast<double>(GetTickCount64() - t0) / 1000.0);
   std::printf("%d failed\n", FailedChecks());
   return FailedChecks();
 }

@@ -25,7 +25,9 @@ bool CoveredByOtherProgram(HWND window) {
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
     RECT other{}, both{};
-    if (pid != owner && IsWindowVisible(w) && GetWindowRect(w, &other) && IntersectRect(&both, &r, &other)) return true;
+    if (pid != owner && IsWindowVisible(w) && GetWindowRect(w, &other) &&
+        IntersectRect(&both, &r, &other))
+      return true;
   }
   return false;
 }
@@ -50,7 +52,8 @@ std::string Lower(std::string s) {
 }
 
 bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -59,8 +62,8 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
 }
 
 std::string ReadBytes(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {};
   std::string out;
   char buf[65536];
@@ -78,8 +81,10 @@ void RemoveTree(const std::wstring& dir) {
       const std::wstring name = fd.cFileName;
       if (name == L"." || name == L"..") continue;
       const std::wstring p = dir + L"\\" + name;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(p);
-      else DeleteFileW(p.c_str());
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(p);
+      else
+        DeleteFileW(p.c_str());
     } while (FindNextFileW(f, &fd));
     FindClose(f);
   }
@@ -115,16 +120,23 @@ bool Distribution::Make(const std::wstring& folder_name, bool with_catalogue) {
   const std::wstring here = guitest::ProgramFolderW();
   const std::wstring ui_dir = here.substr(0, here.find_last_of(L'\\')) + L"\\ui";
   bool ok = true;
-  for (const wchar_t* d : {L"", L"apache", L"apache\\bin", L"apache\\conf", L"editor", L"locale", L"locale\\en",
-                           L"locale\\en\\LC_MESSAGES", L"mysql", L"mysql\\bin", L"FileZillaFTP", L"CorvaneMail",
-                           L"tomcat", L"tomcat\\bin", L"jre", L"jre\\bin"}) {
+  for (const wchar_t* d :
+       {L"", L"apache", L"apache\\bin", L"apache\\conf", L"editor", L"locale", L"locale\\en",
+        L"locale\\en\\LC_MESSAGES", L"mysql", L"mysql\\bin", L"FileZillaFTP", L"CorvaneMail",
+        L"tomcat", L"tomcat\\bin", L"jre", L"jre\\bin"}) {
     if (!with_catalogue && std::wstring(d).rfind(L"locale", 0) == 0) continue;
-    ok = (CreateDirectoryW((root + d).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) && ok;
+    ok =
+        (CreateDirectoryW((root + d).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) &&
+        ok;
   }
-  ok = CopyFileW((ui_dir + L"\\ostrel-control.exe").c_str(), (root + L"ostrel-control.exe").c_str(), FALSE) && ok;
-  ok = CopyFileW((here + L"\\ostrel_test_httpd.exe").c_str(), (root + L"apache\\bin\\httpd.exe").c_str(), FALSE) &&
+  ok = CopyFileW((ui_dir + L"\\ostrel-control.exe").c_str(), (root + L"ostrel-control.exe").c_str(),
+                 FALSE) &&
        ok;
-  ok = CopyFileW((here + L"\\ostrel_test_editor.exe").c_str(), (root + L"editor\\editor.exe").c_str(), FALSE) &&
+  ok = CopyFileW((here + L"\\ostrel_test_httpd.exe").c_str(),
+                 (root + L"apache\\bin\\httpd.exe").c_str(), FALSE) &&
+       ok;
+  ok = CopyFileW((here + L"\\ostrel_test_editor.exe").c_str(),
+                 (root + L"editor\\editor.exe").c_str(), FALSE) &&
        ok;
   // Every module's stand-in where its controller looks for it; Tomcat's
   // scripts run its service program and its Java program as the real
@@ -138,8 +150,8 @@ bool Distribution::Make(const std::wstring& folder_name, bool with_catalogue) {
                   {L"tomcat", L"tomcat\\bin\\tomcat7.exe"},
                   {L"tomcat", L"jre\\bin\\java.exe"}};
   for (const auto& program : programs) {
-    ok = CopyFileW((here + L"\\ostrel_test_" + program.standin + L".exe").c_str(), (root + program.path).c_str(),
-                   FALSE) &&
+    ok = CopyFileW((here + L"\\ostrel_test_" + program.standin + L".exe").c_str(),
+                   (root + program.path).c_str(), FALSE) &&
          ok;
   }
   ok = WriteBytes(root + L"catalina_service.bat",
@@ -150,8 +162,12 @@ bool Distribution::Make(const std::wstring& folder_name, bool with_catalogue) {
                   ":remove\r\n"
                   "\"%~dp0tomcat\\bin\\tomcat7.exe\" //DS//%2\r\n") &&
        ok;
-  ok = WriteBytes(root + L"catalina_start.bat", "@echo off\r\nstart \"\" \"%~dp0jre\\bin\\java.exe\" run\r\n") && ok;
-  ok = WriteBytes(root + L"catalina_stop.bat", "@echo off\r\n\"%~dp0jre\\bin\\java.exe\" stop\r\n") && ok;
+  ok = WriteBytes(root + L"catalina_start.bat",
+                  "@echo off\r\nstart \"\" \"%~dp0jre\\bin\\java.exe\" run\r\n") &&
+       ok;
+  ok = WriteBytes(root + L"catalina_stop.bat",
+                  "@echo off\r\n\"%~dp0jre\\bin\\java.exe\" stop\r\n") &&
+       ok;
   if (with_catalogue) {
     ok = CopyFileW((ui_dir + L"\\locale\\en\\LC_MESSAGES\\ostrel_control.mo").c_str(),
                    (root + L"locale\\en\\LC_MESSAGES\\ostrel_control.mo").c_str(), FALSE) &&
@@ -161,9 +177,7 @@ bool Distribution::Make(const std::wstring& folder_name, bool with_catalogue) {
   return ok;
 }
 
-std::string Ini(const std::string& extra) {
-  return "[Common]\r\nEdition=\r\nDebug=0\r\n" + extra;
-}
+std::string Ini(const std::string& extra) { return "[Common]\r\nEdition=\r\nDebug=0\r\n" + extra; }
 
 // The window painted through before its pixels are read from the screen
 // (a window shown a moment ago may not have drawn its controls yet); the
@@ -173,7 +187,8 @@ void SaveShot(HWND window, const std::string& folder, const std::string& name) {
   if (!WaitUntil([&] { return !CoveredByOtherProgram(window); }, 30000)) {
     std::printf("note: %s shot while another program's window covers part of it\n", name.c_str());
   }
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Sleep(100);
   Check(SaveWindowImage(window, folder + "\\" + name + ".bmp"), "screenshot " + name);
 }
@@ -276,9 +291,11 @@ bool CheckStatusSoon(const Panel& p, int row, COLORREF colour, const std::string
 
 // Whatever a failed check left behind: the services and the stand-ins.
 void CleanUpModules(const Distribution& d, const ModuleServices& services) {
-  for (const std::string& s : {services.mysql, services.filezilla, services.tomcat}) ForceRemoveService(s);
-  for (const wchar_t* program : {L"mysql\\bin\\mysqld.exe", L"FileZillaFTP\\filezillaserver.exe",
-                                 L"CorvaneMail\\corvane.exe", L"tomcat\\bin\\tomcat7.exe", L"jre\\bin\\java.exe"}) {
+  for (const std::string& s : {services.mysql, services.filezilla, services.tomcat})
+    ForceRemoveService(s);
+  for (const wchar_t* program :
+       {L"mysql\\bin\\mysqld.exe", L"FileZillaFTP\\filezillaserver.exe",
+        L"CorvaneMail\\corvane.exe", L"tomcat\\bin\\tomcat7.exe", L"jre\\bin\\java.exe"}) {
     EndProcessesOf(d.root + program);
   }
 }
@@ -347,11 +364,13 @@ void PressEscape(HWND control) {
 
 std::string KeyValue(const std::string& ini, const std::string& section, const std::string& key) {
   const std::size_t from = ValueAt(ini, section, key);
-  return from == std::string::npos ? "<no " + key + ">" : ini.substr(from, ini.find("\r\n", from) - from);
+  return from == std::string::npos ? "<no " + key + ">"
+                                   : ini.substr(from, ini.find("\r\n", from) - from);
 }
 
 // The settings file with `key` of `section` set to `value`.
-std::string WithKey(std::string ini, const std::string& section, const std::string& key, const std::string& value) {
+std::string WithKey(std::string ini, const std::string& section, const std::string& key,
+                    const std::string& value) {
   const std::size_t from = ValueAt(ini, section, key);
   if (from == std::string::npos) return ini + "<no " + key + ">";
   return ini.replace(from, ini.find("\r\n", from) - from, value);

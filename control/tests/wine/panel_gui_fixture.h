@@ -100,7 +100,8 @@ class Panel {
       const std::size_t open = lines[i].find('[');
       const std::size_t close = lines[i].find("] \t");
       if (open == std::string::npos || close == std::string::npos) continue;
-      out.push_back(lines[i].substr(open + 1, close - open - 1) + ": " + lines[i].substr(close + 3));
+      out.push_back(lines[i].substr(open + 1, close - open - 1) + ": " +
+                    lines[i].substr(close + 3));
     }
     return out;
   }
@@ -207,6 +208,7 @@ void PressEscape(HWND control);
 std::string KeyValue(const std::string& ini, const std::string& section, const std::string& key);
 
 // The settings file with `key` of `section` set to `value`.
-std::string WithKey(std::string ini, const std::string& section, const std::string& key, const std::string& value);
+std::string WithKey(std::string ini, const std::string& section, const std::string& key,
+                    const std::string& value);
 
 }  // namespace panelgui

@@ -19,13 +19,14 @@ bool UseFontChooser(DWORD pid, const std::string& face, const std::string& size,
     if (l.text.empty()) continue;
     HWND list = GetDlgItem(fd, l.id);
     const std::wstring text = Wide(l.text);
-    if (SendMessageW(list, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())) ==
-        CB_ERR) {
+    if (SendMessageW(list, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(text.c_str())) == CB_ERR) {
       return false;
     }
     SendMessageW(fd, WM_COMMAND, MAKEWPARAM(l.id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
   }
-  PostMessageW(fd, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(fd, command)));
+  PostMessageW(fd, WM_COMMAND, MAKEWPARAM(command, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(fd, command)));
   return true;
 }
 
@@ -53,15 +54,19 @@ void LogFontSteps(const Panel& p, const Distribution& d, const std::string& shot
   Check(shown_face == log_font.face && shown_size == std::to_string(log_font.points),
         "the edits show the log view's font (" + shown_face + " " + shown_size + ")");
   Check(!IsEnabled(face) && !IsEnabled(size), "both edits disabled");
-  Check(!IsEnabled(config) && !IsEnabled(p.Window()), "modal: the settings dialog and the main window wait");
+  Check(!IsEnabled(config) && !IsEnabled(p.Window()),
+        "modal: the settings dialog and the main window wait");
   SaveShot(w, shots, "panel-log-font");
   const std::string ini_before = ReadBytes(d.Ini());
 
   // The chooser cancelled: the edits as they were.
   ClickAsync(ControlById(w, ui::kLogFontSelect));
-  Check(UseFontChooser(p.Id(), "Courier New", "12", IDCANCEL), "chooser: Courier New 12 picked, then Cancel");
-  Check(WaitUntil([&] { return WaitForDialog(p.Id(), "Font", 0) == nullptr; }, kWaitMs), "chooser closed");
-  Check(TextOf(face) == shown_face && TextOf(size) == shown_size, "chooser cancelled: the edits unchanged");
+  Check(UseFontChooser(p.Id(), "Courier New", "12", IDCANCEL),
+        "chooser: Courier New 12 picked, then Cancel");
+  Check(WaitUntil([&] { return WaitForDialog(p.Id(), "Font", 0) == nullptr; }, kWaitMs),
+        "chooser closed");
+  Check(TextOf(face) == shown_face && TextOf(size) == shown_size,
+        "chooser cancelled: the edits unchanged");
 
   // OK in the chooser, then "取消": nothing changes.
   ClickAsync(ControlById(w, ui::kLogFontSelect));
@@ -84,10 +89,11 @@ void LogFontSteps(const Panel& p, const Distribution& d, const std::string& shot
   ClickAsync(ControlById(w, ui::kLogFontSave));
   Check(WaitUntil([&] { return !IsWindow(w); }, kWaitMs), "保存 closes the dialog");
   const RichFont now = RichFontAt(p.Log(), 0);
-  Check(now == RichFont{"Courier New", 12}, "保存: the log view in Courier New 12 (" + now.face + " " +
-                                                 std::to_string(now.points) + ")");
+  Check(now == RichFont{"Courier New", 12}, "保存: the log view in Courier New 12 (" + now.face +
+                                                " " + std::to_string(now.points) + ")");
   const std::string ini = ReadBytes(d.Ini());
-  Check(ini == WithKey(WithKey(ini_before, "LogSettings", "Font", "Courier New"), "LogSettings", "FontSize", "12"),
+  Check(ini == WithKey(WithKey(ini_before, "LogSettings", "Font", "Courier New"), "LogSettings",
+                       "FontSize", "12"),
         "保存: Font and FontSize stored, every other byte as it was");
   Dismiss(config);
 }

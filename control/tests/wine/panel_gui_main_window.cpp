@@ -31,20 +31,26 @@ void CheckLayout(const Panel& p) {
     const std::string n = names[row];
     const int y = 40 + rows_y[row];
     const bool wide = row >= 3;
-    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartService)), 29, y, 24, 24), n + " service button place");
-    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartStatus)), 68, y, 75, 25), n + " status panel place");
-    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartPIDs)), 150, y + 1, 57, 26), n + " PIDs label place");
-    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartPorts)), wide ? 206 : 223, y + 1, wide ? 118 : 101, 26),
+    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartService)), 29, y, 24, 24),
+          n + " service button place");
+    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartStatus)), 68, y, 75, 25),
+          n + " status panel place");
+    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartPIDs)), 150, y + 1, 57, 26),
+          n + " PIDs label place");
+    Check(SameRect(ClientRectInParent(p.RowCtl(row, ui::kPartPorts)), wide ? 206 : 223, y + 1,
+                   wide ? 118 : 101, 26),
           n + " ports label place");
     const ui::RowPart parts[4] = {ui::kPartAction, ui::kPartAdmin, ui::kPartConfig, ui::kPartLogs};
     const char* captions[4] = {"Start", "Admin", "Config", "Logs"};
     const int xs[4] = {339, 410, 481, 551};
     for (int i = 0; i < 4; ++i) {
       HWND b = p.RowCtl(row, parts[i]);
-      Check(SameRect(ClientRectInParent(b), xs[i], y, 65, 25), n + " " + captions[i] + " button place");
+      Check(SameRect(ClientRectInParent(b), xs[i], y, 65, 25),
+            n + " " + captions[i] + " button place");
       CheckText(TextOf(b), captions[i], n + " " + captions[i] + " button text");
       const bool enabled_expected = parts[i] != ui::kPartAdmin;  // Admin waits for a running module
-      Check(IsEnabled(b) == enabled_expected, n + " " + captions[i] + (enabled_expected ? " enabled" : " disabled"));
+      Check(IsEnabled(b) == enabled_expected,
+            n + " " + captions[i] + (enabled_expected ? " enabled" : " disabled"));
     }
     CheckText(TextOf(p.RowCtl(row, ui::kPartStatus)), n, n + " status caption");
     // Corvane runs as a plain program only.
@@ -54,20 +60,25 @@ void CheckLayout(const Panel& p) {
   const struct {
     int id;
     const char* text;
-  } texts[] = {{ui::kModulesGroup, "Modules"},   {ui::kHeadingServices, "Service"}, {ui::kHeadingModules, "Module"},
-               {ui::kHeadingPIDs, "PID(s)"},     {ui::kHeadingPorts, "Port(s)"},    {ui::kHeadingActions, "Actions"},
-               {ui::kConfigButton, "Config"},    {ui::kNetstatButton, "Netstat"},   {ui::kShellButton, "   Shell"},
-               {ui::kExplorerButton, "Explorer"}, {ui::kServicesButton, "Services"}, {ui::kHelpButton, "Help"},
+  } texts[] = {{ui::kModulesGroup, "Modules"},    {ui::kHeadingServices, "Service"},
+               {ui::kHeadingModules, "Module"},   {ui::kHeadingPIDs, "PID(s)"},
+               {ui::kHeadingPorts, "Port(s)"},    {ui::kHeadingActions, "Actions"},
+               {ui::kConfigButton, "Config"},     {ui::kNetstatButton, "Netstat"},
+               {ui::kShellButton, "   Shell"},    {ui::kExplorerButton, "Explorer"},
+               {ui::kServicesButton, "Services"}, {ui::kHelpButton, "Help"},
                {ui::kQuitButton, "Quit"}};
-  for (const auto& t : texts) CheckText(TextOf(p.Ctl(t.id)), t.text, std::string("text of ") + t.text);
+  for (const auto& t : texts)
+    CheckText(TextOf(p.Ctl(t.id)), t.text, std::string("text of ") + t.text);
   int y = 9;
   for (int id = ui::kConfigButton; id <= ui::kQuitButton; ++id, y += 32) {
-    Check(SameRect(ClientRectInParent(p.Ctl(id)), 631, y, 92, 28), "right-hand button " + TextOf(p.Ctl(id)) + " place");
+    Check(SameRect(ClientRectInParent(p.Ctl(id)), 631, y, 92, 28),
+          "right-hand button " + TextOf(p.Ctl(id)) + " place");
     Check(IsEnabled(p.Ctl(id)), "right-hand button " + TextOf(p.Ctl(id)) + " enabled");
   }
   Check(SameRect(ClientRectInParent(p.Log()), 8, 240, 713, 217), "log view at (8, 240), 713 x 217");
   Check(!IsEnabled(p.Ctl(ui::kStatusBar)), "status bar disabled");
-  Check(GetWindowLongPtrW(p.RowCtl(0, ui::kPartService), GWLP_USERDATA) == 10, "Apache service image 10");
+  Check(GetWindowLongPtrW(p.RowCtl(0, ui::kPartService), GWLP_USERDATA) == 10,
+        "Apache service image 10");
 }
 
 // The shell button: the first click writes the batch file (its bytes those of
@@ -79,7 +90,8 @@ void ShellButtonSteps(const Panel& p, const Distribution& d) {
   DeleteFileW(d.EditorArgs().c_str());
   Check(!ReadBytes(batch).size(), "no batch file before the first click");
   ClickAsync(p.Ctl(ui::kShellButton));
-  const std::string expected(reinterpret_cast<const char*>(kShellBatchFixture), sizeof kShellBatchFixture);
+  const std::string expected(reinterpret_cast<const char*>(kShellBatchFixture),
+                             sizeof kShellBatchFixture);
   Check(WaitUntil([&] { return ReadBytes(batch) == expected; }, kWaitMs),
         "first click writes ostrels_shell.bat with the fixture's bytes");
   // Wine runs a batch file as %COMSPEC% /s/c <file>, without quotes: the
@@ -88,7 +100,8 @@ void ShellButtonSteps(const Panel& p, const Distribution& d) {
     std::string words = Lower(ReadBytes(d.EditorArgs()));
     for (char& ch : words) ch = ch == '\n' ? ' ' : ch;
     const std::string tail = Lower("/s/c " + Utf8(batch) + " -- ");
-    return words.size() >= tail.size() && words.compare(words.size() - tail.size(), tail.size(), tail) == 0;
+    return words.size() >= tail.size() &&
+           words.compare(words.size() - tail.size(), tail.size(), tail) == 0;
   };
   Check(WaitUntil(opened, kWaitMs), "first click opens the batch file");
 
@@ -102,7 +115,8 @@ void ShellButtonSteps(const Panel& p, const Distribution& d) {
   // The services button logs what it opened, also when the console is missing.
   const std::size_t mark = p.LogLines().size();
   ClickAsync(p.Ctl(ui::kServicesButton));
-  Check(p.WaitForMessage("main: Executing \"services.msc\"", mark), "services button: Executing \"services.msc\"");
+  Check(p.WaitForMessage("main: Executing \"services.msc\"", mark),
+        "services button: Executing \"services.msc\"");
 }
 
 // The start-up lines in order, and the colours of the first line's parts.
@@ -129,7 +143,8 @@ void CheckStartLines(const Panel& p, const Distribution& d) {
     }
     CheckText(m[i], expected[i], "start-up line " + std::to_string(i + 1));
   }
-  Check(m.size() == expected.size(), "no more start-up lines than these (" + std::to_string(m.size()) + ")");
+  Check(m.size() == expected.size(),
+        "no more start-up lines than these (" + std::to_string(m.size()) + ")");
   const std::vector<ColourRun> runs = RunsOfLine(p, 0);
   // Four runs: the black "] ", tab and text of a default line are one.
   Check(runs.size() == 4, "first line has four coloured runs");
@@ -139,11 +154,13 @@ void CheckStartLines(const Panel& p, const Distribution& d) {
           "time in grey followed by two blanks");
     Check(runs[1].text == "[" && runs[1].colour == RGB(0, 0, 0), "\"[\" in black");
     Check(runs[2].text == "main" && runs[2].colour == RGB(0, 0, 255), "tag \"main\" in blue");
-    Check(runs[3].text == "] \tOstrels Control Panel is starting!" && runs[3].colour == RGB(0, 0, 0),
-          "\"] \" and tab, then the default line's text, in black");
+    Check(
+        runs[3].text == "] \tOstrels Control Panel is starting!" && runs[3].colour == RGB(0, 0, 0),
+        "\"] \" and tab, then the default line's text, in black");
   }
   const std::vector<ColourRun> warning = RunsOfLine(p, 6);
-  const bool warning_blue = !warning.empty() && warning.back().text.rfind("WARNING: your installation", 0) == 0 &&
+  const bool warning_blue = !warning.empty() &&
+                            warning.back().text.rfind("WARNING: your installation", 0) == 0 &&
                             warning.back().colour == RGB(0, 0, 255);
   Check(warning_blue, "the special-character warning in blue");
 }
@@ -194,23 +211,29 @@ void MainRun(const std::string& shots) {
     Check(false, "distribution root made");
     return;
   }
-  WriteBytes(d.root + L"readme_en.txt", "Ostrel for Windows Version 1.8.2 (built 2013)\r\nmore\r\n");
+  WriteBytes(d.root + L"readme_en.txt",
+             "Ostrel for Windows Version 1.8.2 (built 2013)\r\nmore\r\n");
   // Every module on free ports of its own and with services named for this
   // run: port + 1 MySQL, + 2 and + 3 FileZilla, + 4 .. + 10 Corvane, + 11
   // and + 12 Tomcat.
   const ModuleServices services = ModuleServices::ForRun();
-  std::string ports = "Apache=" + std::to_string(port) + "\r\nApacheSSL=-1\r\nMySQL=" + std::to_string(port + 1) +
-                      "\r\nFileZilla=" + std::to_string(port + 2) + "\r\nFileZillaAdmin=" + std::to_string(port + 3) +
-                      "\r\n";
-  for (int i = 1; i <= 7; ++i) ports += "Corvane" + std::to_string(i) + "=" + std::to_string(port + 3 + i) + "\r\n";
-  ports += "Tomcat=" + std::to_string(port + 11) + "\r\nTomcatHTTP=" + std::to_string(port + 12) + "\r\n";
-  const std::string ini = Ini("Editor=" + d.EditorPath() + "\r\n[ServiceNames]\r\nApache=" + service +
-                              "\r\nMySQL=" + services.mysql + "\r\nFileZilla=" + services.filezilla +
-                              "\r\nTomcat=" + services.tomcat + "\r\n[ServicePorts]\r\n" + ports +
-                              "[UserConfigs]\r\nApache=apache\\conf\\extra\\mine.conf|php\\more.ini\r\n");
+  std::string ports = "Apache=" + std::to_string(port) +
+                      "\r\nApacheSSL=-1\r\nMySQL=" + std::to_string(port + 1) +
+                      "\r\nFileZilla=" + std::to_string(port + 2) +
+                      "\r\nFileZillaAdmin=" + std::to_string(port + 3) + "\r\n";
+  for (int i = 1; i <= 7; ++i)
+    ports += "Corvane" + std::to_string(i) + "=" + std::to_string(port + 3 + i) + "\r\n";
+  ports += "Tomcat=" + std::to_string(port + 11) + "\r\nTomcatHTTP=" + std::to_string(port + 12) +
+           "\r\n";
+  const std::string ini =
+      Ini("Editor=" + d.EditorPath() + "\r\n[ServiceNames]\r\nApache=" + service +
+          "\r\nMySQL=" + services.mysql + "\r\nFileZilla=" + services.filezilla +
+          "\r\nTomcat=" + services.tomcat + "\r\n[ServicePorts]\r\n" + ports +
+          "[UserConfigs]\r\nApache=apache\\conf\\extra\\mine.conf|php\\more.ini\r\n");
   WriteBytes(d.Ini(), ini);
   const ModulesCleanUp clean_up{d, service, services};
-  WriteBytes(d.root + L"mysql\\bin\\my.ini", "[mysqld]\r\nport=" + std::to_string(port + 1) + "\r\n");
+  WriteBytes(d.root + L"mysql\\bin\\my.ini",
+             "[mysqld]\r\nport=" + std::to_string(port + 1) + "\r\n");
 
   // The shell batch file starts %COMSPEC%: here the stand-in editor.
   SetEnvironmentVariableW(L"COMSPEC", (d.root + L"editor\\editor.exe").c_str());
@@ -235,8 +258,10 @@ void MainRun(const std::string& shots) {
   Check(p.WaitForMessage("Apache: Apache service installed or removed successfully!", mark),
         "Yes: success line with the Apache tag");
   Check(ServiceExists(service), "Yes: service installed");
-  Check(WaitUntil([&] { return UserData(p.RowCtl(0, ui::kPartService)) == 11; }, kWaitMs), "service image 11");
-  const auto success = RunsOfLine(p, LineIndexOf(p, "Apache service installed or removed successfully!"));
+  Check(WaitUntil([&] { return UserData(p.RowCtl(0, ui::kPartService)) == 11; }, kWaitMs),
+        "service image 11");
+  const auto success =
+      RunsOfLine(p, LineIndexOf(p, "Apache service installed or removed successfully!"));
   Check(success.size() == 5 && success[2].text == "Apache" && success[2].colour == RGB(0, 0, 255) &&
             success[4].colour == RGB(0, 0, 255),
         "success line in blue, tag Apache in blue");
@@ -244,7 +269,8 @@ void MainRun(const std::string& shots) {
   // Start: light green, PIDs and port; the service button refuses.
   ClickAsync(p.RowCtl(0, ui::kPartAction));
   CheckStatusSoon(p, 0, kLightGreen, "Start: status panel light green (pixel)");
-  Check(WaitUntil([&] { return !TextOf(p.RowCtl(0, ui::kPartPIDs)).empty(); }, kWaitMs), "Start: PIDs shown");
+  Check(WaitUntil([&] { return !TextOf(p.RowCtl(0, ui::kPartPIDs)).empty(); }, kWaitMs),
+        "Start: PIDs shown");
   // The ports label is not checked here: under Wine a listening socket's
   // owner in the TCP table is process 0, never the server's process.
   CheckText(TextOf(p.RowCtl(0, ui::kPartAction)), "Stop", "Start: action button says Stop");
@@ -253,8 +279,10 @@ void MainRun(const std::string& shots) {
 
   mark = p.LogLines().size();
   ClickAsync(p.RowCtl(0, ui::kPartService));
-  Check(p.WaitForMessage("Apache: The service cannot be installed or removed while the module is running.", mark),
-        "running: service button logs the refusal");
+  Check(
+      p.WaitForMessage(
+          "Apache: The service cannot be installed or removed while the module is running.", mark),
+      "running: service button logs the refusal");
   Check(WaitForDialog(p.Id(), "Confirm", 800) == nullptr, "running: no question asked");
 
   // The tray menu.
@@ -263,9 +291,9 @@ void MainRun(const std::string& shots) {
   Check(menu != nullptr, "tray menu opened");
   if (menu) {
     const auto lines = MenuLines(ReadMenu(menu));
-    const std::vector<std::string> expected = {"Show / Hide", "-",      "Apache",    "  Stop",   "MySQL",
-                                               "  Start",     "FileZilla", "  Start", "Corvane", "  Start",
-                                               "Tomcat",      "  Start", "-",         "Quit"};
+    const std::vector<std::string> expected = {
+        "Show / Hide", "-",       "Apache",  "  Stop", "MySQL",   "  Start", "FileZilla",
+        "  Start",     "Corvane", "  Start", "Tomcat", "  Start", "-",       "Quit"};
     Check(lines == expected, "tray menu entries");
     if (lines != expected) Join(lines, "tray menu read");
     Check(WaitUntil([&] { return TopRightOfMenuBlank(menu); }, 3000),
@@ -277,12 +305,15 @@ void MainRun(const std::string& shots) {
 
   // Stop, then remove the service.
   ClickAsync(p.RowCtl(0, ui::kPartAction));
-  Check(WaitUntil([&] { return TextOf(p.RowCtl(0, ui::kPartPIDs)).empty(); }, kWaitMs), "Stop: PIDs gone");
-  CheckStatusSoon(p, 0, GetSysColor(COLOR_BTNFACE), "Stop: status panel back to the button face (pixel)");
+  Check(WaitUntil([&] { return TextOf(p.RowCtl(0, ui::kPartPIDs)).empty(); }, kWaitMs),
+        "Stop: PIDs gone");
+  CheckStatusSoon(p, 0, GetSysColor(COLOR_BTNFACE),
+                  "Stop: status panel back to the button face (pixel)");
   mark = p.LogLines().size();
   ClickAsync(p.RowCtl(0, ui::kPartService));
   AnswerConfirm(p.Id(), "Uninstall the Apache service?", IDYES);
-  Check(p.WaitForMessage("Apache: Apache service installed or removed successfully!", mark), "service removed: line");
+  Check(p.WaitForMessage("Apache: Apache service installed or removed successfully!", mark),
+        "service removed: line");
   Check(WaitUntil([&] { return !ServiceExists(service); }, kWaitMs), "service removed");
 
   OtherRowsSteps(p, d, services, shots);
@@ -299,8 +330,9 @@ void MainRun(const std::string& shots) {
     SaveShot(menu, shots, "panel-config-menu");
     ChooseMenuItem(menu, 0);
   }
-  Check(WaitUntil([&] { return ReadBytes(d.EditorArgs()).find("--") != std::string::npos; }, kWaitMs),
-        "editor started");
+  Check(
+      WaitUntil([&] { return ReadBytes(d.EditorArgs()).find("--") != std::string::npos; }, kWaitMs),
+      "editor started");
   CheckText(ReadBytes(d.EditorArgs()), d.root_lower + "apache/conf/httpd.conf\n--\n",
             "editor got the full path as one argument (root with a blank)");
 
@@ -316,15 +348,18 @@ void MainRun(const std::string& shots) {
   Check(WaitUntil([&] { return !IsWindowVisible(p.Window()); }, kWaitMs), "close hides the window");
   Check(p.WaitForExit(500) == -1, "close leaves the program running");
   SendTrayCallback(p.Window(), kTrayCallback, WM_LBUTTONDBLCLK);
-  Check(WaitUntil([&] { return IsWindowVisible(p.Window()) != FALSE; }, kWaitMs), "tray double-click shows it");
+  Check(WaitUntil([&] { return IsWindowVisible(p.Window()) != FALSE; }, kWaitMs),
+        "tray double-click shows it");
   SendTrayCallback(p.Window(), kTrayCallback, WM_RBUTTONUP);
   menu = WaitForPopupMenu(p.Id(), kWaitMs);
   if (menu) ChooseMenuItem(menu, 0);
-  Check(WaitUntil([&] { return !IsWindowVisible(p.Window()); }, kWaitMs), "tray Show / Hide hides it");
+  Check(WaitUntil([&] { return !IsWindowVisible(p.Window()); }, kWaitMs),
+        "tray Show / Hide hides it");
   SendTrayCallback(p.Window(), kTrayCallback, WM_RBUTTONUP);
   menu = WaitForPopupMenu(p.Id(), kWaitMs);
   if (menu) ChooseMenuItem(menu, 0);
-  Check(WaitUntil([&] { return IsWindowVisible(p.Window()) != FALSE; }, kWaitMs), "tray Show / Hide shows it again");
+  Check(WaitUntil([&] { return IsWindowVisible(p.Window()) != FALSE; }, kWaitMs),
+        "tray Show / Hide shows it again");
 
   // The shell started anew (Explorer restarted) lost the tray icon: the
   // panel adds it again on "TaskbarCreated".
@@ -336,7 +371,8 @@ void MainRun(const std::string& shots) {
     auto icon_there = [&] { return Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE; };
     Check(icon_there(), "tray icon present");
     Shell_NotifyIconW(NIM_DELETE, &nid);
-    Check(WaitUntil([&] { return !icon_there(); }, kWaitMs), "tray icon removed as by a shell restart");
+    Check(WaitUntil([&] { return !icon_there(); }, kWaitMs),
+          "tray icon removed as by a shell restart");
     PostMessageW(p.Window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     Check(WaitUntil(icon_there, kWaitMs), "TaskbarCreated adds the tray icon again");
   }
@@ -352,7 +388,8 @@ void MainRun(const std::string& shots) {
   const std::string log = ReadBytes(d.LogFile());
   Check(log.rfind(old_log, 0) == 0, "log file appended to");
   std::string expected_lines;
-  for (const auto& l : before) expected_lines += common::Utf8ToAnsi(l) + "\r\n";  // as the panel writes its log file
+  for (const auto& l : before)
+    expected_lines += common::Utf8ToAnsi(l) + "\r\n";  // as the panel writes its log file
   Check(log.find(expected_lines) == old_log.size(), "log file holds every line of the view");
   const std::string tail = log.substr(old_log.size() + expected_lines.size());
   Check(tail.find("Freeing the modules\r\n") != std::string::npos &&
@@ -360,7 +397,8 @@ void MainRun(const std::string& shots) {
             tail.size() > 4 && tail.compare(tail.size() - 4, 4, "\r\n\r\n") == 0,
         "log file ends with the quit lines and one empty line");
   const std::string saved = ReadBytes(d.Ini());
-  Check(saved.find("Left=50\r\n") != std::string::npos && saved.find("Top=60\r\n") != std::string::npos,
+  Check(saved.find("Left=50\r\n") != std::string::npos &&
+            saved.find("Top=60\r\n") != std::string::npos,
         "WindowSettings hold the position");
 
   // Second start: the position; a missing editor; exceptions.
@@ -383,24 +421,33 @@ void MainRun(const std::string& shots) {
   if (menu) ChooseMenuItem(menu, 0);
   const bool reported = WaitUntil(
       [&] {
-        if (HWND box = WaitForWindow(p2.Id(), "#32770", "", 0)) PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return p2.HasMessageStartingWith("main: Could not start " + Utf8(d.root) + "no-such-editor.exe: ", mark);
+        if (HWND box = WaitForWindow(p2.Id(), "#32770", "", 0))
+          PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return p2.HasMessageStartingWith(
+            "main: Could not start " + Utf8(d.root) + "no-such-editor.exe: ", mark);
       },
       kWaitMs);
   Check(reported, "missing editor: a clear log line");
 
   mark = p2.LogLines().size();
   PostMessageW(p2.Window(), kFaultTest, 1, 0);
-  Check(p2.WaitForMessage("EXCEPTION: fault test: a C++ exception", mark), "C++ exception logged with EXCEPTION");
+  Check(p2.WaitForMessage("EXCEPTION: fault test: a C++ exception", mark),
+        "C++ exception logged with EXCEPTION");
   Check(p2.HasMessageStartingWith("EXCEPTION: [", mark), "C++ exception: stack frames logged");
   bool frame_module = false;
-  for (const auto& m : p2.Messages(mark)) frame_module = frame_module || m.find("] ostrel-control.exe+0x") != std::string::npos;
+  for (const auto& m : p2.Messages(mark))
+    frame_module = frame_module || m.find("] ostrel-control.exe+0x") != std::string::npos;
   Check(frame_module, "C++ exception: frames name their module");
   mark = p2.LogLines().size();
   PostMessageW(p2.Window(), kFaultTest, 2, 0);
-  Check(WaitUntil([&] { return p2.HasMessageStartingWith("EXCEPTION: Access violation at address ", mark); }, kWaitMs),
+  Check(WaitUntil(
+            [&] {
+              return p2.HasMessageStartingWith("EXCEPTION: Access violation at address ", mark);
+            },
+            kWaitMs),
         "access violation logged with EXCEPTION");
-  Check(p2.HasMessageStartingWith("EXCEPTION: [", mark + 1), "access violation: stack frames logged");
+  Check(p2.HasMessageStartingWith("EXCEPTION: [", mark + 1),
+        "access violation: stack frames logged");
   Check(p2.WaitForExit(300) == -1, "the program carries on after the fault");
   WaitingCommandSteps(p2, d);
   SendTrayCallback(p2.Window(), kTrayCallback, WM_RBUTTONUP);

@@ -24,7 +24,8 @@ void ConfigDialogSteps(const Panel& p, const Distribution& d, const std::string&
         "debug off: the detail list hidden");
   Click(ctl(ui::kCfgDebug));
   Check(IsWindowVisible(ctl(ui::kCfgDebugDetails)) != FALSE, "ticking debug shows the detail list");
-  Check(SendMessageW(ctl(ui::kCfgDebugDetails), CB_GETCURSEL, 0, 0) == 0, "detail list shows level 0");
+  Check(SendMessageW(ctl(ui::kCfgDebugDetails), CB_GETCURSEL, 0, 0) == 0,
+        "detail list shows level 0");
   SaveShot(w, shots, "panel-config-dialog");
   Click(ctl(ui::kCfgDebug));
   Check(!IsWindowVisible(ctl(ui::kCfgDebugDetails)), "unticking debug hides it at once");
@@ -39,7 +40,8 @@ void ConfigDialogSteps(const Panel& p, const Distribution& d, const std::string&
     HWND name = GetDlgItem(picker, kPickerFileName);
     CheckText(TextOf(name), "editor.exe", "the picker starts with the editor's file name");
     constexpr int kPickerLookIn = 0x471;  // the folder the picker shows
-    CheckText(TextOf(GetDlgItem(picker, kPickerLookIn)), "editor", "the picker starts in the editor's folder");
+    CheckText(TextOf(GetDlgItem(picker, kPickerLookIn)), "editor",
+              "the picker starts in the editor's folder");
     SaveShot(picker, shots, "panel-editor-picker");
     const std::string httpd = Utf8(d.root) + "apache\\bin\\httpd.exe";
     SetText(name, httpd);
@@ -56,7 +58,8 @@ void ConfigDialogSteps(const Panel& p, const Distribution& d, const std::string&
   Check(ReadBytes(d.Ini()) == ini_before, "Esc saves nothing");
   ClickAsync(p.Ctl(ui::kConfigButton));
   Check(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, kWaitMs), "Config shows it again");
-  CheckText(TextOf(ctl(ui::kCfgEditor)), d.EditorPath(), "after Esc the editor field is the stored one");
+  CheckText(TextOf(ctl(ui::kCfgEditor)), d.EditorPath(),
+            "after Esc the editor field is the stored one");
   Check(!IsChecked(ctl(ui::kCfgMinimized)), "after Esc the box is the stored one");
 
   // A save without changes writes every key; a second one changing the

@@ -16,7 +16,8 @@ namespace panelgui {
 void MainRun(const std::string& shots);
 
 // Every row other than Apache's started and stopped from the window.
-void OtherRowsSteps(const Panel& p, const Distribution& d, const ModuleServices& services, const std::string& shots);
+void OtherRowsSteps(const Panel& p, const Distribution& d, const ModuleServices& services,
+                    const std::string& shots);
 
 // The network listener window.
 void NetstatSteps(const Panel& p, const std::string& shots);

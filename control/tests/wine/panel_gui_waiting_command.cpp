@@ -22,7 +22,8 @@ void WaitingCommandSteps(Panel& p, const Distribution& d) {
   const std::size_t mark = p.LogLines().size();
   ClickAsync(p.RowCtl(4, ui::kPartService));
   AnswerConfirm(p.Id(), "Install the Tomcat service?", IDYES);
-  Check(WaitUntil([&] { return ProcessesOf(java).size() == 1; }, kWaitMs), "wait: the service script runs and waits");
+  Check(WaitUntil([&] { return ProcessesOf(java).size() == 1; }, kWaitMs),
+        "wait: the service script runs and waits");
 
   // The modeless dialogs during the wait: Tab moves on from a clicked field
   // (settings dialog), Esc closes each.
@@ -43,7 +44,8 @@ void WaitingCommandSteps(Panel& p, const Distribution& d) {
     if (dialog.tab) {
       PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
       PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-      Check(WaitUntil([&] { return FocusOf(w) == field; }, kWaitMs), what + ": a clicked field has the focus");
+      Check(WaitUntil([&] { return FocusOf(w) == field; }, kWaitMs),
+            what + ": a clicked field has the focus");
       HWND next = GetNextDlgTabItem(w, field, FALSE);
       PostMessageW(field, WM_KEYDOWN, VK_TAB, 0x000F0001);
       PostMessageW(field, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC00F0001));
@@ -55,19 +57,25 @@ void WaitingCommandSteps(Panel& p, const Distribution& d) {
   }
 
   PostMessageW(p.Window(), kFaultTest, 2, 0);
-  Check(WaitUntil([&] { return p.HasMessageStartingWith("EXCEPTION: Access violation at address ", mark); }, kWaitMs),
-        "fault during a wait: logged with EXCEPTION");
+  Check(
+      WaitUntil(
+          [&] { return p.HasMessageStartingWith("EXCEPTION: Access violation at address ", mark); },
+          kWaitMs),
+      "fault during a wait: logged with EXCEPTION");
   Sleep(1200);  // two rounds of the wait
-  Check(ProcessesOf(java).size() == 1 && p.WaitForExit(0) == -1, "fault during a wait: the script and the panel go on");
+  Check(ProcessesOf(java).size() == 1 && p.WaitForExit(0) == -1,
+        "fault during a wait: the script and the panel go on");
   EndProcessesOf(java);
   Check(p.WaitForMessage("Tomcat: The service could not be (un)installed!", mark),
         "fault during a wait: the command finishes when the script ends (its last line)");
   const std::wstring corvane = d.root + L"CorvaneMail\\corvane.exe";
   Program mail;
   Check(mail.Start(Utf8(corvane), ""), "the mail server stand-in started from outside");
-  CheckStatusSoon(p, 3, kLightGreen, "fault during a wait: the status timer runs again (Corvane row light green)");
+  CheckStatusSoon(p, 3, kLightGreen,
+                  "fault during a wait: the status timer runs again (Corvane row light green)");
   EndProcessesOf(corvane);
-  CheckStatusSoon(p, 3, GetSysColor(COLOR_BTNFACE), "the mail server ended: its row back to the button face");
+  CheckStatusSoon(p, 3, GetSysColor(COLOR_BTNFACE),
+                  "the mail server ended: its row back to the button face");
   WriteBytes(script, old_script);
 }
 
@@ -87,12 +95,14 @@ void QuitDuringWaitRun() {
   if (p.Window()) {
     ClickAsync(p.RowCtl(4, ui::kPartService));
     AnswerConfirm(p.Id(), "Install the Tomcat service?", IDYES);
-    Check(WaitUntil([&] { return ProcessesOf(java).size() == 1; }, kWaitMs), "the service script runs and waits");
+    Check(WaitUntil([&] { return ProcessesOf(java).size() == 1; }, kWaitMs),
+          "the service script runs and waits");
     SendTrayCallback(p.Window(), kTrayCallback, WM_RBUTTONUP);
     HWND menu = WaitForPopupMenu(p.Id(), kWaitMs);
     Check(menu != nullptr, "tray menu during the wait");
     if (menu) ChooseMenuItem(menu, 13);  // Quit
-    Check(p.WaitForExit(5000) == 0, "Quit during the wait ends the panel within seconds, exit code 0");
+    Check(p.WaitForExit(5000) == 0,
+          "Quit during the wait ends the panel within seconds, exit code 0");
     const std::string log = ReadBytes(d.LogFile());
     Check(log.find("Saving the settings and the log\r\n\r\n") != std::string::npos,
           "quit during the wait: log file written to its end");

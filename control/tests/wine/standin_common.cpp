@@ -20,8 +20,8 @@ std::wstring Folder(const std::wstring& path) { return path.substr(0, path.find_
 namespace {
 
 void Append(const std::wstring& file, const std::string& text) {
-  HANDLE h = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -51,7 +51,8 @@ DWORD WINAPI Handler(DWORD control, DWORD, LPVOID, LPVOID) {
 
 void WINAPI ServiceMain(DWORD, LPWSTR* argv) {
   g_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  g_status_handle = RegisterServiceCtrlHandlerExW(argv && argv[0] ? argv[0] : L"", Handler, nullptr);
+  g_status_handle =
+      RegisterServiceCtrlHandlerExW(argv && argv[0] ? argv[0] : L"", Handler, nullptr);
   if (!g_status_handle) return;
   Report(SERVICE_START_PENDING);
   std::vector<SOCKET> sockets = Listen(g_ports);
@@ -98,9 +99,10 @@ std::vector<std::wstring> Arguments() {
 bool Install(const std::wstring& name, const std::wstring& display, const std::wstring& command) {
   SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CREATE_SERVICE);
   if (!scm) return false;
-  SC_HANDLE svc = CreateServiceW(scm, name.c_str(), display.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                                 SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, command.c_str(), nullptr, nullptr,
-                                 nullptr, nullptr, nullptr);
+  SC_HANDLE svc =
+      CreateServiceW(scm, name.c_str(), display.c_str(), SERVICE_ALL_ACCESS,
+                     SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                     command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
   if (svc) CloseServiceHandle(svc);
   CloseServiceHandle(scm);
   return svc != nullptr;
@@ -118,7 +120,8 @@ bool Remove(const std::wstring& name) {
 
 int IniPort(const std::wstring& root, const wchar_t* key, int fallback) {
   const std::wstring ini = root + L"\\ostrel-control.ini";
-  return static_cast<int>(GetPrivateProfileIntW(L"ServicePorts", key, static_cast<UINT>(fallback), ini.c_str()));
+  return static_cast<int>(
+      GetPrivateProfileIntW(L"ServicePorts", key, static_cast<UINT>(fallback), ini.c_str()));
 }
 
 namespace {
@@ -154,7 +157,8 @@ std::vector<SOCKET> Listen(const std::vector<int>& ports, bool owner_rows) {
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<u_short>(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (s == INVALID_SOCKET || bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(s, 4) != 0) {
+    if (s == INVALID_SOCKET || bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(s, 4) != 0) {
       for (SOCKET o : out) closesocket(o);
       return {};
     }
@@ -190,7 +194,8 @@ void WaitForSiblings() {
       if (!p) continue;
       wchar_t path[MAX_PATH * 4] = {};
       DWORD size = MAX_PATH * 4;
-      if (QueryFullProcessImageNameW(p, 0, path, &size) && CompareStringOrdinal(path, -1, me.c_str(), -1, TRUE) == CSTR_EQUAL) {
+      if (QueryFullProcessImageNameW(p, 0, path, &size) &&
+          CompareStringOrdinal(path, -1, me.c_str(), -1, TRUE) == CSTR_EQUAL) {
         other = true;
       }
       CloseHandle(p);
@@ -209,8 +214,8 @@ void Save(const wchar_t* name, const std::wstring& text) {
 
 std::wstring Load(const wchar_t* name) {
   const std::wstring file = Folder(ExePath()) + L"\\" + name;
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return L"";
   char buf[4096];
   DWORD got = 0;

@@ -34,8 +34,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   wc.hInstance = instance;
   wc.lpszClassName = L"OstrelStandinCorvane";
   RegisterClassW(&wc);
-  HWND hwnd = CreateWindowW(wc.lpszClassName, L"Corvane/32", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                            instance, nullptr);
+  HWND hwnd = CreateWindowW(wc.lpszClassName, L"Corvane/32", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
+                            nullptr, nullptr, instance, nullptr);
   if (!hwnd) return 3;
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

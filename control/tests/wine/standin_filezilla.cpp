@@ -17,7 +17,9 @@ int main() {
   const std::vector<std::wstring> args = Arguments();
   if (args.empty()) {
     const std::wstring root = Folder(Folder(ExePath()));
-    return RunService({IniPort(root, L"FileZilla", 21), IniPort(root, L"FileZillaAdmin", 14147)}) ? 0 : 1;
+    return RunService({IniPort(root, L"FileZilla", 21), IniPort(root, L"FileZillaAdmin", 14147)})
+               ? 0
+               : 1;
   }
   if (args.size() == 2 && args[0] == L"-servicename") {
     Save(L"standin-name.txt", args[1]);
@@ -33,6 +35,7 @@ int main() {
     if (name.empty()) return 1;
     return Install(name, Load(L"standin-display.txt"), L"\"" + ExePath() + L"\"") ? 0 : 1;
   }
-  if (args.size() == 1 && args[0] == L"-uninstall") return Remove(Load(L"standin-name.txt")) ? 0 : 1;
+  if (args.size() == 1 && args[0] == L"-uninstall")
+    return Remove(Load(L"standin-name.txt")) ? 0 : 1;
   return 1;
 }

@@ -24,7 +24,8 @@ int main() {
     return 0;
   }
   if (args.size() == 4 && args[0] == L"-k" && args[2] == L"-n") {
-    if (args[1] == L"install") return Install(args[3], args[3], L"\"" + ExePath() + L"\" -k runservice") ? 0 : 1;
+    if (args[1] == L"install")
+      return Install(args[3], args[3], L"\"" + ExePath() + L"\" -k runservice") ? 0 : 1;
     if (args[1] == L"uninstall") return Remove(args[3]) ? 0 : 1;
   }
   return 1;

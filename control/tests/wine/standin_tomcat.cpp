@@ -20,7 +20,8 @@ int RunUntilShutdown(const std::wstring& root) {
   const int shutdown = standin::IniPort(root, L"Tomcat", 8005);
   std::vector<SOCKET> sockets = standin::Listen({http});
   if (sockets.empty()) return 2;
-  std::vector<SOCKET> control = standin::Listen({shutdown}, false);  // accepted: no connection of its own
+  std::vector<SOCKET> control =
+      standin::Listen({shutdown}, false);  // accepted: no connection of its own
   if (control.empty()) return 2;
   for (;;) {
     SOCKET c = accept(control.front(), nullptr, nullptr);
@@ -58,7 +59,8 @@ int main() {
   if (a == L"stop") return SendShutdown(root);
   if (a.size() > 6 && a.rfind(L"//", 0) == 0) {
     const std::wstring verb = a.substr(0, 6), name = a.substr(6);
-    if (verb == L"//IS//") return Install(name, name, L"\"" + ExePath() + L"\" //RS//" + name) ? 0 : 1;
+    if (verb == L"//IS//")
+      return Install(name, name, L"\"" + ExePath() + L"\" //RS//" + name) ? 0 : 1;
     if (verb == L"//DS//") return Remove(name) ? 0 : 1;
     if (verb == L"//RS//") return RunService({IniPort(root, L"TomcatHTTP", 8080)}) ? 0 : 1;
   }

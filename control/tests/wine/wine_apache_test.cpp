@@ -61,7 +61,8 @@ class WineApache : public ::testing::Test {
   void TearDown() override {
     ForceRemoveService(service);
     std::error_code ec;
-    WaitFor([&] { return fs::remove_all(folder, ec) != static_cast<std::uintmax_t>(-1) && !ec; }, 5);
+    WaitFor([&] { return fs::remove_all(folder, ec) != static_cast<std::uintmax_t>(-1) && !ec; },
+            5);
     Config() = tConfig{};
     Process() = ProcessValues{};
   }
@@ -103,8 +104,8 @@ TEST_F(WineApache, InstallStartSeeStopAndRemoveTheService) {
   const std::string q = "\"" + service + "\"";
   tApache m(env);
   EXPECT_FALSE(m.isService);
-  EXPECT_EQ(log.lines, (Lines{D("请检查服务名 (name=" + q + "): Apache 服务没有安装"), D("Apache提示：服务未安装"),
-                              D("正在检查默认端口...")}));
+  EXPECT_EQ(log.lines, (Lines{D("请检查服务名 (name=" + q + "): Apache 服务没有安装"),
+                              D("Apache提示：服务未安装"), D("正在检查默认端口...")}));
   snap.UpdateList();
   table.UpdateTable();
   m.UpdateStatus();
@@ -114,7 +115,8 @@ TEST_F(WineApache, InstallStartSeeStopAndRemoveTheService) {
   // Install through the server's own installer, elevated.
   log.lines.clear();
   m.ServiceInstall();
-  EXPECT_EQ(log.lines, (Lines{N("Apache 安装服务..."), D("start \"" + exe + " -k install -n " + q + "\"")}));
+  EXPECT_EQ(log.lines,
+            (Lines{N("Apache 安装服务..."), D("start \"" + exe + " -k install -n " + q + "\"")}));
   EXPECT_EQ(queries.GetServiceStatus(service), 4);
   const std::string configured = queries.GetServiceConfigPath(service);
   EXPECT_TRUE(ContainsText(configured, exe)) << configured;
@@ -136,7 +138,9 @@ TEST_F(WineApache, InstallStartSeeStopAndRemoveTheService) {
   snap.UpdateList();
   std::uint32_t server = 0;
   for (const auto& e : snap.ProcessList2) {
-    if (LowerAscii(e.name) == "httpd.exe" && ContainsText(snap.GetProcessPath(e.pid), Process().root)) server = e.pid;
+    if (LowerAscii(e.name) == "httpd.exe" &&
+        ContainsText(snap.GetProcessPath(e.pid), Process().root))
+      server = e.pid;
   }
   ASSERT_NE(server, 0u);
   EXPECT_TRUE(ContainsText(snap.GetProcessPath(server), exe)) << snap.GetProcessPath(server);
@@ -171,8 +175,8 @@ TEST_F(WineApache, InstallStartSeeStopAndRemoveTheService) {
   // Stop through "net stop": only the status change follows.
   log.lines.clear();
   m.Stop();
-  EXPECT_EQ(log.lines,
-            (Lines{N("尝试停止 Apache 服务..."), D("命令执行 \"net stop " + q + "\""), D("返回代码: 0")}));
+  EXPECT_EQ(log.lines, (Lines{N("尝试停止 Apache 服务..."), D("命令执行 \"net stop " + q + "\""),
+                              D("返回代码: 0")}));
   ASSERT_TRUE(WaitFor([&] { return queries.GetServiceStatus(service) == 4; }));
   ASSERT_TRUE(WaitFor([&] {
     snap.UpdateList();
@@ -190,12 +194,14 @@ TEST_F(WineApache, InstallStartSeeStopAndRemoveTheService) {
   // Remove.
   log.lines.clear();
   m.ServiceUnInstall();
-  EXPECT_EQ(log.lines, (Lines{N("卸载服务..."), D("start \"" + exe + " -k uninstall -n " + q + "\"")}));
+  EXPECT_EQ(log.lines,
+            (Lines{N("卸载服务..."), D("start \"" + exe + " -k uninstall -n " + q + "\"")}));
   EXPECT_EQ(queries.GetServiceStatus(service), 1);
   EXPECT_EQ(queries.GetServiceConfigPath(service), "ERROR: Service Not Found");
-  EXPECT_EQ(StandinCalls(), (std::vector<std::vector<std::string>>{{"-k", "install", "-n", service},
-                                                                    {"-k", "runservice"},
-                                                                    {"-k", "uninstall", "-n", service}}));
+  EXPECT_EQ(StandinCalls(),
+            (std::vector<std::vector<std::string>>{{"-k", "install", "-n", service},
+                                                   {"-k", "runservice"},
+                                                   {"-k", "uninstall", "-n", service}}));
 }
 
 TEST_F(WineApache, ServiceNameWithShellCharactersStaysOneArgument) {

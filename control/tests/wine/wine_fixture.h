@@ -52,7 +52,8 @@ inline fs::path ThisFolder() { return fs::path(guitest::ProgramFolderW()); }
 inline void ForceRemoveService(const std::string& name) {
   SC_HANDLE scm = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
   if (!scm) return;
-  if (SC_HANDLE svc = OpenServiceW(scm, common::Utf8ToWide(name).c_str(), SERVICE_STOP | DELETE | SERVICE_QUERY_STATUS)) {
+  if (SC_HANDLE svc = OpenServiceW(scm, common::Utf8ToWide(name).c_str(),
+                                   SERVICE_STOP | DELETE | SERVICE_QUERY_STATUS)) {
     SERVICE_STATUS st;
     ControlService(svc, SERVICE_CONTROL_STOP, &st);
     DeleteService(svc);
@@ -70,8 +71,10 @@ inline std::vector<std::vector<std::string>> StandinCalls(const fs::path& args_f
     std::size_t nl = text.find('\n', pos);
     std::string line = text.substr(pos, nl - pos);
     pos = nl == std::string::npos ? text.size() : nl + 1;
-    if (line == "--") calls.emplace_back();
-    else calls.back().push_back(line);
+    if (line == "--")
+      calls.emplace_back();
+    else
+      calls.back().push_back(line);
   }
   calls.pop_back();
   return calls;
@@ -118,7 +121,8 @@ class WineModule : public ::testing::Test {
   // Writes the settings file with debug lines on and the given sections'
   // lines, and loads it.
   void WriteSettings(const std::string& lines) {
-    testutil::WriteFile((folder / "ostrel-control.ini").string(), "[Common]\r\nDebug=1\r\nDebuglevel=1\r\n" + lines);
+    testutil::WriteFile((folder / "ostrel-control.ini").string(),
+                        "[Common]\r\nDebug=1\r\nDebuglevel=1\r\n" + lines);
     control::LoadSettings(control::Config(), control::Process().root + "ostrel-control.ini", box);
     ASSERT_TRUE(box.shown.empty());
   }

@@ -93,40 +93,51 @@ TEST_F(WineModules, MySQLInstallStartSeeStopAndRemove) {
   const std::string name = "ostrel test mysql " + std::to_string(pid) + " \" & copy nul pwned & \"";
   services.push_back(name);
   Install("ostrel_test_mysqld.exe", "mysql\\bin\\mysqld.exe");
-  testutil::WriteFile((folder / "mysql" / "bin" / "my.ini").string(), "[mysqld]\r\nport=" + std::to_string(port) + "\r\n");
-  WriteSettings("[ServiceNames]\r\nMySQL=" + name + "\r\n[ServicePorts]\r\nMySQL=" + std::to_string(port) + "\r\n");
+  testutil::WriteFile((folder / "mysql" / "bin" / "my.ini").string(),
+                      "[mysqld]\r\nport=" + std::to_string(port) + "\r\n");
+  WriteSettings("[ServiceNames]\r\nMySQL=" + name +
+                "\r\n[ServicePorts]\r\nMySQL=" + std::to_string(port) + "\r\n");
   ASSERT_EQ(Config().ServiceNames.MySQL, name);
-  const std::string root = Process().root, exe = root + "mysql\\bin\\mysqld.exe", q = QuoteArgument(name);
+  const std::string root = Process().root, exe = root + "mysql\\bin\\mysqld.exe",
+                    q = QuoteArgument(name);
   const std::string ini = root + "mysql\\bin\\my.ini";
 
   tMySQL m(env);
-  EXPECT_EQ(log.lines, (Lines{l.D("检查服务 (name=\"" + RemoveWhiteSpace(name) + "\"): 服务没有安装"),
-                              l.D("服务信息: 服务没有安装"), l.D("正在检查默认端口...")}));
+  EXPECT_EQ(log.lines,
+            (Lines{l.D("检查服务 (name=\"" + RemoveWhiteSpace(name) + "\"): 服务没有安装"),
+                   l.D("服务信息: 服务没有安装"), l.D("正在检查默认端口...")}));
   Tick(m);
   log.lines.clear();
   m.ServiceInstall();
-  EXPECT_EQ(log.lines, (Lines{l.N("Mysql 安装服务开始..."),
-                              l.D("命令执行 \"" + exe + "\" --install " + q + " --defaults-file=\"" + ini + "\"")}));
+  EXPECT_EQ(log.lines,
+            (Lines{l.N("Mysql 安装服务开始..."), l.D("命令执行 \"" + exe + "\" --install " + q +
+                                                     " --defaults-file=\"" + ini + "\"")}));
   ASSERT_EQ(queries.GetServiceStatus(name), 4);
   const std::string configured = queries.GetServiceConfigPath(name);
   log.lines.clear();
   m.CheckIsService();
   EXPECT_TRUE(m.isService);
-  EXPECT_EQ(log.lines, (Lines{l.D("检查服务 (name=\"" + RemoveWhiteSpace(name) + "\"): 服务成功安装"),
-                              l.D("MySQL 服务路径: " + configured)}));
+  EXPECT_EQ(log.lines,
+            (Lines{l.D("检查服务 (name=\"" + RemoveWhiteSpace(name) + "\"): 服务成功安装"),
+                   l.D("MySQL 服务路径: " + configured)}));
 
   StartSeeStop(m, name, "mysqld.exe", port,
-               {l.D("正在检查默认端口..."), l.N("尝试启动 MySQL 服务...."), l.D("命令执行 \"net start " + q + "\""),
+               {l.D("正在检查默认端口..."), l.N("尝试启动 MySQL 服务...."),
+                l.D("命令执行 \"net start " + q + "\""),
                 l.N("MySQL 启动成功, 端口: " + std::to_string(port) + " 运行正常")},
-               {l.N("尝试停止 MySQL 服务...."), l.D("命令执行 \"net stop " + q + "\""), l.N("MySQL 停止成功")},
+               {l.N("尝试停止 MySQL 服务...."), l.D("命令执行 \"net stop " + q + "\""),
+                l.N("MySQL 停止成功")},
                l.I("检测到状态变化: Running"), l.I("检测到状态变化: Stopped"));
 
   log.lines.clear();
   m.ServiceUnInstall();
-  EXPECT_EQ(log.lines, (Lines{l.N("Mysql 卸载服务开始...."), l.D("命令执行 " + exe + " --remove " + q)}));
+  EXPECT_EQ(log.lines,
+            (Lines{l.N("Mysql 卸载服务开始...."), l.D("命令执行 " + exe + " --remove " + q)}));
   EXPECT_EQ(queries.GetServiceStatus(name), 1);
   EXPECT_EQ(StandinCalls(folder / "mysql" / "bin" / "standin-args.txt"),
-            (Calls{{"--install", name, "--defaults-file=" + ini}, {"--defaults-file=" + ini, name}, {"--remove", name}}));
+            (Calls{{"--install", name, "--defaults-file=" + ini},
+                   {"--defaults-file=" + ini, name},
+                   {"--remove", name}}));
 }
 
 TEST_F(WineModules, FileZillaInstallStartSeeStopAndRemove) {
@@ -135,8 +146,8 @@ TEST_F(WineModules, FileZillaInstallStartSeeStopAndRemove) {
   const std::string name = RemoveWhiteSpace(display);
   services.push_back(name);
   Install("ostrel_test_filezilla.exe", "FileZillaFTP\\filezillaserver.exe");
-  WriteSettings("[ServiceNames]\r\nFileZilla=" + display + "\r\n[ServicePorts]\r\nFileZilla=" + std::to_string(port) +
-                "\r\nFileZillaAdmin=" + std::to_string(port + 1) + "\r\n");
+  WriteSettings("[ServiceNames]\r\nFileZilla=" + display + "\r\n[ServicePorts]\r\nFileZilla=" +
+                std::to_string(port) + "\r\nFileZillaAdmin=" + std::to_string(port + 1) + "\r\n");
   const std::string root = Process().root, exe = root + "FileZillaFTP\\filezillaserver.exe",
                     install_exe = root + "filezillaftp\\filezillaserver.exe";
 
@@ -146,33 +157,39 @@ TEST_F(WineModules, FileZillaInstallStartSeeStopAndRemove) {
   Tick(m);
   log.lines.clear();
   m.ServiceInstall();
-  EXPECT_EQ(log.lines, (Lines{l.D("命令执行 \"" + install_exe + " -servicename \"" + name + "\"\""),
-                              l.D("命令执行 \"" + install_exe + " -servicedisplayname \"" + display + "\"\""),
-                              l.N("Filezilla 安装服务..."), l.D("命令执行 \"" + install_exe + " -install auto\""),
-                              l.D("返回代码: 0")}));
+  EXPECT_EQ(log.lines,
+            (Lines{l.D("命令执行 \"" + install_exe + " -servicename \"" + name + "\"\""),
+                   l.D("命令执行 \"" + install_exe + " -servicedisplayname \"" + display + "\"\""),
+                   l.N("Filezilla 安装服务..."),
+                   l.D("命令执行 \"" + install_exe + " -install auto\""), l.D("返回代码: 0")}));
   ASSERT_EQ(queries.GetServiceStatus(name), 4);
   log.lines.clear();
   m.CheckIsService();
   EXPECT_TRUE(m.isService);
-  EXPECT_EQ(log.lines, (Lines{l.D("请检查服务名 (name=\"" + name + "\"): FileZilla 服务安装启动正常"),
-                              l.D("FileZilla 服务路径: " + queries.GetServiceConfigPath(name))}));
+  EXPECT_EQ(log.lines,
+            (Lines{l.D("请检查服务名 (name=\"" + name + "\"): FileZilla 服务安装启动正常"),
+                   l.D("FileZilla 服务路径: " + queries.GetServiceConfigPath(name))}));
 
   const std::string q = "\"" + name + "\"";
   StartSeeStop(m, name, "filezillaserver.exe", port,
-               {l.D("正在检查默认端口..."), l.N("尝试启动 FileZilla 服务..."), l.D("命令执行 \"net start " + q + "\""),
+               {l.D("正在检查默认端口..."), l.N("尝试启动 FileZilla 服务..."),
+                l.D("命令执行 \"net start " + q + "\""), l.D("返回代码: 0")},
+               {l.N("尝试停止 FileZilla 服务..."), l.D("命令执行 \"net stop " + q + "\""),
                 l.D("返回代码: 0")},
-               {l.N("尝试停止 FileZilla 服务..."), l.D("命令执行 \"net stop " + q + "\""), l.D("返回代码: 0")},
                l.N("检测到状态变化: Running"), l.N("检测到状态变化: Stopped"));
 
   log.lines.clear();
   m.ServiceUnInstall();
-  EXPECT_EQ(log.lines, (Lines{l.N("Uninstalling service..."), l.D("命令执行 \"" + exe + "\" \"-uninstall\""),
-                              l.D("返回代码: 0")}));
+  EXPECT_EQ(log.lines, (Lines{l.N("Uninstalling service..."),
+                              l.D("命令执行 \"" + exe + "\" \"-uninstall\""), l.D("返回代码: 0")}));
   EXPECT_EQ(queries.GetServiceStatus(name), 1);
   auto calls = StandinCalls(folder / "FileZillaFTP" / "standin-args.txt");
   ASSERT_GE(calls.size(), 3u);
   std::sort(calls.begin(), calls.begin() + 3);  // the three steps start side by side
-  EXPECT_EQ(calls, (Calls{{"-install", "auto"}, {"-servicedisplayname", display}, {"-servicename", name}, {},
+  EXPECT_EQ(calls, (Calls{{"-install", "auto"},
+                          {"-servicedisplayname", display},
+                          {"-servicename", name},
+                          {},
                           {"-uninstall"}}));
 }
 
@@ -180,7 +197,8 @@ TEST_F(WineModules, CorvaneStartSeeShowAndStop) {
   const Tagged l{"corvane"};
   Install("ostrel_test_corvane.exe", "CorvaneMail\\corvane.exe");
   std::string ports = "[ServicePorts]\r\n";
-  for (int i = 1; i <= 7; ++i) ports += "Corvane" + std::to_string(i) + "=" + std::to_string(port + i) + "\r\n";
+  for (int i = 1; i <= 7; ++i)
+    ports += "Corvane" + std::to_string(i) + "=" + std::to_string(port + i) + "\r\n";
   WriteSettings(ports);
   const std::string exe = Process().root + "CorvaneMail\\corvane.exe";
 
@@ -190,8 +208,8 @@ TEST_F(WineModules, CorvaneStartSeeShowAndStop) {
   EXPECT_EQ(view.colour, StatusColour::kButtonFace);
   log.lines.clear();
   m.Start();
-  EXPECT_EQ(log.lines, (Lines{l.D("检查默认端口..."), l.N("尝试启动 Corvane 功能..."), l.D("命令执行 \"" + exe + "\""),
-                              l.D("返回代码: 0")}));
+  EXPECT_EQ(log.lines, (Lines{l.D("检查默认端口..."), l.N("尝试启动 Corvane 功能..."),
+                              l.D("命令执行 \"" + exe + "\""), l.D("返回代码: 0")}));
   ASSERT_TRUE(WaitFor([&] {
     for (int i = 1; i <= 7; ++i) {
       if (!Listening(port + i)) return false;
@@ -247,8 +265,9 @@ class WineTomcat : public WineModules {
     testutil::WriteFile((folder / "catalina_service.bat").string(), tomcat_scripts::kService);
     testutil::WriteFile((folder / "catalina_start.bat").string(), tomcat_scripts::kStart);
     testutil::WriteFile((folder / "catalina_stop.bat").string(), tomcat_scripts::kStop);
-    WriteSettings("[ServiceNames]\r\nTomcat=" + name + "\r\n[ServicePorts]\r\nTomcat=" + std::to_string(port) +
-                  "\r\nTomcatHTTP=" + std::to_string(port + 1) + "\r\nTomcatAJP=" + std::to_string(port + 2) + "\r\n");
+    WriteSettings("[ServiceNames]\r\nTomcat=" + name + "\r\n[ServicePorts]\r\nTomcat=" +
+                  std::to_string(port) + "\r\nTomcatHTTP=" + std::to_string(port + 1) +
+                  "\r\nTomcatAJP=" + std::to_string(port + 2) + "\r\n");
     root = Process().root;
     interpreter = tTomcat::Interpreter();
   }
@@ -259,12 +278,15 @@ class WineTomcat : public WineModules {
   // catalina_service.bat run by the real interpreter, elevated.
   void ServiceScript(tTomcat& m, bool remove) {
     log.lines.clear();
-    if (remove) m.ServiceUnInstall();
-    else m.ServiceInstall();
+    if (remove)
+      m.ServiceUnInstall();
+    else
+      m.ServiceInstall();
     const std::string verb = remove ? "remove" : "install";
-    EXPECT_EQ(log.lines, (Lines{l.N(remove ? "卸载服务..." : "Tomcat 安装服务..."),
-                                l.D("命令执行 \"" + interpreter + "\" \"" + ServiceParams(verb) + "\""),
-                                l.D("返回代码: 0")}));
+    EXPECT_EQ(log.lines,
+              (Lines{l.N(remove ? "卸载服务..." : "Tomcat 安装服务..."),
+                     l.D("命令执行 \"" + interpreter + "\" \"" + ServiceParams(verb) + "\""),
+                     l.D("返回代码: 0")}));
     EXPECT_EQ(queries.GetServiceStatus(name), remove ? 1 : 4);
     m.CheckIsService();
     EXPECT_EQ(m.isService, !remove);
@@ -278,8 +300,10 @@ TEST_F(WineTomcat, ServiceThroughTheRealInterpreterAndNet) {
   tTomcat m(env);
   // A 64-bit program sees no sysnative folder; a 32-bit one on 64-bit
   // Windows reaches the 64-bit interpreter through it.
-  EXPECT_EQ(interpreter, sizeof(void*) == 4 ? std::string(kSysnativeInterpreter) : std::string("cmd"));
-  EXPECT_EQ(log.lines, (Lines{l.D("检查所需的工具..."), l.D("请检查服务名 (name=\"" + name + "\"): Tomcat 服务没有安装"),
+  EXPECT_EQ(interpreter,
+            sizeof(void*) == 4 ? std::string(kSysnativeInterpreter) : std::string("cmd"));
+  EXPECT_EQ(log.lines, (Lines{l.D("检查所需的工具..."),
+                              l.D("请检查服务名 (name=\"" + name + "\"): Tomcat 服务没有安装"),
                               l.D("Tomcat提示：服务未安装"), l.D("正在检查默认端口...")}));
   ServiceScript(m, false);
   const std::string configured = queries.GetServiceConfigPath(name);
@@ -298,8 +322,8 @@ TEST_F(WineTomcat, ServiceThroughTheRealInterpreterAndNet) {
   log.lines.clear();
   m.Stop();
   EXPECT_EQ(m.GlobalStatus, "stopping");
-  EXPECT_EQ(log.lines, (Lines{l.N("尝试停止 Tomcat 服务..."), l.D("命令执行 \"net stop \"" + name + "\"\""),
-                              l.D("返回代码: 0")}));
+  EXPECT_EQ(log.lines, (Lines{l.N("尝试停止 Tomcat 服务..."),
+                              l.D("命令执行 \"net stop \"" + name + "\"\""), l.D("返回代码: 0")}));
   ASSERT_TRUE(WaitFor([&] { return queries.GetServiceStatus(name) == 4; }));
   ASSERT_TRUE(WaitFor([&] { return Running("tomcat7.exe").empty(); }));
   ServiceScript(m, true);
@@ -319,14 +343,16 @@ TEST_F(WineTomcat, ScriptsStartAndStopTheJavaProgram) {
   m.Start();
   const std::string start = "/c \"\"" + root + "catalina_start.bat\"\"";
   EXPECT_EQ(log.lines, (Lines{l.D("正在检查默认端口..."), l.N("尝试再一次启动 Tomcat 功能..."),
-                              l.D("命令执行 \"" + interpreter + "\" \"" + start + "\""), l.D("Return code: 0")}));
+                              l.D("命令执行 \"" + interpreter + "\" \"" + start + "\""),
+                              l.D("Return code: 0")}));
   ASSERT_TRUE(WaitFor([&] { return Listening(port + 1) && Listening(port); }));
   EXPECT_EQ(Running("java.exe").size(), 1u);
 
   log.lines.clear();
   m.Stop();
   const std::string stop = "/c \"\"" + root + "catalina_stop.bat\"\"";
-  EXPECT_EQ(log.lines, (Lines{l.N("尝试再一次停止 Tomcat"), l.D("命令执行 \"" + interpreter + "\" \"" + stop + "\"")}));
+  EXPECT_EQ(log.lines, (Lines{l.N("尝试再一次停止 Tomcat"),
+                              l.D("命令执行 \"" + interpreter + "\" \"" + stop + "\"")}));
   ASSERT_TRUE(WaitFor([&] { return Running("java.exe").empty(); }));
   EXPECT_FALSE(Listening(port + 1));
   EXPECT_EQ(StandinCalls(folder / "jre" / "bin" / "standin-args.txt"), (Calls{{"run"}, {"stop"}}));
@@ -340,11 +366,13 @@ TEST_F(WineTomcat, OnePairOfQuotesLetsTheInterpreterRunTheRootsName) {
   const fs::path marker = base / kMarker;
   const std::string one_pair = "/c \"" + root + "catalina_stop.bat\"";
   // The interpreter finds no command "c:\...\dist": exit code 9009.
-  EXPECT_EQ(launch.ExecuteFile("open", "cmd", one_pair, true, kSwHide, common::WideToUtf8(base.wstring())), 9009);
+  EXPECT_EQ(launch.ExecuteFile("open", "cmd", one_pair, true, kSwHide,
+                               common::WideToUtf8(base.wstring())),
+            9009);
   EXPECT_TRUE(fs::exists(marker));
   fs::remove(marker);
-  EXPECT_EQ(launch.ExecuteFile("open", "cmd", InterpreterParams(root + "catalina_stop.bat", ""), true, kSwHide,
-                               common::WideToUtf8(base.wstring())),
+  EXPECT_EQ(launch.ExecuteFile("open", "cmd", InterpreterParams(root + "catalina_stop.bat", ""),
+                               true, kSwHide, common::WideToUtf8(base.wstring())),
             1);  // the stop script's "stop" finds no server: exit code 1
   EXPECT_FALSE(fs::exists(marker));
 }
@@ -355,8 +383,12 @@ TEST_F(WineTomcat, NameWithInterpreterCharactersIsRefused) {
   log.lines.clear();
   m.ServiceInstall();
   m.ServiceUnInstall();
-  EXPECT_EQ(log.lines,
-            (Lines{l.N("Tomcat 安装服务..."), l.E("命令已拒绝: \"install " + name + " & copy nul pwned\" 含有命令解释器会执行的字符"),
-                   l.N("卸载服务..."), l.E("命令已拒绝: \"remove " + name + " & copy nul pwned\" 含有命令解释器会执行的字符")}));
+  EXPECT_EQ(
+      log.lines,
+      (Lines{
+          l.N("Tomcat 安装服务..."),
+          l.E("命令已拒绝: \"install " + name + " & copy nul pwned\" 含有命令解释器会执行的字符"),
+          l.N("卸载服务..."),
+          l.E("命令已拒绝: \"remove " + name + " & copy nul pwned\" 含有命令解释器会执行的字符")}));
   EXPECT_FALSE(fs::exists(folder / "tomcat" / "bin" / "standin-args.txt"));
 }

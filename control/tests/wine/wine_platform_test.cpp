@@ -26,7 +26,8 @@ using namespace control;
 std::string Standin() {
   wchar_t buf[MAX_PATH * 4] = {};
   GetModuleFileNameW(nullptr, buf, MAX_PATH * 4);
-  return common::WideToUtf8((std::filesystem::path(buf).parent_path() / "ostrel_test_httpd.exe").wstring());
+  return common::WideToUtf8(
+      (std::filesystem::path(buf).parent_path() / "ostrel_test_httpd.exe").wstring());
 }
 
 bool Listed(tProcesses& snap, std::uint32_t pid) {
@@ -59,7 +60,8 @@ TEST_F(WinPlatform, StartedProgramIsListedWithItsPathAndCanBeEnded) {
   ASSERT_TRUE(Listed(snap, a));
   EXPECT_EQ(LowerAscii(snap.GetProcessName(a)), "ostrel_test_httpd.exe");
   EXPECT_EQ(LowerAscii(snap.GetProcessName(b)), "ostrel_test_httpd.exe");
-  EXPECT_TRUE(ContainsText(snap.GetProcessPath(a), "\\ostrel_test_httpd.exe")) << snap.GetProcessPath(a);
+  EXPECT_TRUE(ContainsText(snap.GetProcessPath(a), "\\ostrel_test_httpd.exe"))
+      << snap.GetProcessPath(a);
   EXPECT_TRUE(launch.KillProcess(a));
   EXPECT_TRUE(launch.KillProcess(b));
   for (int i = 0; i < 50 && (Listed(snap, a) || Listed(snap, b)); ++i) Sleep(100);
@@ -68,7 +70,9 @@ TEST_F(WinPlatform, StartedProgramIsListedWithItsPathAndCanBeEnded) {
   EXPECT_TRUE(log.lines.empty());
 }
 
-TEST_F(WinPlatform, ProcessIdZeroHasNoPath) { EXPECT_EQ(snap.GetProcessPath(0), "Unable to open process"); }
+TEST_F(WinPlatform, ProcessIdZeroHasNoPath) {
+  EXPECT_EQ(snap.GetProcessPath(0), "Unable to open process");
+}
 
 TEST_F(WinPlatform, ExecuteFileWaitsForTheExitCode) {
   EXPECT_EQ(launch.ExecuteFile("open", Standin(), "-k unknown", true, kSwHide), 1);
@@ -86,7 +90,8 @@ TEST_F(WinPlatform, RunAsAdminReportsAProgramThatCannotStart) {
   EXPECT_NE(text.back(), '\r');
   EXPECT_NE(text.back(), '\n');
   EXPECT_NE(text.back(), ' ');
-  EXPECT_EQ(launch.RunAsAdmin(Standin(), "-k unknown", kSwHide), 0);  // ended; its own code is not read
+  EXPECT_EQ(launch.RunAsAdmin(Standin(), "-k unknown", kSwHide),
+            0);  // ended; its own code is not read
 }
 
 TEST_F(WinPlatform, UnknownServiceIsNotInstalled) {

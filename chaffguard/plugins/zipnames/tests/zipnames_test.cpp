@@ -38,7 +38,8 @@ void Put16(std::string& b, std::size_t at, std::uint16_t v) {
   b[at + 1] = static_cast<char>(v >> 8);
 }
 void Put32(std::string& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 void Append16(std::string& b, std::uint16_t v) {
   b.append(2, '\0');
@@ -94,8 +95,8 @@ std::string CraftedZip(const V& names, std::uint16_t flags = 0) {
   return z;
 }
 
-const V kPlainItems = {"zipext:exe",  "zipext2:pdf.exe",     "zipname:invoice 2026.pdf.exe",
-                       "zipext:txt",  "zipname:readme.txt",  "zipext:jpg",
+const V kPlainItems = {"zipext:exe",        "zipext2:pdf.exe",    "zipname:invoice 2026.pdf.exe",
+                       "zipext:txt",        "zipname:readme.txt", "zipext:jpg",
                        "zipname:photo.jpg", "zipfiles:3"};
 
 V With(V items, const V& more) {
@@ -113,8 +114,8 @@ TEST(ZipNames, RealArchivesGiveTheNamesAndExtensionsOfTheirFiles) {
       {"plain.zip", kPlainItems},
       {"zip64.zip", With(kPlainItems, {"zip64"})},
       {"encrypted.zip", With(readme, {"zipencrypted"})},
-      {"comment.zip", readme},      // a comment holding an end record signature
-      {"sfx.zip", kPlainItems},     // a program in front, offsets not adjusted
+      {"comment.zip", readme},   // a comment holding an end record signature
+      {"sfx.zip", kPlainItems},  // a program in front, offsets not adjusted
   };
   for (const auto& c : cases) {
     const std::string archive = Fixture(c.file);
@@ -156,13 +157,15 @@ TEST(ZipNames, DamagedArchivesKeepWhatWasReadAndNameTheDamage) {
       {"not an archive", std::string(5000, 'P'), {"zipunreadable"}},
       {"cut inside the end record", plain.substr(0, plain.size() - 1), {"zipunreadable"}},
       {"cut inside the directory", plain.substr(0, l.entries[2]), {"zipunreadable"}},
-      {"comment longer than the rest", changed([&](std::string& z) { Put16(z, l.end + 20, 1); }),
+      {"comment longer than the rest",
+       changed([&](std::string& z) { Put16(z, l.end + 20, 1); }),
        {"zipunreadable"}},
       {"more entries than there are", changed([&](std::string& z) { Put16(z, l.end + 10, 5); }),
        With(kPlainItems, {"zipdamaged"})},
       {"fewer entries than there are", changed([&](std::string& z) { Put16(z, l.end + 10, 1); }),
        With(first, {"zipfiles:1"})},
-      {"directory larger than the archive", changed([&](std::string& z) { Put32(z, l.end + 12, 0x7FFFFFFF); }),
+      {"directory larger than the archive",
+       changed([&](std::string& z) { Put32(z, l.end + 12, 0x7FFFFFFF); }),
        {"zipfiles:0", "zipdamaged"}},
       {"directory offset past the end, size too small",
        changed([&](std::string& z) {
@@ -172,12 +175,17 @@ TEST(ZipNames, DamagedArchivesKeepWhatWasReadAndNameTheDamage) {
        {"zipfiles:0", "zipdamaged"}},
       {"directory offset wrong: found before the end record",
        changed([&](std::string& z) { Put32(z, l.end + 16, 3); }), kPlainItems},
-      {"second name runs past the directory", changed([&](std::string& z) { Put16(z, l.entries[1] + 28, 60000); }),
+      {"second name runs past the directory",
+       changed([&](std::string& z) { Put16(z, l.entries[1] + 28, 60000); }),
        With(first, {"zipfiles:1", "zipdamaged"})},
-      {"second entry's signature broken", changed([&](std::string& z) { z[l.entries[1] + 3] = 'X'; }),
+      {"second entry's signature broken",
+       changed([&](std::string& z) { z[l.entries[1] + 3] = 'X'; }),
        With(first, {"zipfiles:1", "zipdamaged"})},
-      {"second disk", changed([&](std::string& z) { Put16(z, l.end + 4, 1); }), {"zipfiles:0", "zipdamaged"}},
-      {"ZIP64 maximum without a locator", changed([&](std::string& z) { Put32(z, l.end + 16, 0xFFFFFFFF); }),
+      {"second disk",
+       changed([&](std::string& z) { Put16(z, l.end + 4, 1); }),
+       {"zipfiles:0", "zipdamaged"}},
+      {"ZIP64 maximum without a locator",
+       changed([&](std::string& z) { Put32(z, l.end + 16, 0xFFFFFFFF); }),
        {"zipfiles:0", "zipdamaged"}},
   };
   for (const auto& c : cases) EXPECT_EQ(ZipNameItems(c.archive), c.items) << c.what;
@@ -220,8 +228,9 @@ TEST(ZipNames, CraftedDirectories) {
   const Case cases[] = {
       {"folders and dotted names",
        {"a/", "b\\c\\Setup.EXE", ".profile", "x.", "archive.tar.gz", "noext", "a..b"},
-       {"zipext:exe", "zipname:setup.exe", "zipext:-", "zipname:.profile", "zipname:x.", "zipext:gz",
-        "zipext2:tar.gz", "zipname:archive.tar.gz", "zipname:noext", "zipext:b", "zipname:a..b", "zipfiles:6"}},
+       {"zipext:exe", "zipname:setup.exe", "zipext:-", "zipname:.profile", "zipname:x.",
+        "zipext:gz", "zipext2:tar.gz", "zipname:archive.tar.gz", "zipname:noext", "zipext:b",
+        "zipname:a..b", "zipfiles:6"}},
       {"control characters and a long name",
        {std::string("t\x01\x7fx.txt"), std::string(100, 'N') + ".VeryLongExtensionOfMore"},
        {"zipext:txt", "zipname:t??x.txt", "zipname:" + std::string(64, 'n'), "zipfiles:2"}},
@@ -236,8 +245,8 @@ TEST(ZipNames, CraftedDirectories) {
   EXPECT_EQ(dir.entries.size(), kMaxZipEntries);
   EXPECT_TRUE(dir.truncated);
   EXPECT_FALSE(dir.damaged);
-  EXPECT_EQ(ZipNameItems(z),
-            (V{"zipext:bin", "zipname:f0.bin", "zipname:f1.bin", "zipname:f2.bin", "zipfiles:20+", "zip64"}));
+  EXPECT_EQ(ZipNameItems(z), (V{"zipext:bin", "zipname:f0.bin", "zipname:f1.bin", "zipname:f2.bin",
+                                "zipfiles:20+", "zip64"}));
 }
 
 TEST(ZipNames, AnswersQuoteWhatTheHostWouldSplitAndKeepWholeItemsWithinTheBuffer) {
