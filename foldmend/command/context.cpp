@@ -35,7 +35,7 @@ Context::Context() {
   };
 }
 
-std::string Context::draw8(unsigned& counter) {
+std::string Context::Draw8(unsigned& counter) {
   std::string s(8, ' ');
   for (auto& c : s) {
     unsigned r = rng.Next();

@@ -74,12 +74,12 @@ struct Context : OpContext {
 
   Context();
   // Eight characters from the alphabet, counting on the given counter.
-  std::string draw8(unsigned& counter);
+  std::string Draw8(unsigned& counter);
 
   // What the folder operations see (ops/op_context.h).
   void EmitText(int level, const std::string& text) override { out.EmitText(level, text); }
   std::string Draw8(IdCounter c) override {
-    return draw8(c == IdCounter::kFixIds ? fix_counter : other_counter);
+    return Draw8(c == IdCounter::kFixIds ? fix_counter : other_counter);
   }
   void WaitMs(unsigned ms) override {
     if (sleep) sleep(ms);

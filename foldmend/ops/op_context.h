@@ -6,7 +6,7 @@
 //   emit(level, fmt, ...)  formats into at most kMaxLine characters and hands
 //                          the text to emit_text (a text that begins with
 //                          "#" sets the status number there)
-//   draw8(counter)         eight characters from the ID alphabet, counting on
+//   Draw8(counter)         eight characters from the ID alphabet, counting on
 //                          the named counter: fix IDs has its own, repair IDs
 //                          and temporary names share the other
 //   wait_ms(ms)            waits (tests may make it instant)

@@ -273,7 +273,7 @@ struct CompactRun : Recorded {
     copy.rng = ctx.rng;
     copy.other_counter = ctx.other_counter;
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back(copy.draw8(copy.other_counter) + ".$$$");
+    for (int i = 0; i < count; ++i) names.push_back(copy.Draw8(copy.other_counter) + ".$$$");
     return names;
   }
   void ExpectUnchanged(const std::string& what) {

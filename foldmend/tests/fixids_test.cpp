@@ -37,7 +37,7 @@ int ReferenceFix(Context& ctx, std::vector<Record>& recs) {
   int count = 0;
   auto make = [&](std::size_t r) {
     for (int a = 0; a < 30; ++a) {
-      std::string id = ctx.draw8(ctx.fix_counter) + ".CNM";
+      std::string id = ctx.Draw8(ctx.fix_counter) + ".CNM";
       bool clash = false;
       for (const auto& x : recs) clash = clash || SameId(x.Id(), id);
       if (!clash) {

@@ -99,7 +99,7 @@ TEST(Ids, DrawnFromTheAlphabetWithTheirOwnCounter) {
   Context a, b;
   a.rng.Seed(5);
   b.rng.Seed(5);
-  std::string x = a.draw8(a.fix_counter);
+  std::string x = a.Draw8(a.fix_counter);
   EXPECT_EQ(a.fix_counter, 8u);
   // The same draws with a counter that starts 8 further on.
   b.other_counter = 0;
@@ -107,7 +107,7 @@ TEST(Ids, DrawnFromTheAlphabetWithTheirOwnCounter) {
   std::string expect;
   for (unsigned n = 0; n < 8; ++n) expect += kIdAlphabet[(r.Next() + n) % 36];
   EXPECT_EQ(x, expect);
-  EXPECT_EQ(b.draw8(b.other_counter), expect);
+  EXPECT_EQ(b.Draw8(b.other_counter), expect);
 }
 
 TEST(TempDir, FromTempThenTmpThenBtmp) {

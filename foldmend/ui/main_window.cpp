@@ -47,7 +47,7 @@ void AppendToLog(const std::string& text) {
   SendMessageA(log, EM_SCROLLCARET, 0, 0);
 }
 
-void message_box(HWND owner, const std::string& text) {
+void ShowMessageBox(HWND owner, const std::string& text) {
   MessageBoxA(owner, text.c_str(), kCaption, MB_OK);
 }
 
@@ -122,7 +122,7 @@ void PickDirectory(HWND page, int edit_id) {
 }
 
 void MoveNow(HWND page) {
-  TaskUi tui{[page](const std::string& t) { message_box(page, t); },
+  TaskUi tui{[page](const std::string& t) { ShowMessageBox(page, t); },
              [page] { ShowMailboxNotAccessible(page); }};
   MoveDialog progress;
   MoveProgress* before = g_app.ctx->progress;

@@ -7,7 +7,7 @@ namespace {
 
 // Wine's font chooser ("Font"): the face and size chosen in its lists,
 // then OK, Cancel or Apply (`command`).
-constexpr int kChooserFaceList = 0x470, kChooserSizeList = 0x472, kChooserApply = 0x402;
+constexpr int kChooserFaceList = 0x470, kChooserSizeList = 0x472;
 bool UseFontChooser(DWORD pid, const std::string& face, const std::string& size, int command) {
   HWND fd = WaitForDialog(pid, "Font", kWaitMs);
   if (!fd) return false;
