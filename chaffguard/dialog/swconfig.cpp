@@ -18,7 +18,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string ReadPatternMemo(const std::string& path) {
   std::string text;
-  if (ReadWholeFile(path, text, TIniFile::kMaxFileBytes) != FileRead::kOk) return std::string();
+  if (ReadWholeFile(path, text, IniFile::kMaxFileBytes) != FileRead::kOk) return std::string();
   return MemoLines(text);
 }
 

@@ -1,9 +1,9 @@
 // libFuzzer target over the plug-in's ini files: any bytes as the ini text
-// (TIniFile), as the settings file <instance>.ini and as the statistics file
+// (IniFile), as the settings file <instance>.ini and as the statistics file
 // spamstat.txt.
 //
 // Checks, beyond running clean under ASan and UBSan:
-//   - TIniFile: Save then Load gives the same lines; a written key reads
+//   - IniFile: Save then Load gives the same lines; a written key reads
 //     back and leaves other keys' values alone;
 //   - settings: LoadSettings + StoreSettings is a fixed point (storing what
 //     was loaded from the stored file writes the same bytes);
@@ -49,11 +49,11 @@ std::vector<std::string> LinesOutside(const std::vector<std::string>& lines,
 }
 
 void IniChecks(const std::string& path) {
-  TIniFile ini;
+  IniFile ini;
   ini.Load(path);
   const std::string copy = Dir() + "/copy.ini";
   ini.Save(copy);
-  TIniFile again;
+  IniFile again;
   again.Load(copy);
   FUZZ_CHECK(again.Lines() == ini.Lines());
 
@@ -83,12 +83,12 @@ void SettingsChecks(std::string_view input) {
 void StatisticsChecks(std::string_view input) {
   const std::string path = Dir() + "/" + kStatAllFile;
   ostrel_fuzz::WriteWholeFile(path, input);
-  TIniFile before;
+  IniFile before;
   before.Load(path);
   // A count read back is kept within 0..2^53 (a damaged file cannot overflow the totals).
   const long long spam = std::clamp<long long>(before.ReadInteger("stat", "spam", 0), 0, 1LL << 53);
   CountEvent(Dir(), "1.0", kStatSpam);
-  TIniFile after;
+  IniFile after;
   after.Load(path);
   FUZZ_CHECK(after.ReadInteger("stat", "spam", 0) == spam + 1);
   const std::vector<std::string> kept = LinesOutside(after.Lines(), "stat");

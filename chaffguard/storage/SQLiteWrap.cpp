@@ -45,7 +45,7 @@ std::string SQLiteErrorText(int code) {
 }
 
 // A prepared statement a connection keeps for its text.
-struct TSQLiteStatement {
+struct SQLiteStatement {
   std::string_view sql;  // the key it is kept under
   sqlite3_stmt* stmt = nullptr;
   bool in_use = false;
@@ -69,7 +69,7 @@ std::vector<std::string> UpperColumnNames(sqlite3_stmt* stmt) {
 struct StatementLease {
   TSQLiteDatabase& db;
   std::string_view sql;
-  TSQLiteStatement* kept = nullptr;
+  SQLiteStatement* kept = nullptr;
   sqlite3_stmt* stmt = db.Prepare(sql, &kept);
   ~StatementLease() { db.Release(stmt, kept); }
 };
@@ -107,14 +107,14 @@ void TSQLiteDatabase::RaiseError(const std::string& what, std::string_view sql) 
   throw ESQLiteException(msg);
 }
 
-sqlite3_stmt* TSQLiteDatabase::Prepare(std::string_view sql, TSQLiteStatement** kept_out) {
+sqlite3_stmt* TSQLiteDatabase::Prepare(std::string_view sql, SQLiteStatement** kept_out) {
   // The pending list is cleared whatever happens next; both lists keep
   // their storage for the next statement.
   std::vector<TSQliteParam>& params = binding_;
   params.clear();
   params.swap(params_);
   sqlite3_stmt* stmt = nullptr;
-  TSQLiteStatement* kept = nullptr;
+  SQLiteStatement* kept = nullptr;
   *kept_out = nullptr;
   auto found = statements_.find(sql);
   if (found != statements_.end() && !found->second->in_use) {
@@ -128,7 +128,7 @@ sqlite3_stmt* TSQLiteDatabase::Prepare(std::string_view sql, TSQLiteStatement** 
     }
     if (!stmt) RaiseError("Could not prepare SQL statement", sql);
     if (found == statements_.end() && statements_.size() < kStatementCacheSize) {
-      auto entry = std::make_unique<TSQLiteStatement>();
+      auto entry = std::make_unique<SQLiteStatement>();
       entry->stmt = stmt;
       entry->columns = UpperColumnNames(stmt);
       auto added = statements_.emplace(std::string(sql), std::move(entry)).first;
@@ -165,7 +165,7 @@ sqlite3_stmt* TSQLiteDatabase::Prepare(std::string_view sql, TSQLiteStatement** 
   return stmt;
 }
 
-void TSQLiteDatabase::Release(sqlite3_stmt* stmt, TSQLiteStatement* kept) {
+void TSQLiteDatabase::Release(sqlite3_stmt* stmt, SQLiteStatement* kept) {
   if (!kept) {
     sqlite3_finalize(stmt);
     return;

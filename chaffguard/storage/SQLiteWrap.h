@@ -63,7 +63,7 @@ struct TSQliteParam {
 };
 
 class TSQLiteDatabase;
-struct TSQLiteStatement;
+struct SQLiteStatement;
 
 class TSQLiteTable {
  public:
@@ -82,9 +82,9 @@ class TSQLiteTable {
 
  private:
   TSQLiteDatabase& db_;
-  TSQLiteStatement* kept_ = nullptr;  // the connection's kept statement, or null
-  std::string own_sql_;               // the text when the statement is not kept
-  std::string_view sql_;              // the kept statement's text or own_sql_
+  SQLiteStatement* kept_ = nullptr;  // the connection's kept statement, or null
+  std::string own_sql_;              // the text when the statement is not kept
+  std::string_view sql_;             // the kept statement's text or own_sql_
   sqlite3_stmt* stmt_ = nullptr;
   std::vector<std::string> own_columns_;
   const std::vector<std::string>* columns_ = &own_columns_;
@@ -126,14 +126,14 @@ class TSQLiteDatabase {
   // parameters (the list is cleared whatever happens). Throws on failure.
   // `*kept` is the kept statement it came from, or null when it is the
   // caller's own; either way it goes back through Release.
-  sqlite3_stmt* Prepare(std::string_view sql, TSQLiteStatement** kept);
-  void Release(sqlite3_stmt* stmt, TSQLiteStatement* kept);
+  sqlite3_stmt* Prepare(std::string_view sql, SQLiteStatement** kept);
+  void Release(sqlite3_stmt* stmt, SQLiteStatement* kept);
   [[noreturn]] void RaiseError(const std::string& what, std::string_view sql) const;
 
   sqlite3* db_ = nullptr;
   std::vector<TSQliteParam> params_;
   std::vector<TSQliteParam> binding_;  // the list being bound (see Prepare)
-  std::unordered_map<std::string, std::unique_ptr<TSQLiteStatement>, TextHash, std::equal_to<>>
+  std::unordered_map<std::string, std::unique_ptr<SQLiteStatement>, TextHash, std::equal_to<>>
       statements_;
 };
 

@@ -7,7 +7,7 @@
 
 namespace chaffguard {
 
-void TIniFile::Load(const std::string& path) {
+void IniFile::Load(const std::string& path) {
   ini_ = common::IniText(std::string_view(), kSettingsIniRules);
   incomplete_.clear();
   std::string data;
@@ -21,7 +21,7 @@ void TIniFile::Load(const std::string& path) {
   ini_ = common::IniText(data, kSettingsIniRules);
 }
 
-void TIniFile::Save(const std::string& path) const {
+void IniFile::Save(const std::string& path) const {
   if (!incomplete_.empty())
     throw std::runtime_error("Cannot write file \"" + path + "\": \"" + incomplete_ +
                              "\" could not be read completely");
@@ -29,39 +29,39 @@ void TIniFile::Save(const std::string& path) const {
     throw std::runtime_error("Cannot write file \"" + path + "\"");
 }
 
-bool TIniFile::HasKey(std::string_view section, std::string_view key) const {
+bool IniFile::HasKey(std::string_view section, std::string_view key) const {
   return ini_.Has(section, key);
 }
 
-std::string TIniFile::ReadString(std::string_view section, std::string_view key,
-                                 std::string_view def) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view def) const {
   auto value = ini_.Get(section, key);
   return value ? *value : std::string(def);
 }
 
-long long TIniFile::ReadInteger(std::string_view section, std::string_view key,
-                                long long def) const {
+long long IniFile::ReadInteger(std::string_view section, std::string_view key,
+                               long long def) const {
   auto value = ini_.Get(section, key);
   return value ? ParseInt(*value, def) : def;
 }
 
-bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   ini_.Set(section, key, value);
 }
 
-void TIniFile::WriteInteger(std::string_view section, std::string_view key, long long value) {
+void IniFile::WriteInteger(std::string_view section, std::string_view key, long long value) {
   WriteString(section, key, std::to_string(value));
 }
 
-void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
   WriteString(section, key, value ? "1" : "0");
 }
 
-void TIniFile::DeleteKey(std::string_view section, std::string_view key) {
+void IniFile::DeleteKey(std::string_view section, std::string_view key) {
   ini_.Delete(section, key);
 }
 

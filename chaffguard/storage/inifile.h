@@ -1,4 +1,4 @@
-// TIniFile: the settings, flags and statistics files, read and written whole
+// IniFile: the settings, flags and statistics files, read and written whole
 // and edited through common::IniText by the rules kSettingsIniRules.
 //
 //   Load(path)      reads the file when it exists (a missing file is empty);
@@ -46,7 +46,7 @@ inline constexpr common::IniRules kSettingsIniRules = [] {
   return rules;
 }();
 
-class TIniFile {
+class IniFile {
  public:
   static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 

@@ -102,7 +102,7 @@ bool MatchesPatternLines(const std::string& address, const std::vector<std::stri
 
 bool MatchesPatternFile(const std::string& address, const std::string& path) {
   if (address.empty()) return false;
-  TIniFile file;  // used as a bounded line reader
+  IniFile file;  // used as a bounded line reader
   file.Load(path);
   return MatchesPatternLines(address, file.Lines());
 }

@@ -6,7 +6,7 @@
 //       pattern with an unclosed set
 //   MatchesPatternFile(address, path)  true when a non-empty, valid line of the
 //       file matches the lower-cased address; a missing file or empty address
-//       matches nothing. At most TIniFile::kMaxFileBytes of the file are read.
+//       matches nothing. At most IniFile::kMaxFileBytes of the file are read.
 //   MatchesPatternLines(address, lines)  the same over lines already read
 #pragma once
 

@@ -79,7 +79,7 @@ void WriteLog(const std::string& log_file_pattern, char type, const std::string&
 }
 
 std::optional<LocalDateTime> FlagsFile::Read(const char* key) const {
-  TIniFile ini;
+  IniFile ini;
   ini.Load(JoinPath(data_dir_, kName));
   if (!ini.HasKey("flags", key)) return std::nullopt;
   return ParseDateTime(ini.ReadString("flags", key, ""));
@@ -87,7 +87,7 @@ std::optional<LocalDateTime> FlagsFile::Read(const char* key) const {
 
 void FlagsFile::Write(const char* key, const LocalDateTime& value) const {
   const std::string path = JoinPath(data_dir_, kName);
-  TIniFile ini;
+  IniFile ini;
   ini.Load(path);
   ini.WriteString("flags", key, FormatDateTime(value));
   ini.Save(path);

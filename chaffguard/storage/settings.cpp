@@ -31,7 +31,7 @@ std::string DefaultQueueDir(const std::string& base_dir, const std::string& host
                             bool host_before_4_1) {
   std::string q = host_queue;
   if (q.empty() && host_before_4_1) {
-    TIniFile ini;  // only used as a bounded line reader here
+    IniFile ini;  // only used as a bounded line reader here
     ini.Load(JoinPath(base_dir, "corvane.ini"));
     for (const auto& line : ini.Lines()) {
       if (!StartsWithNoCase(line, "MAILQUEUE")) continue;
@@ -49,7 +49,7 @@ std::string DefaultQueueDir(const std::string& base_dir, const std::string& host
 
 void LoadSettings(Settings& s, const std::string& base_dir, const std::string& instance,
                   const std::string& host_queue, bool host_before_4_1) {
-  TIniFile ini;
+  IniFile ini;
   ini.Load(SettingsPath(base_dir, instance));
   const Settings d;  // fixed defaults
   auto str = [&](const char* key, const std::string& def) {
@@ -111,7 +111,7 @@ void LoadSettings(Settings& s, const std::string& base_dir, const std::string& i
 
 void StoreSettings(const Settings& s, const std::string& base_dir, const std::string& instance) {
   const std::string path = SettingsPath(base_dir, instance);
-  TIniFile ini;
+  IniFile ini;
   ini.Load(path);
   ini.WriteBool(kMain, "Enabled", s.Enabled);
   ini.WriteString(kMain, "LogFile", s.LogFile);

@@ -39,7 +39,7 @@ const char* const kCounterKeys[7] = {"spam",          "nospam", "whitelisted", "
 // cannot make the totals overflow, and every count stays exact as a double.
 constexpr int64_t kMaxCount = int64_t{1} << 53;
 
-Counters ReadCounters(const TIniFile& ini) {
+Counters ReadCounters(const IniFile& ini) {
   Counters k;
   k.from = ini.ReadString(kSection, "from", FormatDateTime(Now()));
   for (int i = 0; i < 7; ++i)
@@ -52,7 +52,7 @@ std::string Pct(double v, int digits) { return FormatFixed(v * 100.0, digits) + 
 
 void UpdateFile(const std::string& path, const std::string& version,
                 const std::vector<StatEvent>& events) {
-  TIniFile ini;
+  IniFile ini;
   ini.Load(path);
   Counters k = ReadCounters(ini);
   for (StatEvent event : events) ++k.c[event];
@@ -146,7 +146,7 @@ bool PeriodCheck(const std::string& data_dir, const std::string& version, int st
   if (!TakeIfDue(flags, "nextstat", now, AddHours(next, stat_rate))) return false;
   DbSizes() = sizes;
   const std::string period = JoinPath(data_dir, kStatPeriodFile);
-  TIniFile ini;
+  IniFile ini;
   ini.Load(period);
   Counters k = ReadCounters(ini);
   const std::string csv = JoinPath(data_dir, kStatCsvFile);

@@ -188,7 +188,7 @@ class FourHosts : public ::testing::Test {
     }
   }
   std::map<std::string, int64_t> Counters(const std::string& file) {
-    TIniFile ini;
+    IniFile ini;
     ini.Load(dir.File(file));
     std::map<std::string, int64_t> c;
     for (const char* k :

@@ -55,7 +55,7 @@ class BatchFaults : public ::testing::Test {
     return row ? row->spamcount : -1;
   }
   std::string Missed() {
-    TIniFile ini;
+    IniFile ini;
     ini.Load(dir.File(kStatAllFile));
     return ini.ReadString("stat", "missedSPAM", "0");
   }

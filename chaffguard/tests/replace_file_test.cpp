@@ -48,10 +48,10 @@ std::vector<Writer> Writers() {
   return {
       {"OverwriteFile", [](const std::string& p) { return OverwriteFile(p, "new\r\n"); },
        "new\r\n"},
-      {"settings file (TIniFile::Save)",
+      {"settings file (IniFile::Save)",
        [](const std::string& p) {
          return Reports([&] {
-           TIniFile ini;
+           IniFile ini;
            ini.Load(p);
            ini.WriteString("section", "key", "2");
            ini.Save(p);

@@ -73,7 +73,7 @@ class Rules : public ::testing::Test {
     return cg_test::PluginLogged(dir.File("cg.log"), type_and_text);
   }
   std::string Stat(const char* key) {
-    TIniFile ini;
+    IniFile ini;
     ini.Load(dir.File(kStatAllFile));
     return ini.ReadString("stat", key, "0");
   }
@@ -315,7 +315,7 @@ TEST_F(Rules, TestOnlyModeLearnsNothingAndCountsNothing) {
   Run("", std::string(kReceived) + kPlain, {"bob+spamtest@localhost"});
   EXPECT_TRUE(Logged("TTesting only!"));
   for (const char* file : {kStatAllFile, kStatPeriodFile}) {
-    TIniFile ini;
+    IniFile ini;
     ini.Load(dir.File(file));
     EXPECT_EQ(ini.ReadString("stat", "all", "0"), "0") << file;
   }

@@ -160,7 +160,7 @@ TEST(IniFile, FileNotReadCompletelyIsNeverWrittenBack) {
   testutil::ScratchDir dir;
   const std::string path = dir.File("spamstat.txt");
   const std::string big =
-      "[stat]\r\nspam=1\r\n" + std::string(TIniFile::kMaxFileBytes, 'x') + "\r\nlast=1\r\n";
+      "[stat]\r\nspam=1\r\n" + std::string(IniFile::kMaxFileBytes, 'x') + "\r\nlast=1\r\n";
   struct Case {
     const char* name;
     std::string text;
@@ -169,7 +169,7 @@ TEST(IniFile, FileNotReadCompletelyIsNeverWrittenBack) {
   for (const Case& c :
        {Case{"over the limit", big, false}, Case{"read error", "[stat]\r\nspam=1\r\n", true}}) {
     testutil::WriteFile(path, c.text);
-    TIniFile ini;
+    IniFile ini;
     if (c.read_fails) FailFileOps(FileOp::kRead, 1);
     ini.Load(path);
     FailFileOps(FileOp::kRead, 0);

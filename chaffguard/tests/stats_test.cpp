@@ -36,7 +36,7 @@ class Stats : public ::testing::Test {
     DbSizes() = DbSizeCounts{};
   }
   std::string Key(const char* file, const char* key) {
-    TIniFile ini;
+    IniFile ini;
     ini.Load(JoinPath(data, file));
     return ini.ReadString("stat", key, "<missing>");
   }
