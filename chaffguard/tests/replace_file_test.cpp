@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -152,7 +153,13 @@ TEST_F(ReplaceFile, ThreadsReplacingOneFileNeverShowACutOrMixedText) {
   std::string seen_bad;
   while (writers_left.load() > 0) {
     std::string got;
-    if (ReadWholeFile(path, got) != FileRead::kOk) continue;  // opened while being renamed over
+    const FileRead read = ReadWholeFile(path, got);
+    // A pause between reads, as every real reader has: on Windows a file
+    // cannot be renamed over while it is open, and a reader that never lets
+    // go would hold the writers past their wait (under Wine on a busy
+    // machine it did, for 6 to 9 of the 160 writes).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (read != FileRead::kOk) continue;  // opened while being renamed over
     ++reads;
     if (std::find(texts.begin(), texts.end(), got) == texts.end()) {
       ++bad_reads;
