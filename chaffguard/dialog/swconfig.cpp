@@ -14,8 +14,6 @@ namespace {
 
 int WholePercent(double fraction) { return static_cast<int>(std::lround(fraction * 100.0)); }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 std::string ReadPatternMemo(const std::string& path) {
   std::string text;
   if (ReadWholeFile(path, text, IniFile::kMaxFileBytes) != FileRead::kOk) return std::string();
@@ -62,16 +60,6 @@ std::string MemoLines(std::string_view text) {
   TMyStringList lines;
   lines.SetText(text);
   return lines.Text();
-}
-
-std::string FileNamePart(std::string_view path) {
-  size_t i = path.size();
-  while (i > 0 && !IsSeparator(path[i - 1]) && path[i - 1] != ':') --i;
-  return std::string(path.substr(i));
-}
-
-std::string DirectoryPart(std::string_view path) {
-  return std::string(path.substr(0, path.size() - FileNamePart(path).size()));
 }
 
 std::string FolderLabel(std::string_view picked) { return WithTrailingSep(picked); }

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/path_rules.h"
 #include "storage/settings.h"
 
 namespace chaffguard::swconfig {
@@ -87,8 +88,8 @@ std::string RemoveSpaces(std::string_view text);
 std::string MemoLines(std::string_view text);
 
 // Label helpers. Paths use either slash kind; folders get a backslash.
-std::string FileNamePart(std::string_view path);
-std::string DirectoryPart(std::string_view path);  // with its trailing separator
+using common::DirectoryPart;  // with its trailing separator
+using common::FileNamePart;
 std::string FolderLabel(std::string_view picked);  // with a trailing backslash
 // Edit6 changed: Label7's directory with the new name.
 std::string LogFileForName(std::string_view log_file, std::string_view name);

@@ -6,12 +6,11 @@
 #include <fstream>
 
 #include "interface/host_codes.h"
-#include "platform/path_sep.h"
+#include "common/path_rules.h"
 
 namespace cg_host {
 
 namespace {
-using chaffguard::kPathSep;
 
 std::string g_value;  // the text QueryHostValue hands out
 
@@ -66,12 +65,12 @@ int CG_CDECL ClassifyAddress(const char* address, char* user, char* host) {
   const bool in_domain = d == LowerAscii(h.domain);
   std::error_code ec;
   if (in_domain && SafeUser(u) &&
-      std::filesystem::is_directory(Join(Join(h.base, "MAIL"), u), ec)) {
+      std::filesystem::is_directory(common::JoinPath(common::JoinPath(h.base, "MAIL"), u), ec)) {
     CopyOut(user, chaffguard::hostif::kAddressBuffer, u);
     CopyOut(host, chaffguard::hostif::kAddressBuffer, d);
     return 1;
   }
-  std::ifstream aliases(Join(h.base, "local-aliases.txt"));
+  std::ifstream aliases(common::JoinPath(h.base, "local-aliases.txt"));
   std::string line;
   while (std::getline(aliases, line)) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
@@ -84,7 +83,7 @@ int CG_CDECL LocalMailboxPath(char* path, const char* user, const char* host) {
   (void)host;
   const std::string u = user ? user : "";
   CopyOut(path, chaffguard::hostif::kPathBuffer,
-          SafeUser(u) ? Join(Join(HostConfig().base, "MAIL"), u) : "");
+          SafeUser(u) ? common::JoinPath(common::JoinPath(HostConfig().base, "MAIL"), u) : "");
   return 1;
 }
 
@@ -109,7 +108,7 @@ const char* CG_CDECL NextJobRecipient(void* job, int zero, void* record) {
 
 void CG_CDECL HostLog(int zero, int priority, const char* text) {
   (void)zero;
-  std::FILE* f = std::fopen(Join(HostConfig().base, "host.log").c_str(), "ab");
+  std::FILE* f = std::fopen(common::JoinPath(HostConfig().base, "host.log").c_str(), "ab");
   if (!f) return;
   std::fprintf(f, "%d %s\n", priority, text ? text : "");
   std::fclose(f);
@@ -127,12 +126,6 @@ void CG_CDECL ReleaseJob(void* job) { ++static_cast<Job*>(job)->released; }
 HostSettings& HostConfig() {
   static HostSettings settings;
   return settings;
-}
-
-std::string Join(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  if (dir.back() == '/' || dir.back() == '\\') return dir + name;
-  return dir + kPathSep + name;
 }
 
 void FillBlock(unsigned char* block, int major, int minor) {

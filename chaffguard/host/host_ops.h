@@ -45,6 +45,4 @@ HostSettings& HostConfig();
 // eight operations.
 void FillBlock(unsigned char* block, int major, int minor);
 
-std::string Join(const std::string& dir, const std::string& name);
-
 }  // namespace cg_host

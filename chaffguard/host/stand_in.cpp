@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/path_rules.h"
 #include "host/example.h"
 #include "host/host_ops.h"
 #include "platform/host_process.h"
@@ -82,7 +83,7 @@ const char kUsage[] =
     "that exists), 3 plug-in not loadable, 4 missing message file, 5 a folder or\n"
     "file that cannot be written.\n";
 
-std::string DefaultPlugin() { return Join(ExecutableFolder(), PluginFileName()); }
+std::string DefaultPlugin() { return common::JoinPath(ExecutableFolder(), PluginFileName()); }
 
 bool ParseVersion(const std::string& text, int* major, int* minor) {
   size_t dot = text.find('.');
@@ -189,7 +190,7 @@ int InitExample(const std::string& dir, std::FILE* out, std::FILE* err) {
                "MAIL/bob, MAIL/spam and MAIL/nospam, and %s, a message from outside.\n"
                "Try it: chaffguard-host --base %s --from %s --to %s %s\n",
                dir.c_str(), kExampleMessage, dir.c_str(), kExampleFrom, kExampleTo,
-               Join(dir, kExampleMessage).c_str());
+               common::JoinPath(dir, kExampleMessage).c_str());
   std::fflush(out);
   return 0;
 }
@@ -226,7 +227,7 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
   h.base = o.base;
   h.domain = o.domain;
   h.hostname = o.hostname;
-  h.queue = Join(o.base, "QUEUE");
+  h.queue = common::JoinPath(o.base, "QUEUE");
   std::filesystem::create_directory(h.queue, ec);
   if (!std::filesystem::is_directory(h.queue, ec)) {
     std::fprintf(err, "chaffguard-host: cannot create the queue %s\n", h.queue.c_str());
@@ -278,7 +279,7 @@ int RunHost(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     // queue are passed over, never overwritten.
     do {
       job.id = "J" + std::to_string(ProcessId()) + "-" + std::to_string(++counter);
-      job.file_path = Join(h.queue, job.id + (job_file ? ".MSG" : ".QDF"));
+      job.file_path = common::JoinPath(h.queue, job.id + (job_file ? ".MSG" : ".QDF"));
     } while (std::filesystem::exists(job.file_path, ec));
     job.flags = envelope.flags;
     job.sender = envelope.from;

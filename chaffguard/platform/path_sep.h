@@ -1,10 +1,12 @@
-// The platform's directory separator: '\\' on Windows (path_sep_win32.cpp),
-// '/' elsewhere (path_sep_posix.cpp). Paths the plug-in and its programs
-// build join their parts with it.
+// The platform's directory separator: '\\' on Windows, '/' elsewhere; the
+// common library's (common/path_rules.h) under the name the plug-in and its
+// programs use. Paths they build join their parts with it.
 #pragma once
+
+#include "common/path_rules.h"
 
 namespace chaffguard {
 
-extern const char kPathSep;
+inline constexpr const char& kPathSep = common::kPathSeparator;
 
 }  // namespace chaffguard

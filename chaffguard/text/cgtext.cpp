@@ -110,18 +110,6 @@ std::string PlainAddress(std::string_view text) {
   return Trim(rest);
 }
 
-std::string WithTrailingSep(std::string_view dir) {
-  if (dir.empty()) return std::string();
-  std::string r(dir);
-  if (r.back() == '/' || r.back() == '\\') return r;
-  r += kPathSep;
-  return r;
-}
-
-std::string JoinPath(std::string_view dir, std::string_view name) {
-  return WithTrailingSep(dir) + std::string(name);
-}
-
 long long ParseInt(std::string_view text, long long fallback) {
   std::string t = Trim(text);
   if (t.empty()) return fallback;

@@ -8,8 +8,9 @@
 //   SplitCommaText           commas, spaces and control characters separate items;
 //                            "quoted items" may hold them, "" inside stands for "
 //   PlainAddress             text between the first "<" and the next ">", trimmed
-//   JoinPath/WithTrailingSep  with the platform's directory separator kPathSep
-//                            (path_sep.h)
+//   JoinPath/WithTrailingSep  the common library's path rules (common/path_rules.h):
+//                            the platform's directory separator kPathSep added
+//                            unless the folder ends in '\\' or '/'; empty stays empty
 //
 // Nothing here allocates more than its input needs; no function throws except
 // for std::bad_alloc.
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/path_rules.h"
 #include "platform/path_sep.h"
 
 namespace chaffguard {
@@ -42,8 +44,10 @@ std::string PlainAddress(std::string_view text);
 
 // `dir` with exactly one trailing separator (either slash kind counts as one);
 // empty stays empty.
-std::string WithTrailingSep(std::string_view dir);
-std::string JoinPath(std::string_view dir, std::string_view name);
+inline std::string WithTrailingSep(std::string_view dir) {
+  return common::WithTrailingSeparator(dir);
+}
+using common::JoinPath;
 
 // Whole-number parse in the manner of a settings reader: optional sign, decimal
 // digits, or "$"/"0x" followed by hex digits; anything else gives `fallback`.

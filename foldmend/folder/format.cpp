@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/fileio.h"
+#include "common/path_rules.h"
 
 namespace foldmend {
 
@@ -43,14 +43,10 @@ std::int32_t DateKey(const StatedDate& d) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
-static std::size_t NameStart(const std::string& p) {
-  for (std::size_t i = p.size(); i > 0; --i)
-    if (IsSeparator(p[i - 1])) return i;
-  return 0;
-}
+std::string DirPart(const std::string& p) { return common::DirectoryPart(p); }
+std::string NamePart(const std::string& p) { return common::FileNamePart(p); }
 
-std::string DirPart(const std::string& p) { return p.substr(0, NameStart(p)); }
-std::string NamePart(const std::string& p) { return p.substr(NameStart(p)); }
+static std::size_t NameStart(const std::string& p) { return p.size() - NamePart(p).size(); }
 
 bool HasExtension(const std::string& p) { return p.find('.', NameStart(p)) != std::string::npos; }
 
@@ -63,9 +59,7 @@ std::string ReplaceExtension(const std::string& p, const std::string& ext) {
 std::string WithMasterExtension(const std::string& p) { return HasExtension(p) ? p : p + ".VTM"; }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir.back() == '\\' || dir.back() == '/' || dir.back() == ':')
-    return dir + name;
-  return dir + kNativeSeparator + name;
+  return common::JoinPathAfterDrive(dir, name);
 }
 
 }  // namespace foldmend

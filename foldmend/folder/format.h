@@ -144,8 +144,9 @@ inline std::string BackupName(const std::string& m) { return m + ".old"; }
 // name; a repair restores a master from here (or from the backup) when the
 // master itself is missing.
 inline std::string AsideName(const std::string& f) { return f + ".cmp"; }
-// Directory and name joined with a backslash unless the directory is empty or
-// ends in a separator.
+// Directory and name joined with the system's separator unless the directory
+// is empty or ends in a separator or a drive's colon (the common library's
+// path rules).
 std::string JoinPath(const std::string& dir, const std::string& name);
 
 }  // namespace foldmend

@@ -1,9 +1,12 @@
-// The system's clocks (platform/clock_win32.cpp, clock_posix.cpp).
+// The system's clocks.
 //
-//   local_clock()  the local date and time, as the message header parser
-//                  dates messages without a Date header
-//   tick_count()   milliseconds from a fixed point (wraps), the seed of the
-//                  program's pseudo-random generator
+//   LocalClock()  the local date and time, as the message header parser
+//                 dates messages without a Date header (clock.cpp, through
+//                 the common library's local calendar; all fields 0 when the
+//                 system cannot convert the time)
+//   TickCount()   milliseconds from a fixed point (wraps), the seed of the
+//                 program's pseudo-random generator (clock_win32.cpp,
+//                 clock_posix.cpp)
 #pragma once
 
 #include <cstdint>

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "common/path_rules.h"
+
 namespace foldmend {
 
 enum class FileOp {
@@ -144,8 +146,9 @@ class ByteReader {
 const unsigned char* MapReadOnly(File& f, std::uint64_t size);
 void Unmap(const unsigned char* map, std::uint64_t size);
 
-// The separator join_path() puts between a directory and a name.
-extern const char kNativeSeparator;
+// The separator JoinPath() puts between a directory and a name: the common
+// library's (common/path_rules.h).
+inline constexpr const char& kNativeSeparator = common::kPathSeparator;
 
 void SetMutationHook(std::function<void()> hook);
 void MutationPoint();

@@ -21,8 +21,6 @@ namespace {
 unsigned long g_last_error = 0;
 }  // namespace
 
-const char kNativeSeparator = '/';  // a backslash is an ordinary name character here
-
 bool File::AppendRange(File& from, std::uint64_t at, std::uint64_t n,
                        std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;

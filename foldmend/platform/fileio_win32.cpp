@@ -8,8 +8,6 @@
 
 namespace foldmend {
 
-const char kNativeSeparator = '\\';
-
 bool File::AppendRange(File& from, std::uint64_t at, std::uint64_t n,
                        std::vector<unsigned char>& buf) {
   if (!f_ || !from.f_) return false;
