@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/text_case.h"
 #include "extsort/extsort.h"
 #include "platform/alias_files.h"
 
@@ -12,7 +13,9 @@ namespace addrmap {
 
 namespace {
 
-inline unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c; }
+inline unsigned char Upper(unsigned char c) {
+  return static_cast<unsigned char>(common::AsciiUpperChar(static_cast<char>(c)));
+}
 
 bool IsTrailBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsLeadSpace(char c) {

@@ -7,18 +7,13 @@
 
 #include "interface/host_codes.h"
 #include "common/path_rules.h"
+#include "common/text_case.h"
 
 namespace cg_host {
 
 namespace {
 
 std::string g_value;  // the text QueryHostValue hands out
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 void CopyOut(char* dst, size_t size, const std::string& src) {
   size_t n = src.size() < size - 1 ? src.size() : size - 1;
@@ -56,13 +51,13 @@ const char* CG_CDECL QueryHostValue(int index) {
 
 int CG_CDECL ClassifyAddress(const char* address, char* user, char* host) {
   const HostSettings& h = HostConfig();
-  std::string a = address ? LowerAscii(address) : std::string();
+  std::string a = address ? common::AsciiLower(address) : std::string();
   size_t at = a.rfind('@');
   std::string u = at == std::string::npos ? a : a.substr(0, at);
-  std::string d = at == std::string::npos ? LowerAscii(h.domain) : a.substr(at + 1);
+  std::string d = at == std::string::npos ? common::AsciiLower(h.domain) : a.substr(at + 1);
   size_t plus = u.find('+');
   if (plus != std::string::npos) u.resize(plus);
-  const bool in_domain = d == LowerAscii(h.domain);
+  const bool in_domain = d == common::AsciiLower(h.domain);
   std::error_code ec;
   if (in_domain && SafeUser(u) &&
       std::filesystem::is_directory(common::JoinPath(common::JoinPath(h.base, "MAIL"), u), ec)) {
@@ -74,7 +69,7 @@ int CG_CDECL ClassifyAddress(const char* address, char* user, char* host) {
   std::string line;
   while (std::getline(aliases, line)) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (!line.empty() && LowerAscii(line) == a) return 2;
+    if (!line.empty() && common::AsciiLower(line) == a) return 2;
   }
   return in_domain ? -1 : 0;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "common/text_case.h"
+
 namespace chaffguard::mime {
 namespace {
 
@@ -125,14 +127,6 @@ constexpr std::array<std::string_view, kCharsetAliasRowCount> kRows = {
     "CP1125",
 };
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 bool RowHasAlias(std::string_view row, std::string_view name) {
   std::size_t pos = 0;
   while (pos <= row.size()) {
@@ -151,7 +145,7 @@ std::string_view FirstAlias(std::string_view row) { return row.substr(0, row.fin
 std::span<const std::string_view> CharsetAliasRows() { return kRows; }
 
 CharsetId ResolveCharset(std::string_view name) {
-  const std::string upper = UpperAscii(name);
+  const std::string upper = common::AsciiUpper(name);
   if (upper.find("KAMENICKY") != std::string::npos || upper.find("895") != std::string::npos) {
     return kKamenicky;
   }

@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "common/text_case.h"
+
 namespace chaffguard::mime {
 namespace {
 
 unsigned char UpperAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+  return static_cast<unsigned char>(common::AsciiUpperChar(static_cast<char>(c)));
 }
 
 // Quicksort with Hoare partitioning around the middle element of each range.
@@ -60,14 +62,7 @@ std::uint32_t TmwQuickAndDirtyHashStrings::HashOf(std::string_view key) {
 }
 
 bool TmwQuickAndDirtyHashStrings::SameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(static_cast<unsigned char>(a[i])) !=
-        UpperAscii(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
+  return common::SameTextAscii(a, b);
 }
 
 void TmwQuickAndDirtyHashStrings::SortByHash() {

@@ -1,5 +1,7 @@
 #include "mime/token_split.h"
 
+#include "common/text_case.h"
+
 namespace chaffguard::mime {
 namespace {
 
@@ -88,10 +90,7 @@ std::string StripHtmlTags(std::string_view text) {
     const std::string_view tag = gt == std::string_view::npos ? rest : rest.substr(0, gt);
     const std::string_view remainder =
         gt == std::string_view::npos ? std::string_view() : rest.substr(gt + 1);
-    std::string name(tag.substr(0, tag.find(' ')));
-    for (char& ch : name) {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
+    const std::string name = common::AsciiUpper(tag.substr(0, tag.find(' ')));
     std::string_view bare = name;
     if (!bare.empty() && bare.front() == '/') bare.remove_prefix(1);
     if (IsBlockTag(bare)) out.push_back(' ');

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/text_case.h"
+
 namespace chaffguard::mime {
 namespace {
 
@@ -40,11 +42,8 @@ const std::array<signed char, 256>& XxReverse() {
 
 bool StartsWithNoCase(std::string_view line, std::string_view upper_prefix) {
   if (line.size() < upper_prefix.size()) return false;
-  for (std::size_t i = 0; i < upper_prefix.size(); ++i) {
-    char c = line[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper_prefix[i]) return false;
-  }
+  for (std::size_t i = 0; i < upper_prefix.size(); ++i)
+    if (common::AsciiUpperChar(line[i]) != upper_prefix[i]) return false;
   return true;
 }
 

@@ -2,13 +2,14 @@
 
 #include <vector>
 
+#include "common/text_case.h"
 #include "storage/inifile.h"
 #include "text/cgtext.h"
 
 namespace chaffguard {
 
 namespace {
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using common::AsciiLowerChar;
 
 // Matches one "[...]" set starting at pattern[p] == '['; sets `end` after ']'.
 bool SetMatches(const std::string& pat, size_t p, char c, size_t* end, bool* valid) {
@@ -22,15 +23,15 @@ bool SetMatches(const std::string& pat, size_t p, char c, size_t* end, bool* val
   bool first = true;
   while (i < pat.size() && (pat[i] != ']' || first)) {
     first = false;
-    char lo = Fold(pat[i]);
+    char lo = AsciiLowerChar(pat[i]);
     char hi = lo;
     if (i + 2 < pat.size() && pat[i + 1] == '-' && pat[i + 2] != ']') {
-      hi = Fold(pat[i + 2]);
+      hi = AsciiLowerChar(pat[i + 2]);
       i += 3;
     } else {
       ++i;
     }
-    if (Fold(c) >= lo && Fold(c) <= hi) hit = true;
+    if (AsciiLowerChar(c) >= lo && AsciiLowerChar(c) <= hi) hit = true;
   }
   if (i >= pat.size()) {
     *valid = false;
@@ -73,7 +74,7 @@ bool WildcardMatch(const std::string& text, const std::string& pattern, bool* va
         bool v = true;
         ok = SetMatches(pattern, p, text[t], &next, &v);
       } else
-        ok = Fold(pattern[p]) == Fold(text[t]);
+        ok = AsciiLowerChar(pattern[p]) == AsciiLowerChar(text[t]);
       if (ok) {
         ++t;
         p = next;

@@ -3,8 +3,10 @@
 //
 //   Trim/TrimLeft/TrimRight  remove characters <= ' ' (as the line model does);
 //                            TrimView the same as a view into its argument
-//   Lower/Upper              ASCII case folding (texts are 8-bit; bytes >= 0x80 kept)
-//   StartsWithNoCase         prefix test ignoring ASCII case
+//   Lower/Upper              ASCII case folding (texts are 8-bit; bytes >= 0x80 kept):
+//                            the common library's AsciiLower/AsciiUpper
+//   StartsWithNoCase         prefix test ignoring ASCII case; EqualsNoCase the
+//                            common library's SameTextAscii (common/text_case.h)
 //   SplitCommaText           commas, spaces and control characters separate items;
 //                            "quoted items" may hold them, "" inside stands for "
 //   PlainAddress             text between the first "<" and the next ">", trimmed
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "common/path_rules.h"
+#include "common/text_case.h"
 #include "platform/path_sep.h"
 
 namespace chaffguard {
@@ -29,10 +32,12 @@ std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
-std::string Lower(std::string_view s);
-std::string Upper(std::string_view s);
+inline std::string Lower(std::string_view s) { return common::AsciiLower(s); }
+inline std::string Upper(std::string_view s) { return common::AsciiUpper(s); }
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
-bool EqualsNoCase(std::string_view a, std::string_view b);
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return common::SameTextAscii(a, b);
+}
 
 // Splits `text` like a comma text list: see the module comment.
 std::vector<std::string> SplitCommaText(std::string_view text);

@@ -1,7 +1,8 @@
 #include "train/readers.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "common/text_case.h"
 
 namespace chaffguard::train {
 
@@ -10,12 +11,8 @@ constexpr std::string_view kFromLine = "From ";
 constexpr std::size_t kBinaryScanBytes = 64 * 1024;
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
-  if (s.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(),
-                    s.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
+  return s.size() >= suffix.size() &&
+         common::SameTextAscii(s.substr(s.size() - suffix.size()), suffix);
 }
 
 // The line starting at `at`: [at, end of line) and where the next one starts.

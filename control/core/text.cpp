@@ -110,14 +110,6 @@ std::string IPAddrToString(std::uint32_t a) {
 
 std::string GetLanguage() { return "en"; }
 
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool ContainsText(std::string_view hay, std::string_view needle) {
   return LowerAscii(hay).find(LowerAscii(needle)) != std::string::npos;
 }

@@ -11,7 +11,8 @@
 //   IPAddrToString(a)     the four bytes of a, lowest first, dotted decimal.
 //   GetLanguage()         always "en".
 //   LowerAscii(s), ContainsText(hay, needle)   case-insensitive substring test
-//                         (ASCII letters folded).
+//                         (ASCII letters folded; LowerAscii is the common
+//                         library's AsciiLower, common/text_case.h).
 //   Format(m, {args})     fills "%s" and "%d" of m with the arguments in order;
 //                         "%%" gives "%"; missing arguments leave the
 //                         placeholder out, surplus ones are ignored.
@@ -23,13 +24,15 @@
 #include <string_view>
 #include <variant>
 
+#include "common/text_case.h"
+
 namespace control {
 
 std::string RemoveWhiteSpace(std::string_view s);
 std::string FormatPortList(std::string_view s);
 std::string IPAddrToString(std::uint32_t address);
 std::string GetLanguage();
-std::string LowerAscii(std::string_view s);
+inline std::string LowerAscii(std::string_view s) { return common::AsciiLower(s); }
 bool ContainsText(std::string_view hay, std::string_view needle);
 
 using FormatArg = std::variant<std::string, long long>;

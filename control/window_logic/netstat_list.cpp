@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/text_case.h"
 #include "core/config.h"
 #include "core/processes.h"
 #include "core/text.h"
@@ -23,16 +24,14 @@ int Sign(T a, T b) {
   return (a > b) - (a < b);
 }
 
-unsigned char FoldAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
-}
+unsigned char FoldAscii(char c) { return static_cast<unsigned char>(common::AsciiUpperChar(c)); }
 
 // Compares with the letters a to z folded to A to Z; other bytes as they are.
 int CompareTextAscii(const std::string& a, const std::string& b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
-    const unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
+    const unsigned char x = FoldAscii(a[i]);
+    const unsigned char y = FoldAscii(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return Sign(a.size(), b.size());

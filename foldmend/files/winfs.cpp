@@ -1,29 +1,24 @@
 #include "files/winfs.h"
 
-#include <cctype>
-
+#include "common/text_case.h"
 #include "folder/format.h"
 
 namespace foldmend {
 
-static char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+using common::AsciiLowerChar;
 
-bool Iequals(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
+bool Iequals(const std::string& a, const std::string& b) { return common::SameTextAscii(a, b); }
 
 bool IstartsWith(const std::string& s, const std::string& p) {
-  return s.size() >= p.size() && Iequals(s.substr(0, p.size()), p);
+  return s.size() >= p.size() && common::SameTextAscii(std::string_view(s).substr(0, p.size()), p);
 }
 
 // Iterative glob with single backtrack point: linear-ish, never recursive.
 static bool Glob(const std::string& p, const std::string& n) {
   std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
   while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || (p[pi] != '*' && Lower(p[pi]) == Lower(n[ni])))) {
+    if (pi < p.size() &&
+        (p[pi] == '?' || (p[pi] != '*' && AsciiLowerChar(p[pi]) == AsciiLowerChar(n[ni])))) {
       ++pi;
       ++ni;
     } else if (pi < p.size() && p[pi] == '*') {

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "common/text_case.h"
 #include "files/readview.h"
 #include "files/winfs.h"
 #include "folder/format.h"
@@ -33,8 +34,7 @@ static_assert(kIdField <= 16, "an ID field fits in a key");
 Key KeyOfField(const unsigned char* field) {
   unsigned char k[16] = {};
   for (std::size_t i = 0; i < kIdField && field[i] != 0; ++i)
-    k[i] = field[i] >= 'A' && field[i] <= 'Z' ? static_cast<unsigned char>(field[i] + ('a' - 'A'))
-                                              : field[i];
+    k[i] = static_cast<unsigned char>(common::AsciiLowerChar(static_cast<char>(field[i])));
   Key key;
   std::memcpy(&key.a, k, 8);
   std::memcpy(&key.b, k + 8, 8);

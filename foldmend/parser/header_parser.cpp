@@ -5,6 +5,7 @@
 #include <ctime>
 #include <tuple>
 
+#include "common/text_case.h"
 #include "files/winfs.h"
 #include "parser/header_values.h"
 
@@ -116,11 +117,6 @@ bool ReadRawLine(ByteReader& in, std::string& line) {
     if (c == '\n') break;
   }
   return !line.empty();
-}
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 struct State {
@@ -275,7 +271,7 @@ void HeaderLine(MessageSummary& s, State& st, const std::string& line, const Clo
     name.pop_back();
   std::size_t v = colon + 1;
   while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
-  name = Upper(name);
+  name = common::AsciiUpper(name);
   for (int no = 0; no < kHeaderNames; ++no) {
     if ((no == kReturnPath || no == kReceived) && !st.trace_names) continue;
     if (name == kNames[no]) {

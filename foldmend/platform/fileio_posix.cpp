@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "common/text_case.h"
 #include "platform/fileio.h"
 
 namespace foldmend {
@@ -178,12 +178,7 @@ std::string ResolveCase(const std::string& p) {
   std::string found;
   while (dirent* e = readdir(h)) {
     std::string n = e->d_name;
-    if (n.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < n.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(n[i])) ==
-             std::tolower(static_cast<unsigned char>(name[i]));
-    if (same) {
+    if (common::SameTextAscii(n, name)) {
       found = n;
       break;
     }

@@ -4,26 +4,20 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "common/text_case.h"
 #include "zip_central.h"
 
 namespace chaffguard::zipnames {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 // The file's own name: after the last folder separator, lower case, control
 // characters as "?".
 std::string BaseName(const std::string& stored) {
   const auto slash = stored.find_last_of("/\\");
   std::string name = slash == std::string::npos ? stored : stored.substr(slash + 1);
-  for (char& c : name) c = IsControl(c) ? '?' : Lower(c);
+  for (char& c : name) c = IsControl(c) ? '?' : common::AsciiLowerChar(c);
   return name;
 }
 
@@ -64,7 +58,7 @@ bool NeedsQuotes(const std::string& item) {
 
 bool ZipHandles(std::string_view mime_type, std::string_view extension) {
   return mime_type == "APPLICATION/ZIP" || mime_type == "APPLICATION/X-ZIP" ||
-         mime_type == "APPLICATION/X-ZIP-COMPRESSED" || EqualsNoCase(extension, ".zip");
+         mime_type == "APPLICATION/X-ZIP-COMPRESSED" || common::SameTextAscii(extension, ".zip");
 }
 
 std::vector<std::string> ZipNameItems(std::string_view archive) {
