@@ -95,6 +95,11 @@ function(ostrel_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} ostrel_testutil GTest::gmock GTest::gtest GTest::gtest_main)
   ostrel_warnings(${name})
+  # The test files themselves are compiled without optimisation (the code
+  # under test keeps its preset's flags): the optimiser spent a third of
+  # their compile time on GoogleTest's expansions, and the tests' own code
+  # does no work that needs it.
+  target_compile_options(${name} PRIVATE -O0)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
