@@ -348,16 +348,11 @@ int TempNamer::Next() {
 }
 
 std::string TempNamer::NextPath(const std::string& dir) {
-  std::string path = dir;
-  if (!path.empty()) {
-    char last = path.back();
-    if (last != '\\' && last != '/' && last != ':') path += DirSeparator();
-  }
   char name[16];
   int a = Next();
   int b = Next();
   std::snprintf(name, sizeof name, "%04x%04x.$$$", a, b);
-  return path + name;
+  return common::JoinPathAfterDrive(dir, name);
 }
 
 bool SortRecords(std::FILE* file, const SortParams& p, TempNamer* namer) {

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/path_rules.h"
+
 namespace extsort {
 
 class RunFile {
@@ -55,8 +57,9 @@ class RunFile {
   std::intptr_t handle_ = kNoHandle;  // a HANDLE on Windows, a descriptor elsewhere
 };
 
-// The separator put between the temporary folder and a run file's name.
-char DirSeparator();
+// The separator put between the temporary folder and a run file's name: the
+// common library's (common/path_rules.h).
+inline char DirSeparator() { return common::kPathSeparator; }
 // Positions `f` at byte `pos`; false on failure (errno tells why).
 bool SeekTo(std::FILE* f, std::int64_t pos);
 // The length of `f` (its position is left at the end); -1 on failure.

@@ -92,8 +92,6 @@ std::size_t RunFile::MaxOpen() {
   return static_cast<std::size_t>(std::min<rlim_t>(rl.rlim_cur - reserve, 16384));
 }
 
-char DirSeparator() { return '/'; }
-
 bool SeekTo(std::FILE* f, std::int64_t pos) {
   return fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0;
 }

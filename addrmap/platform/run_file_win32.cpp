@@ -84,8 +84,6 @@ void RunFile::Remove(const std::string& path) { DeleteFileA(path.c_str()); }
 
 std::size_t RunFile::MaxOpen() { return 16384; }
 
-char DirSeparator() { return '\\'; }
-
 bool SeekTo(std::FILE* f, std::int64_t pos) { return _fseeki64(f, pos, SEEK_SET) == 0; }
 
 std::int64_t FileLength(std::FILE* f) {
