@@ -76,11 +76,23 @@ ostrel_xvfb() {
 # Keeps a persistent wineserver and Wine's background programs running, all
 # detached from any pipe (a first 'wine' call whose output is captured would
 # otherwise hand that pipe to services.exe and friends, and hang the reader).
+# Whether this prefix's services.exe runs (another prefix's, of another
+# checkout on the same machine, does not count: its Wine is not this one's).
+ostrel_prefix_services_up() {
+  local pid
+  for pid in $(pgrep -f 'services.exe' 2>/dev/null); do
+    if tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      return 0
+    fi
+  done
+  return 1
+}
+
 ostrel_wine_up() {
   ostrel_xvfb || return 1
   wineserver -p </dev/null >/dev/null 2>&1 || true
   if [ ! -f "$WINEPREFIX/.ostrel-up.$(cat /proc/sys/kernel/random/boot_id)" ] \
-     || ! pgrep -f 'services.exe' >/dev/null 2>&1; then
+     || ! ostrel_prefix_services_up; then
     timeout 120 "$ostrel_wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
     rm -f "$WINEPREFIX"/.ostrel-up.*
     touch "$WINEPREFIX/.ostrel-up.$(cat /proc/sys/kernel/random/boot_id)"
